@@ -1,0 +1,745 @@
+#include "App.h"
+
+#include "Audio.h"
+#include "FileUtil.h"
+#include "Graphics.h"
+#include "Keyboard.h"
+#include "Platform.h"
+#include "Registry.h"
+
+#include <cstdlib>
+#include <cstring>
+
+App* gApp = nullptr;
+
+namespace
+{
+platform::Cursor ToPlatformCursor(CursorKind kind)
+{
+    switch (kind)
+    {
+    case CursorKind::Wait: return platform::Cursor::Wait;
+    case CursorKind::Hand: return platform::Cursor::Hand;
+    case CursorKind::IBeam: return platform::Cursor::IBeam;
+    case CursorKind::Grab: return platform::Cursor::Grab;
+    case CursorKind::Blank: return platform::Cursor::Blank;
+    default: return platform::Cursor::Arrow;
+    }
+}
+
+int LowSigned(uint32_t v) { return int(int16_t(uint16_t(v & 0xFFFF))); }
+int HighSigned(uint32_t v) { return int(int16_t(uint16_t(v >> 16))); }
+} // namespace
+
+App::App()
+{
+    gGraphics.Reset();
+    gApp = this;
+    startTime = platform::Milliseconds();
+    ignoreMessagesBase = startTime - 5000;
+    SetCursor(CursorKind::Arrow);
+}
+
+App::~App()
+{
+    if (ownsInstanceLock) platform::ReleaseInstanceLock();
+    if (loader.joinable()) loader.join();
+    gadgets.DeleteKilled();
+    gAudio.Shutdown();
+    gKeyboard.Shutdown();
+    gInputManager.Shutdown();
+    gGraphics.Shutdown();
+    std::vector<InputRecord*> left(inputQueue.begin(), inputQueue.end());
+    inputQueue.Clear();
+    for (InputRecord* r : left) delete r;
+    // Gadgets and objects that were never killed belong to their owners; the
+    // managers only free their lists here.
+    if (gApp == this) gApp = nullptr;
+}
+
+void App::Startup(int argc, char** argv)
+{
+    commandLine.clear();
+    for (int i = 0; i < argc; i++)
+    {
+        if (i) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    commandLine = commandLine.Lower();
+
+    CreateCursors();
+    CacheVersioning();
+
+    // A second copy hands over to the running one and leaves quietly. Headless runs
+    // (tests, tools, self-play) never block each other.
+    if (!platform::IsHeadless())
+    {
+        if (!platform::AcquireInstanceLock(String::Format("%sMutex", name.c_str())))
+        {
+            platform::NotifyRunningInstance(String::Format("%sMutex", name.c_str()));
+            std::exit(0);
+        }
+        ownsInstanceLock = true;
+    }
+
+    CreateAppWindow();
+    if (!gGraphics.Startup()) Quit();
+    gInputManager.Init();
+    gKeyboard.Init();
+    gAudio.Init();
+}
+
+void App::SetName(const std::string& text)
+{
+    name = text;
+    SetTitle(text);
+}
+
+void App::SetTitle(const std::string& text)
+{
+    title = text;
+    if (windowCreated) platform::SetWindowCaption(String::Format("%s %s", title.c_str(), version.c_str()));
+}
+
+void App::SetCompany(const std::string& text) { company = text; }
+void App::SetVersion(const std::string& text) { version = text; }
+
+void App::CreateCursors()
+{
+    // The shapes come from the window system; the blank and grab cursors are
+    // made on demand by the platform layer.
+}
+
+void App::Quit()
+{
+    if (quitting) return;
+    quitting = true;
+    platform::DestroyMainWindow();
+    windowCreated = false;
+}
+
+void App::CreateAppWindow()
+{
+    platform::WindowDesc desc;
+    desc.caption = String::Format("%s %s", title.c_str(), version.c_str());
+    if (gGraphics.IsFullscreen())
+    {
+        desc.x = desc.y = 1;
+        desc.topmost = true;
+        desc.visible = false;
+    }
+    else
+    {
+        desc.x = desc.y = 64;
+        desc.caption_bar = windowedWithCaption;
+        desc.visible = !windowedWithCaption;
+    }
+    windowCreated = platform::CreateMainWindow(desc);
+    // Pending messages are pumped until none is left.
+    platform::PumpMessages([this](const platform::Event& e) {
+        WindowProc(e.message, e.wParam, e.lParam);
+        return !quitting;
+    });
+}
+
+void App::SetCursor(CursorKind cursor)
+{
+    currentCursor = busyCount > 0 ? CursorKind::Wait : cursor;
+    if (currentCursor != CursorKind::Blank) gGraphics.SetCursorIndex(int(currentCursor));
+    UpdateCursor();
+}
+
+void App::UpdateCursor()
+{
+    int x, y;
+    if (gGraphics.UseCustomCursors() && platform::GetMousePosition(x, y))
+    {
+        platform::ShowCursorShape(platform::Cursor::Blank);
+        return;
+    }
+    platform::ShowCursorShape(ToPlatformCursor(currentCursor));
+}
+
+void App::SetActive(bool value)
+{
+    if (value && !active) ResetTiming();
+    if (value != active)
+    {
+        if (!value)
+        {
+            MouseMove(-9999, -9999);
+            MouseUp(-9999, -9999, -1);
+        }
+        gAudio.SetActive(value);
+        gGraphics.SetActive(value);
+        active = value;
+        if (value) gKeyboard.Reset();
+    }
+    if (!value) WindowProc(platform::MsgPaint, 0, 0);
+}
+
+Point App::ToLogical(int x, int y) const
+{
+    float sx = gGraphics.ScaleX() > 0 ? gGraphics.ScaleX() : 1, sy = gGraphics.ScaleY() > 0 ? gGraphics.ScaleY() : 1;
+    return Point(float(x) / sx, float(y) / sy);
+}
+
+void App::MouseMove(int x, int y)
+{
+    previousMousePosition = mousePosition;
+    mousePosition = ToLogical(x, y);
+    Gadget* g = gadgets.UpdateHover(mousePosition.x, mousePosition.y);
+    if (!g)
+    {
+        SetCursor(CursorKind::Arrow);
+        return;
+    }
+    if (!g->IsKilled())
+    {
+        g->RouteMouseMove(int(mousePosition.x - g->rect.x), int(mousePosition.y - g->rect.y));
+        if (g->disabled) SetCursor(CursorKind::Arrow);
+    }
+}
+
+void App::MouseDrag(int x, int y)
+{
+    if (!capturedGadget || capturedGadget->IsKilled()) return;
+    previousMousePosition = mousePosition;
+    mousePosition = ToLogical(x, y);
+    Point origin = capturedGadget->GetScreenPosition();
+    capturedGadget->RouteDrag(int(mousePosition.x - origin.x), int(mousePosition.y - origin.y));
+    if (!capturedGadget || capturedGadget->exclusiveDrag) return;
+    if (Gadget* h = gadgets.UpdateHover(mousePosition.x, mousePosition.y))
+        h->RouteMouseMove(int(mousePosition.x - h->rect.x), int(mousePosition.y - h->rect.y));
+}
+
+void App::MouseDown(int x, int y, int button)
+{
+    buttonsDown++;
+    platform::CaptureMouse(true);
+    mousePosition = ToLogical(x, y);
+    Gadget* g = gadgets.HitTest(float(int(mousePosition.x)), float(int(mousePosition.y)));
+    if (g && !g->IsKilled()) g->RouteMouseDown(int(mousePosition.x - g->rect.x), int(mousePosition.y - g->rect.y), button);
+}
+
+void App::MouseDoubleClick(int x, int y, int button)
+{
+    buttonsDown++;
+    platform::CaptureMouse(true);
+    mousePosition = ToLogical(x, y);
+    Gadget* g = gadgets.HitTest(float(int(mousePosition.x)), float(int(mousePosition.y)));
+    if (g && !g->IsKilled())
+        g->RouteDoubleClick(int(mousePosition.x - g->rect.x), int(mousePosition.y - g->rect.y), button);
+}
+
+void App::MouseUp(int x, int y, int button)
+{
+    buttonsDown--;
+    if (buttonsDown >= 0 || forcedDrag)
+    {
+        if (button == -1) forcedDrag = false;
+        if (buttonsDown == 0) platform::CaptureMouse(false);
+        if (capturedGadget && button == -1)
+        {
+            Gadget* g = capturedGadget;
+            capturedGadget = nullptr;
+            mousePosition = ToLogical(x, y);
+            if (!g->IsKilled())
+            {
+                Point origin = g->GetScreenPosition();
+                g->RouteMouseUp(int(mousePosition.x - origin.x), int(mousePosition.y - origin.y), -1);
+            }
+        }
+    }
+    if (buttonsDown < 0)
+    {
+        buttonsDown = 0;
+        platform::CaptureMouse(false);
+    }
+}
+
+void App::MouseWheel(int delta)
+{
+    if (wheelFocus && !wheelFocus->IsKilled()) wheelFocus->RouteWheel(delta);
+}
+
+void App::CancelMouse()
+{
+    suppressNotifications = true;
+    MouseUp(-9999, -9999, -1);
+    suppressNotifications = false;
+    capturedGadget = nullptr;
+    forcedDrag = false;
+    buttonsDown = 0;
+    platform::CaptureMouse(false);
+}
+
+void App::KeyDown(int key)
+{
+    if (keyboardFocus && !keyboardFocus->IsKilled()) keyboardFocus->RouteKeyDown(key);
+}
+
+void App::KeyUp(int key)
+{
+    if (keyboardFocus && !keyboardFocus->IsKilled()) keyboardFocus->RouteKeyUp(key);
+}
+
+void App::KeyChar(int key)
+{
+    if (keyboardFocus && !keyboardFocus->IsKilled()) keyboardFocus->RouteChar(key);
+}
+
+bool App::OpenURL(const std::string& address)
+{
+    MouseUp(-9999, -9999, -1);
+    MouseMove(-9999, -9999);
+    return platform::OpenURL(address);
+}
+
+void App::Restart()
+{
+    restartRequested = true;
+    Quit();
+}
+
+void App::ProcessInput()
+{
+    while (!quitting && inputQueue.Count() > 0)
+    {
+        InputRecord* r = inputQueue.Get(0);
+        inputQueue.RemoveAt(0);
+        DispatchInput(r->message, r->wParam, r->lParam);
+        delete r;
+    }
+}
+
+void App::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    if (quitting) return;
+    currentMessage = message;
+    int x = LowSigned(lParam), y = HighSigned(lParam);
+    switch (message)
+    {
+    case platform::MsgKeyDown: KeyDown(int(wParam)); break;
+    case platform::MsgKeyUp: KeyUp(int(wParam)); break;
+    case platform::MsgChar: KeyChar(int(wParam)); break;
+    case platform::MsgMouseMove:
+        if (capturedGadget && (buttonsDown > 0 || forcedDrag)) MouseDrag(x, y);
+        else MouseMove(x, y);
+        break;
+    case platform::MsgLButtonDown: MouseDown(x, y, -1); break;
+    case platform::MsgRButtonDown: MouseDown(x, y, 1); break;
+    case platform::MsgMButtonDown: MouseDown(x, y, 0); break;
+    case platform::MsgLButtonUp: MouseUp(x, y, -1); break;
+    case platform::MsgRButtonUp: MouseUp(x, y, 1); break;
+    case platform::MsgMButtonUp: MouseUp(x, y, 0); break;
+    case platform::MsgLButtonDblClk: MouseDoubleClick(x, y, -1); break;
+    case platform::MsgRButtonDblClk: MouseDoubleClick(x, y, 1); break;
+    case platform::MsgMButtonDblClk: MouseDoubleClick(x, y, 0); break;
+    case platform::MsgMouseWheel: MouseWheel(HighSigned(wParam)); break;
+    default: break;
+    }
+    currentMessage = 0;
+}
+
+void App::QueueInput(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    if (quitting) return;
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    inputQueue.Append(new InputRecord{message, wParam, lParam});
+}
+
+int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    using namespace platform;
+    if (platform::Milliseconds() - ignoreMessagesBase < 1000)
+    {
+        if (message == MsgActivate || message == MsgActivateApp || message == MsgClose || message == MsgMouseMove)
+            return 0;
+    }
+    if (PreTranslateMessage(message, wParam, lParam)) return 0;
+
+    if (message == MsgNotify)
+    {
+        if (platform::IsMainWindowMinimised()) platform::RestoreMainWindow();
+        platform::BringMainWindowToFront();
+        return 0;
+    }
+
+    switch (message)
+    {
+    case MsgActivate:
+        if (gGraphics.IsStarted() && !quitting) SetActive(wParam == 1 || wParam == 2);
+        return 0;
+    case MsgPaint:
+        if (gGraphics.IsStarted() && !gGraphics.IsLost() && !gGraphics.IsMinimised() && !quitting)
+        {
+            DrawFrame();
+            gGraphics.Present();
+        }
+        return 0;
+    case MsgClose:
+    case MsgEndSession: Quit(); return 0;
+    case MsgActivateApp:
+        if (!quitting) SetActive(wParam != 0);
+        return 0;
+    case MsgSetCursor:
+        if (active) UpdateCursor();
+        else platform::ShowCursorShape(platform::Cursor::Arrow);
+        return 1;
+    case MsgNcLButtonDblClk: return 0;
+    case MsgKeyDown:
+    case MsgKeyUp:
+    case MsgChar: QueueInput(message, wParam, lParam); return 0;
+    case MsgSysKeyDown:
+        if (wParam == VkMenu) return 0;
+        if (wParam == VkReturn && loaded && !togglingFullscreen)
+        {
+            gGraphics.SetFullscreen(!gGraphics.IsFullscreen());
+            togglingFullscreen = true;
+        }
+        return 0;
+    case MsgSysKeyUp: togglingFullscreen = false; return 0;
+    case MsgSysCommand:
+        if (wParam == SysMaximize)
+        {
+            if (loaded && !togglingFullscreen)
+            {
+                togglingFullscreen = true;
+                gGraphics.SetFullscreen(!gGraphics.IsFullscreen());
+                togglingFullscreen = false;
+            }
+            else
+            {
+                platform::Beep();
+            }
+            return 0;
+        }
+        if (wParam == SysMonitorPower)
+        {
+            platform::MinimiseMainWindow();
+            gGraphics.SetMinimised(true);
+        }
+        return 0;
+    case MsgMouseMove:
+    case MsgLButtonUp:
+    case MsgRButtonUp:
+    case MsgMButtonUp:
+    case MsgLButtonDblClk:
+    case MsgRButtonDblClk:
+    case MsgMButtonDblClk:
+    case MsgMouseWheel:
+        if (!active) return 0;
+        if (buttonsDown > 0) UpdateCursor();
+        QueueInput(message, wParam, lParam);
+        return 0;
+    case MsgLButtonDown:
+    case MsgRButtonDown:
+    case MsgMButtonDown:
+        // A click on an inactive window only activates it.
+        if (active) QueueInput(message, wParam, lParam);
+        else SetActive(true);
+        return 0;
+    default: return 0;
+    }
+}
+
+void App::Go()
+{
+    loaderRunning = true;
+    loader = std::thread([this] {
+        loaded = false;
+        int previousRate = updateRate;
+        SetUpdateRate(33);
+        Load();
+        SetUpdateRate(previousRate);
+        loaded = true;
+        justLoaded = true;
+        loaderRunning = false;
+    });
+    platform::SetThreadPriority(1);
+    ResetTiming();
+    while (!(quitting && !loaderRunning)) Tick();
+    loader.join();
+}
+
+void App::Tick()
+{
+    uint32_t now = platform::Milliseconds();
+    if ((showFPS || !loaded) && int32_t(now - nextSample) >= 0)
+    {
+        if (showFPS) std::snprintf(fpsText, sizeof(fpsText), "%d", framesThisSecond);
+        framesThisSecond = 0;
+        nextSample = now + 1000;
+    }
+
+    platform::PumpMessages([this](const platform::Event& e) {
+        WindowProc(e.message, e.wParam, e.lParam);
+        return !quitting;
+    });
+
+    if (quitting || (!active && !runWhileInactive))
+    {
+        platform::SleepMs(1);
+        return;
+    }
+
+    double msPerUpdate = 10.0 / (double(updateRate) / 100.0);
+    uint32_t elapsed = platform::Milliseconds() - timingBase;
+    due = float(double(elapsed) / msPerUpdate);
+
+    bool ran = false;
+    stopCatchUp = false;
+    // No upper limit: after a stall every missed update runs before the next frame.
+    // Only a reset of the timing base (activation, a new rate) stops the catch-up.
+    while (updatesSinceBase < int(due) && !stopCatchUp)
+    {
+        updateCount++;
+        updatesSinceBase++;
+        Update();
+        GameUpdate();
+        ran = true;
+    }
+
+    if (!ran)
+    {
+        if (gGraphics.IsSafeMode() && loaded) return;
+        int wait;
+        if (platform::IsHeadless())
+        {
+            // Virtual time: jump straight to the next update instead of polling.
+            double next = msPerUpdate * double(updatesSinceBase + 1);
+            wait = int(next + 0.999) - int(platform::Milliseconds() - timingBase);
+            if (wait < 1) wait = 1;
+        }
+        else
+        {
+            wait = int(platform::Milliseconds() - timingBase) - int(msPerUpdate * updatesSinceBase);
+        }
+        if (wait > 0) platform::SleepMs(wait);
+        return;
+    }
+
+    if (!loaded)
+    {
+        drawToggle = !drawToggle;
+        if (!drawToggle) return;
+    }
+    if (quitting) return;
+    if (!active && (gGraphics.IsFullscreen() || gGraphics.IsMinimised())) return;
+
+    framesThisSecond++;
+    if (!gGraphics.IsLost()) DrawFrame();
+    gGraphics.Present();
+}
+
+void App::DrawFrame()
+{
+    Lock(true);
+    BeginFrame();
+    Draw();
+    EndFrame();
+    Lock(false);
+}
+
+void App::Update()
+{
+    if (justLoaded)
+    {
+        platform::SetThreadPriority(0);
+        justLoaded = false;
+        LoadFinished();
+    }
+    ProcessInput();
+    gAudio.Update();
+    gadgets.Update();
+    objects.Update();
+    if (debugKeysEnabled) DebugKeys();
+}
+
+void App::BeginFrame()
+{
+    gGraphics.BeginFrame();
+    if (!gGraphics.IsLost() && !gGraphics.IsMinimised()) gGraphics.offsetX = gGraphics.offsetY = 0;
+}
+
+void App::EndFrame()
+{
+    if (!gGraphics.IsLost() && !gGraphics.IsMinimised()) gGraphics.EndFrame();
+}
+
+void App::Draw()
+{
+    if (gGraphics.IsLost() || gGraphics.IsMinimised()) return;
+    if (gGraphics.IsFullscreen() && !active) return;
+    PreDraw();
+    gadgets.Draw();
+    PostDraw();
+    int y = 5;
+    if (cheatsEnabled)
+    {
+        gGraphics.DrawDebugText("Cheats Enabled", 5, y);
+        y += 16;
+        gGraphics.DrawDebugText(String::Format("Update: %d%%", int(updateRate)), 5, y);
+        y += 16;
+    }
+    if (showFPS)
+    {
+        gGraphics.DrawDebugText(String::Format("FPS: %s", fpsText), 5, y);
+        y += 16;
+    }
+    if (showSwaps) gGraphics.DrawDebugText(String::Format("SWAPS: %d", gGraphics.FrameCounter()), 5, y);
+}
+
+void App::DebugKeys()
+{
+    using namespace platform;
+    gKeyboard.Poll();
+    bool ctrl = gKeyboard.IsDown(KeyLControl) || gKeyboard.IsDown(KeyRControl);
+    bool alt = gKeyboard.IsDown(KeyLMenu) || gKeyboard.IsDown(KeyRMenu);
+    if (ctrl && alt && gKeyboard.WasPressed(KeyQ))
+    {
+        cheatsEnabled = !cheatsEnabled;
+        platform::Beep();
+    }
+    if (gKeyboard.WasPressed(KeyF12))
+    {
+        showFPS = !showFPS;
+        framesThisSecond = 1;
+        platform::Beep();
+    }
+    if (gKeyboard.WasPressed(KeyF11))
+    {
+        showSwaps = !showSwaps;
+        platform::Beep();
+    }
+    if (!cheatsEnabled) return;
+    if (gKeyboard.WasPressed(KeyAdd))
+    {
+        SetUpdateRate(std::min(updateRate + 10, 1000));
+        platform::Beep();
+    }
+    if (gKeyboard.WasPressed(KeySubtract))
+    {
+        SetUpdateRate(std::max(updateRate - 10, 10));
+        platform::Beep();
+    }
+    if (ctrl && alt && gKeyboard.WasPressed(KeyC))
+    {
+        // Deliberate fault so that the crash reporter can be exercised.
+        platform::Beep();
+        volatile int* nowhere = nullptr;
+        *nowhere = 0;
+    }
+    CheatKeys();
+}
+
+void App::SetUpdateRate(int rate)
+{
+    updateRate = rate;
+    ResetTiming();
+}
+
+void App::ResetTiming()
+{
+    timingBase = platform::Milliseconds();
+    updatesSinceBase = 0;
+    stopCatchUp = true;
+}
+
+void App::Lock(bool enter)
+{
+    if (enter) lock.lock();
+    else lock.unlock();
+}
+
+void App::SetBusy(bool busy)
+{
+    if (busy) busyCount++;
+    else if (busyCount > 0) busyCount--;
+    SetCursor(CursorKind::Arrow);
+}
+
+void App::CacheVersioning()
+{
+    if (!useCacheDirectory)
+    {
+        DeleteFolder(DataPath("cached"));
+        return;
+    }
+    Registry info;
+    info.Load(DataPath("cached\\cacheinfo.cfg"));
+    Registry::Entry* stored = info.Find("Version");
+    if (!stored || !stored->value.EqualsNoCase(version))
+    {
+        // Drop the store's view before the folder goes, then start afresh.
+        info.readOnly = true;
+        info.Close();
+        DeleteFolder(DataPath("cached"));
+        MakeFolders(DataPath("cached\\"));
+        info.readOnly = false;
+        info.Load(DataPath("cached\\cacheinfo.cfg"));
+    }
+    info.SetString("Version", version);
+    info.Save();
+}
+
+bool App::IsFirstRun()
+{
+    Registry settings;
+    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
+    bool first = settings.Find("FirstGame") ? settings.GetBool("FirstGame") : true;
+    settings.SetBool("FirstGame", false);
+    settings.Save();
+    return first;
+}
+
+bool App::IsUpdateCheckDue(bool stampAnyway)
+{
+    if (!updateCheckAllowed) return false;
+    Registry settings;
+    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
+    int64_t now = platform::CalendarSeconds();
+    bool dueNow = false;
+    if (!settings.Find("App::LastUpdate"))
+    {
+        // The first check falls due five days after the first run.
+        settings.SetInt("App::LastUpdate", int(now - 2160000));
+    }
+    else
+    {
+        int64_t stored = settings.GetInt("App::LastUpdate");
+        if (now - stored >= 2592000)
+        {
+            settings.SetInt("App::LastUpdate", int(now));
+            dueNow = true;
+        }
+        else if (stampAnyway)
+        {
+            settings.SetInt("App::LastUpdate", int(now));
+        }
+    }
+    settings.Save();
+    return dueNow;
+}
+
+String App::GetSystemInfo()
+{
+    auto element = [](const char* key, const std::string& value) {
+        return String::Format("<%s>%s</%s>", key, value.c_str(), key);
+    };
+    uint32_t seconds = (platform::Milliseconds() - startTime) / 1000;
+    String info;
+    info += element("PRODUCT", name);
+    info += element("VERSION", version);
+    info += element("RUNTIME", String::Format("%.2d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60));
+    info += element("FULLSCREEN", gGraphics.IsFullscreen() ? "true" : "false");
+    info += element("SAFEMODE", gGraphics.IsSafeMode() ? "true" : "false");
+    info += element("RESOLUTION", String::Format("%d x %d : %d", gGraphics.ScreenWidth(), gGraphics.ScreenHeight(),
+                                                 gGraphics.ColorDepth()));
+    info += element("OS", platform::OperatingSystemName());
+    info += element("DDRAW", "SDL2/OpenGL");
+    String extra = GetExtraInfo();
+    if (!extra.empty()) info += element("EXTENDED_INFO", extra);
+    return info;
+}

@@ -1,0 +1,195 @@
+// The application object: owns the main window and its messages, the
+// fixed-rate loop, the input queue, the cursors, the top-level gadgets and the
+// per-frame objects; starts and stops the graphics device, the keyboard reader
+// and the audio system. Exactly one exists at a time (gApp). The game derives
+// from it and fills in the hooks.
+//
+// The loop: each Tick pumps window messages (input is queued, not handled),
+// runs every update that has fallen due at the fixed rate (100 per second by
+// default), then draws one frame. Game logic runs only in updates.
+#pragma once
+
+#include "GadgetManager.h"
+#include "List.h"
+#include "ObjectManager.h"
+#include "Point.h"
+#include "String.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class App
+{
+public:
+    App();
+    virtual ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // One fixed-rate step of the framework: input, audio, gadgets, objects, debug keys.
+    virtual void Update();
+    // Hook: right after Update in every step.
+    virtual void GameUpdate() {}
+    virtual void BeginFrame();
+    // Draws one frame: PreDraw, the gadgets, PostDraw, the debug overlay.
+    virtual void Draw();
+    virtual void EndFrame();
+    virtual void PreDraw() {}
+    virtual void PostDraw() {}
+    // Start-up: command line, cursors, cache, single instance, window, devices.
+    virtual void Startup(int argc = 0, char** argv = nullptr);
+    virtual void SetName(const std::string& text);
+    virtual void SetTitle(const std::string& text);
+    virtual void SetCompany(const std::string& text);
+    virtual void SetVersion(const std::string& text);
+    virtual void CreateCursors();
+    // Sets quitting (once) and destroys the window.
+    virtual void Quit();
+    virtual void CreateAppWindow();
+    // The cursor shown over the client area (the wait cursor while busy).
+    virtual void SetCursor(CursorKind cursor);
+    virtual void UpdateCursor();
+    virtual void SetActive(bool active);
+    // Hook: runs on the loader thread.
+    virtual void Load() {}
+    // Hook: runs on the main thread in the first update after loading.
+    virtual void LoadFinished() {}
+    // Mouse events in window client pixels.
+    virtual void MouseMove(int x, int y);
+    virtual void MouseDrag(int x, int y);
+    virtual void MouseDown(int x, int y, int button);
+    virtual void MouseDoubleClick(int x, int y, int button);
+    virtual void MouseUp(int x, int y, int button);
+    virtual void MouseWheel(int delta);
+    // Ends any press and capture without producing a click.
+    virtual void CancelMouse();
+    virtual void KeyDown(int key);
+    virtual void KeyUp(int key);
+    virtual void KeyChar(int key);
+    // Cancels hover and press, then opens the address in the browser.
+    virtual bool OpenURL(const std::string& address);
+    // True when the message is to get only default processing.
+    virtual bool PreTranslateMessage(uint32_t message, uint32_t wParam, uint32_t lParam) { return false; }
+    // Text added to crash reports.
+    virtual String GetExtraInfo() { return String(); }
+    virtual void Restart();
+    // Drains the input queue.
+    virtual void ProcessInput();
+    virtual void DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam);
+    virtual void DebugKeys();
+    // Hook: called by DebugKeys while cheats are enabled.
+    virtual void CheatKeys() {}
+
+    // Runs the application until it quits.
+    void Go();
+    // One pass of the main loop; also run by modal gadgets while they wait.
+    void Tick();
+    void SetUpdateRate(int rate);
+    // Timing base = now: no catch-up for time that passed before.
+    void ResetTiming();
+    void Lock(bool enter);
+    void SetBusy(bool busy);
+    // Appends a record to the input queue under the lock; nothing while quitting.
+    void QueueInput(uint32_t message, uint32_t wParam, uint32_t lParam);
+    // The window procedure: every message from the window system comes here.
+    int WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam);
+
+    bool IsLoaded() const { return loaded; }
+    bool IsQuitting() const { return quitting; }
+    bool IsActive() const { return active; }
+    bool IsLoaderRunning() const { return loaderRunning; }
+    bool IsRestartRequested() const { return restartRequested; }
+    int UpdateRate() const { return updateRate; }
+    int UpdateCount() const { return updateCount; }
+    int NextObjectId() { return objectIdCounter++; }
+    uint32_t CurrentMessage() const { return currentMessage; }
+    const String& Name() const { return name; }
+    const String& Title() const { return title; }
+    const String& Version() const { return version; }
+    const String& Company() const { return company; }
+    const String& CommandLine() const { return commandLine; }
+    bool CheatsEnabled() const { return cheatsEnabled; }
+    bool ShowFPS() const { return showFPS; }
+    uint32_t StartTime() const { return startTime; }
+
+    // Reads "FirstGame" (true when absent) from the global settings, then stores false.
+    bool IsFirstRun();
+    // Whether the 30-day update check is due (see the settings key "App::LastUpdate").
+    bool IsUpdateCheckDue(bool stampAnyway);
+    // The system description of crash reports.
+    String GetSystemInfo();
+
+    // Public state the gadget layer works on.
+    GadgetManager gadgets;
+    ObjectManager objects;
+    Gadget* capturedGadget = nullptr;
+    bool forcedDrag = false;
+    Gadget* mouseOverGadget = nullptr;
+    Gadget* wheelFocus = nullptr;
+    Gadget* keyboardFocus = nullptr;
+    bool suppressNotifications = false;
+    Point mousePosition, previousMousePosition;
+    int buttonsDown = 0;
+
+    bool runWhileInactive = false;
+    bool debugKeysEnabled = true;
+    bool updateCheckAllowed = true;
+    bool crashReportsEnabled = false;
+    bool useCacheDirectory = false;
+    bool windowedWithCaption = false;
+    bool showSwaps = false;
+    // Messages of certain kinds are swallowed within 1000 ms after this time.
+    uint32_t ignoreMessagesBase = 0;
+
+protected:
+    // Drawing of one frame under the lock, as the tick and window repaints do it.
+    void DrawFrame();
+    void CacheVersioning();
+    Point ToLogical(int x, int y) const;
+
+    String name = "Unnamed App";
+    String title;
+    String version = ".01alpha";
+    String company = "Brightmoss Games";
+    String commandLine;
+
+    std::atomic<bool> quitting{false};
+    bool restartRequested = false;
+    bool active = true;
+    std::atomic<bool> loaded{false};
+    std::atomic<bool> justLoaded{false};
+    std::atomic<bool> loaderRunning{false};
+    std::atomic<int> updateRate{100};
+    int updateCount = 0;
+    std::atomic<uint32_t> timingBase{0};
+    std::atomic<int> updatesSinceBase{0};
+    std::atomic<bool> stopCatchUp{false};
+    float due = 0;
+    int framesThisSecond = 0;
+    uint32_t nextSample = 0;
+    char fpsText[16] = "0";
+    bool showFPS = false;
+    bool cheatsEnabled = false;
+    bool togglingFullscreen = false;
+    bool drawToggle = false;
+    uint32_t startTime = 0;
+    int objectIdCounter = 0;
+    CursorKind currentCursor = CursorKind::Arrow;
+    int busyCount = 0;
+    uint32_t currentMessage = 0;
+    bool windowCreated = false;
+    bool ownsInstanceLock = false;
+
+    struct InputRecord
+    {
+        uint32_t message, wParam, lParam;
+    };
+    List<InputRecord> inputQueue;
+    std::recursive_mutex lock;
+    std::thread loader;
+};
+
+// The one application object, or null.
+extern App* gApp;

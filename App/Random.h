@@ -1,0 +1,33 @@
+// Additive lagged Fibonacci generator: 55 words of 30 bits. The same seed gives
+// the same sequence on every machine, which saved boards and replays rely on.
+#pragma once
+
+#include <cstdint>
+
+class Random final
+{
+public:
+    // Seeds with the millisecond clock.
+    Random();
+    explicit Random(uint32_t seed) { Seed(seed); }
+
+    // Restarts the sequence from a seed.
+    void Seed(uint32_t seed);
+    // Next raw value, 24 bits (0..16777215).
+    int Next();
+    // A whole number 0..|n|-1 (0 for n = 0, without drawing); with `isSigned`, negated
+    // when a further Get(2) gives 1. Residues below b - n come up twice as often,
+    // b being the power of two at or above n.
+    int Get(int n, bool isSigned = false);
+    // 0..1 inclusive in steps of 0.00001; with `isSigned`, negated half of the time.
+    float GetFloat(bool isSigned = false);
+    // v or -v, each with chance 1/2.
+    float RandomSign(float v);
+
+private:
+    uint32_t state[55];
+    int j = 0, k = 31;
+};
+
+// The application's shared generator.
+extern Random gRandom;

@@ -1,0 +1,23 @@
+#include "Rect.h"
+
+#include "Point.h"
+#include "Random.h"
+
+#include <algorithm>
+
+void Rect::ClipTo(const Rect& other)
+{
+    float left = std::clamp(x, other.x, other.x + other.width);
+    float top = std::clamp(y, other.y, other.y + other.height);
+    float right = std::clamp(x + width, other.x, other.x + other.width);
+    float bottom = std::clamp(y + height, other.y, other.y + other.height);
+    x = left;
+    y = top;
+    width = std::max(0.0f, right - left);
+    height = std::max(0.0f, bottom - top);
+}
+
+Point Rect::RandomPoint() const
+{
+    return Point(x + float(gRandom.Get(int(width), width < 0)), y + float(gRandom.Get(int(height), height < 0)));
+}

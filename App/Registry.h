@@ -1,0 +1,74 @@
+// A key/value settings store bound to one text file of "key=value" lines with
+// CR LF endings. Keys compare without regard to ASCII case; values are held as
+// text and converted on every typed read and write. The store writes its file
+// back when closed or destroyed, unless it is read only.
+#pragma once
+
+#include "String.h"
+
+#include <cstdint>
+#include <vector>
+
+class Registry final
+{
+public:
+    Registry() = default;
+    // Close(): the file is written back unless read only.
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Closes a store that holds entries, remembers the path and reads the file;
+    // a missing file gives no entries (the next Save creates it).
+    void Load(const std::string& path);
+    // Writes every entry to the remembered path, unless read only. Returns success.
+    bool Save();
+    // Save, then forget the path and all entries.
+    void Close();
+
+    struct Entry
+    {
+        String key;
+        String value;
+    };
+    // The first entry whose key matches without regard to case, or null.
+    Entry* Find(const std::string& key);
+    bool Has(const std::string& key) { return Find(key) != nullptr; }
+
+    void SetInt(const std::string& key, int value);
+    void SetByte(const std::string& key, uint8_t value);
+    void SetBool(const std::string& key, bool value);
+    void SetFloat(const std::string& key, float value);
+    void SetDouble(const std::string& key, double value);
+    void SetString(const std::string& key, const std::string& value);
+    // Bytes as signed decimals joined by commas.
+    void SetBytes(const std::string& key, const uint8_t* bytes, int count);
+
+    // Missing keys give 0, false or empty.
+    int GetInt(const std::string& key);
+    uint8_t GetByte(const std::string& key);
+    bool GetBool(const std::string& key);
+    float GetFloat(const std::string& key);
+    double GetDouble(const std::string& key);
+    String GetString(const std::string& key);
+    // Leaves the buffer unchanged when the key is missing.
+    void GetBytes(const std::string& key, uint8_t* buffer, int count);
+
+    const std::vector<Entry>& Entries() const { return entries; }
+    const String& FileName() const { return fileName; }
+
+    // When set, Save writes nothing, also not on destruction.
+    bool readOnly = false;
+
+    // The text conversions, shared with other readers of the same value forms.
+    static int ParseInt(const std::string& text);
+    static bool ParseBool(const std::string& text);
+    static double ParseDouble(const std::string& text);
+
+private:
+    Entry& Slot(const std::string& key);
+
+    std::vector<Entry> entries;
+    String fileName;
+    bool hasFile = false;
+};

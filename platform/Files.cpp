@@ -1,0 +1,270 @@
+// Files and folders, with the case-insensitive lookup the game's resource names need.
+#include "Platform.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+std::mutex baseMutex;
+std::string baseFolder;
+std::atomic<long> writeFailureAfter{-1};
+
+bool Exists(const std::string& real)
+{
+    struct stat st;
+    return lstat(real.c_str(), &st) == 0;
+}
+
+// Finds the spelling of `name` inside the real folder `dir`, ignoring letter case.
+// An exact match wins; otherwise the first case-insensitive match in folder order.
+bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::string& found)
+{
+    if (Exists(dir + name))
+    {
+        found = name;
+        return true;
+    }
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    bool ok = false;
+    while (dirent* e = readdir(d))
+    {
+        if (strcasecmp(e->d_name, name.c_str()) == 0)
+        {
+            found = e->d_name;
+            ok = true;
+            break;
+        }
+    }
+    closedir(d);
+    return ok;
+}
+} // namespace
+
+void SetBaseFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(baseMutex);
+    baseFolder = folder;
+    if (!baseFolder.empty() && baseFolder.back() != '/') baseFolder += '/';
+}
+
+const std::string& GetBaseFolder()
+{
+    std::lock_guard<std::mutex> guard(baseMutex);
+    return baseFolder;
+}
+
+std::string ExecutableFolder()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) return "./";
+    buffer[n] = 0;
+    std::string path(buffer);
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+std::string UserDataFolder(const std::string& company, const std::string& product)
+{
+    std::string root;
+    if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') root = xdg;
+    else if (const char* home = getenv("HOME"); home && home[0]) root = std::string(home) + "/.local/share";
+    else root = "/tmp";
+    if (root.back() != '/') root += '/';
+    return root + company + "/" + product + "/";
+}
+
+std::string ResolvePath(const std::string& path)
+{
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    if (p.empty()) return p;
+
+    std::string real;
+    size_t pos = 0;
+    if (p[0] == '/')
+    {
+        real = "/";
+        pos = 1;
+    }
+    else
+    {
+        real = GetBaseFolder();
+    }
+
+    // Walk the components; once one is missing, the rest are taken as given.
+    bool missing = false;
+    while (pos <= p.size())
+    {
+        size_t slash = p.find('/', pos);
+        std::string part = p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        if (!part.empty())
+        {
+            if (part == "." || part == ".." || missing)
+            {
+                real += part;
+            }
+            else
+            {
+                std::string found;
+                if (FindCaseInsensitive(real, part, found)) real += found;
+                else
+                {
+                    real += part;
+                    missing = true;
+                }
+            }
+            if (slash != std::string::npos) real += '/';
+        }
+        if (slash == std::string::npos) break;
+        pos = slash + 1;
+    }
+    return real;
+}
+
+bool PathExists(const std::string& path) { return Exists(ResolvePath(path)); }
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(const std::string& path)
+{
+    std::string real = ResolvePath(path);
+    if (mkdir(real.c_str(), 0755) == 0) return true;
+    struct stat st;
+    return stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const std::string& path) { return unlink(ResolvePath(path).c_str()) == 0; }
+
+bool RemoveEmptyFolder(const std::string& path) { return rmdir(ResolvePath(path).c_str()) == 0; }
+
+bool MovePath(const std::string& from, const std::string& to)
+{
+    std::string src = ResolvePath(from), dst = ResolvePath(to);
+    if (Exists(dst)) return false;
+    if (rename(src.c_str(), dst.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    // Across file systems only plain files can be moved here; the caller falls
+    // back to copying trees file by file.
+    if (!CopyFile(from, to, false)) return false;
+    return unlink(src.c_str()) == 0;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, bool overwrite)
+{
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(from, data)) return false;
+    if (!overwrite && PathExists(to)) return false;
+    return WriteWholeFileAtomic(to, data.data(), data.size());
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& path)
+{
+    std::vector<FolderEntry> entries;
+    std::string real = ResolvePath(path);
+    DIR* d = opendir(real.empty() ? "." : real.c_str());
+    if (!d) return entries;
+    if (!real.empty() && real.back() != '/') real += '/';
+    while (dirent* e = readdir(d))
+    {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        bool folder = stat((real + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        entries.push_back({e->d_name, folder});
+    }
+    closedir(d);
+    return entries;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    out.clear();
+    std::string real = ResolvePath(path);
+    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        return false;
+    }
+    out.resize(size_t(st.st_size));
+    size_t done = 0;
+    while (done < out.size())
+    {
+        ssize_t n = read(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    out.resize(done);
+    return true;
+}
+
+void SetWriteFailureAfter(long bytes) { writeFailureAfter = bytes; }
+
+bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size)
+{
+    std::string real = ResolvePath(path);
+    std::string temp = real + ".tmp-" + std::to_string(getpid());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+
+    size_t limit = size;
+    long failAfter = writeFailureAfter.load();
+    if (failAfter >= 0 && size_t(failAfter) < size) limit = size_t(failAfter);
+
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < limit)
+    {
+        ssize_t n = write(fd, bytes + done, limit - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+        {
+            ok = false;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (limit < size) ok = false;  // the simulated failure
+    if (ok && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (!ok || rename(temp.c_str(), real.c_str()) != 0)
+    {
+        unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    size_t slash = real.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : real.substr(0, slash + 1);
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0)
+    {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+} // namespace platform

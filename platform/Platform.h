@@ -1,0 +1,241 @@
+// The thin layer between the game framework and the operating system.
+//
+// Everything the framework needs from the machine goes through the plain
+// functions below: a millisecond clock, sleeping, the main window and its
+// messages, a single-instance lock, message boxes, the clipboard, the web
+// browser, files and folders. Two backends implement the window part: SDL2
+// for players, and a headless one (no display, a virtual clock, scripted
+// input) for tests, tools and the self-play runs.
+//
+// Messages carry four 32-bit values like the window messages the framework
+// was designed around: a message id, wParam and lParam. Mouse positions are
+// packed in lParam (x in the signed low 16 bits, y in the high 16 bits), in
+// window client pixels.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// ---- Message ids (the values follow the classic window-message numbering) ----
+enum Message : uint32_t
+{
+    MsgNone = 0x0000,
+    MsgActivate = 0x0006,       // wParam: 0 inactive, 1 active, 2 click-active
+    MsgPaint = 0x000F,
+    MsgClose = 0x0010,
+    MsgEndSession = 0x0016,     // the desktop session ends
+    MsgActivateApp = 0x001C,    // wParam: 1 when the application gains focus
+    MsgSetCursor = 0x0020,
+    MsgNcLButtonDblClk = 0x00A3,
+    MsgKeyDown = 0x0100,        // wParam: virtual-key code
+    MsgKeyUp = 0x0101,
+    MsgChar = 0x0102,           // wParam: character code (8-bit)
+    MsgSysKeyDown = 0x0104,     // a key pressed together with Alt
+    MsgSysKeyUp = 0x0105,
+    MsgSysCommand = 0x0112,     // wParam: SysMaximize or SysMonitorPower
+    MsgMouseMove = 0x0200,
+    MsgLButtonDown = 0x0201,
+    MsgLButtonUp = 0x0202,
+    MsgLButtonDblClk = 0x0203,
+    MsgRButtonDown = 0x0204,
+    MsgRButtonUp = 0x0205,
+    MsgRButtonDblClk = 0x0206,
+    MsgMButtonDown = 0x0207,
+    MsgMButtonUp = 0x0208,
+    MsgMButtonDblClk = 0x0209,
+    MsgMouseWheel = 0x020A,     // wParam high 16 bits: signed delta, 120 per notch
+    MsgNotify = 0xC000,         // another copy of the program asks us to come forward
+};
+
+enum SysCommand : uint32_t
+{
+    SysMaximize = 0xF030,
+    SysMonitorPower = 0xF170,
+};
+
+// Virtual-key codes delivered with key messages.
+enum VirtualKey : uint32_t
+{
+    VkBack = 0x08, VkTab = 0x09, VkReturn = 0x0D, VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12,
+    VkPause = 0x13, VkEscape = 0x1B, VkSpace = 0x20, VkPrior = 0x21, VkNext = 0x22, VkEnd = 0x23,
+    VkHome = 0x24, VkLeft = 0x25, VkUp = 0x26, VkRight = 0x27, VkDown = 0x28, VkInsert = 0x2D,
+    VkDelete = 0x2E, Vk0 = 0x30, VkA = 0x41, VkNumpad0 = 0x60, VkMultiply = 0x6A, VkAdd = 0x6B,
+    VkSubtract = 0x6D, VkDecimal = 0x6E, VkDivide = 0x6F, VkF1 = 0x70, VkF11 = 0x7A, VkF12 = 0x7B,
+};
+
+// Physical key codes of the 256-entry keyboard state (the classic scan-code set).
+enum KeyCode : uint8_t
+{
+    KeyEscape = 0x01, Key1 = 0x02, KeyQ = 0x10, KeyW = 0x11, KeyE = 0x12, KeyR = 0x13, KeyT = 0x14,
+    KeyReturn = 0x1C, KeyLControl = 0x1D, KeyA = 0x1E, KeyS = 0x1F, KeyD = 0x20, KeyF = 0x21,
+    KeyLShift = 0x2A, KeyZ = 0x2C, KeyX = 0x2D, KeyC = 0x2E, KeyV = 0x2F, KeyB = 0x30, KeyN = 0x31,
+    KeyM = 0x32, KeyRShift = 0x36, KeyLMenu = 0x38, KeySpace = 0x39, KeyF1 = 0x3B, KeySubtract = 0x4A,
+    KeyAdd = 0x4E, KeyF11 = 0x57, KeyF12 = 0x58, KeyRControl = 0x9D, KeyRMenu = 0xB8,
+};
+
+struct Event
+{
+    uint32_t message = MsgNone;
+    uint32_t wParam = 0;
+    uint32_t lParam = 0;
+};
+
+// Packs a client-area point the way mouse messages carry it.
+inline uint32_t PackPoint(int x, int y) { return (uint32_t(uint16_t(int16_t(x)))) | (uint32_t(uint16_t(int16_t(y))) << 16); }
+
+// ---- Backend choice ----
+
+// Switches the whole layer to the headless backend: no window, no display, a
+// virtual clock and scripted input. Call before anything else.
+void UseHeadless();
+// True when the headless backend is in use.
+bool IsHeadless();
+
+// ---- Clock and threads ----
+
+// Milliseconds since an arbitrary start, 1 ms resolution. Headless: the virtual clock.
+uint32_t Milliseconds();
+// Sleeps the calling thread. Headless: advances the virtual clock instead of waiting
+// (unless SetSleepAdvancesClock(false)), so headless runs go as fast as they can.
+void SleepMs(int ms);
+// Seconds since 1970, the calendar clock (for update-check stamps and dates).
+int64_t CalendarSeconds();
+// Local calendar time now: fills hour (0-23), minute, month (1-12), day, year.
+void LocalTime(int& hour, int& minute, int& month, int& day, int& year);
+// Hint for the calling thread's priority: -1 below normal, 0 normal, 1 above normal.
+// Best effort: an unprivileged process may not be allowed to raise it.
+void SetThreadPriority(int level);
+
+// Headless only: moves the virtual clock forward.
+void AdvanceClock(uint32_t ms);
+// Headless only: whether SleepMs advances the virtual clock (default true).
+void SetSleepAdvancesClock(bool advances);
+
+// ---- Main window ----
+
+struct WindowDesc
+{
+    std::string caption;
+    int x = 64, y = 64, width = 256, height = 256;
+    bool visible = true;
+    bool caption_bar = false;  // a title bar with system menu and minimise box
+    bool topmost = false;      // the fullscreen popup style
+};
+
+// Creates (or recreates) the main window. Returns false when no window can be made.
+bool CreateMainWindow(const WindowDesc& desc);
+// Destroys the main window; a MsgClose is not sent.
+void DestroyMainWindow();
+bool HasMainWindow();
+void SetWindowCaption(const std::string& caption);
+void ShowMainWindow(bool visible);
+void MinimiseMainWindow();
+void RestoreMainWindow();
+bool IsMainWindowMinimised();
+// Raises the window above others and asks for input focus.
+void BringMainWindowToFront();
+// Client-area size in pixels.
+void SetMainWindowSize(int width, int height);
+void GetMainWindowSize(int& width, int& height);
+void SetMainWindowFullscreen(bool fullscreen);
+// Desktop mode of the display the window is on.
+void GetDesktopMode(int& width, int& height, int& bitsPerPixel);
+
+// Takes every pending event off the system queue and hands each, converted to a
+// message, to the sink. Stops early when the sink returns false.
+void PumpMessages(const std::function<bool(const Event&)>& sink);
+// Headless only: queues a message as if the window system had sent it.
+void PostScriptedEvent(const Event& e);
+
+// The 256-entry physical keyboard state, indexed by KeyCode; nonzero = down.
+// Headless: set by SetScriptedKey.
+void GetKeyboardState(uint8_t state[256]);
+void SetScriptedKey(uint8_t code, bool down);
+
+// Mouse capture: while captured, moves outside the window still arrive.
+void CaptureMouse(bool capture);
+// System cursors the framework can show over the client area.
+enum class Cursor { Arrow, Wait, Hand, IBeam, Grab, Blank };
+void ShowCursorShape(Cursor cursor);
+// Where the pointer is in client pixels; false when outside the client area.
+bool GetMousePosition(int& x, int& y);
+
+// ---- Single instance ----
+
+// Takes the per-name lock standing for the program's instance mutex. Returns false
+// when another process holds it; that process then gets MsgNotify from NotifyRunningInstance.
+bool AcquireInstanceLock(const std::string& name);
+void ReleaseInstanceLock();
+// Tells the running copy (the lock holder) to come forward.
+void NotifyRunningInstance(const std::string& name);
+
+// ---- Dialogs and the desktop ----
+
+// A modal message box with an OK button. Headless: printed to stderr.
+void MessageBox(const std::string& text, const std::string& title);
+// A modal Yes/No question; returns true for Yes. Headless: the scripted answer (default No).
+bool AskYesNo(const std::string& text, const std::string& title);
+void SetScriptedAnswer(bool yes);
+// The system's default beep.
+void Beep();
+std::string GetClipboardText();
+// Opens an address in the user's browser. The address is handed to the opener as
+// one argument, never through a shell. Returns true when the opener started.
+bool OpenURL(const std::string& address);
+// A short description of the operating system, e.g. "Linux 6.1.0 x86_64".
+std::string OperatingSystemName();
+
+// ---- Files and folders ----
+//
+// Paths may use backslashes or slashes. Each existing path component is looked
+// up without regard to letter case, as the game's resource names expect.
+// Relative paths are taken from the base folder (see SetBaseFolder).
+
+// Folder that relative paths start from; empty means the working directory.
+void SetBaseFolder(const std::string& folder);
+const std::string& GetBaseFolder();
+// The folder that holds the running executable, ending in '/'.
+std::string ExecutableFolder();
+// The per-user data folder for a product: $XDG_DATA_HOME/<company>/<product>/,
+// by default ~/.local/share/<company>/<product>/. Ends in '/'.
+std::string UserDataFolder(const std::string& company, const std::string& product);
+
+// Maps a game path to a real path: separators become '/', the base folder is
+// prefixed to relative paths, and each component that exists in another letter
+// case is replaced by the existing spelling. Components that do not exist stay
+// as given, so the result also serves for creating new files.
+std::string ResolvePath(const std::string& path);
+
+bool PathExists(const std::string& path);
+bool IsFolder(const std::string& path);
+// Creates one folder (its parent must exist). True when it exists afterwards.
+bool MakeFolder(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool RemoveEmptyFolder(const std::string& path);
+// Renames, or copies and deletes across file systems. Does not overwrite.
+bool MovePath(const std::string& from, const std::string& to);
+// Copies one file; fails when the target exists and overwrite is false.
+bool CopyFile(const std::string& from, const std::string& to, bool overwrite);
+// Names (not paths) of the entries of a folder, without "." and "..".
+struct FolderEntry
+{
+    std::string name;
+    bool folder = false;
+};
+std::vector<FolderEntry> ListFolder(const std::string& path);
+// Reads a whole file. False when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// Replaces a file's content safely: writes a temporary file beside it, flushes it to
+// disk and renames it over the old one, so a crash never leaves a half-written file.
+// The old file stays untouched when anything fails.
+bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size);
+// Headless/test hook: makes the next atomic writes fail after writing this many bytes
+// (-1 turns it off). Lets tests prove that a failed save keeps the old file.
+void SetWriteFailureAfter(long bytes);
+
+} // namespace platform

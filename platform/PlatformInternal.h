@@ -1,0 +1,21 @@
+// State shared between the platform layer's own source files. Only platform/
+// code includes this header; it may name SDL types.
+#pragma once
+
+#include <SDL.h>
+#include <atomic>
+#include <cstdint>
+
+namespace platform::internal
+{
+
+// True once UseHeadless() was called.
+extern std::atomic<bool> headless;
+
+// The SDL window of the SDL backend, or null (headless, or not created yet).
+SDL_Window* MainWindow();
+
+// Makes sure the SDL video subsystem is up; false when no display is reachable.
+bool EnsureVideo();
+
+} // namespace platform::internal

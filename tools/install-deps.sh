@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the asset generators, the
+# tests and the benchmarks need. Safe to run again: apt-get skips what is
+# already there. Uses sudo only when not running as root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # platform layer: window, input, audio output, GL
+  libsdl2-dev libgl-dev libgl1-mesa-dri
+  # images, sound, music
+  libpng-dev libjpeg-dev libvorbis-dev libopenmpt-dev
+  # asset generators: drawing, font rasterising, the font faces themselves
+  libcairo2-dev libfreetype-dev fonts-comfortaa fonts-dseg fonts-dejavu-core fonts-urw-base35
+  # tests
+  libgtest-dev xvfb xauth sox
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${packages[@]}"
