@@ -1,0 +1,19 @@
+# Application core, gadgets, value types and persistence.
+list(APPEND GLOOB_APP_SOURCES
+  App.cpp
+  DiagnosticLog.cpp
+  FileUtil.cpp
+  Gadget.cpp
+  GadgetManager.cpp
+  Geometry.cpp
+  IOBuffer.cpp
+  Keyboard.cpp
+  Object.cpp
+  ObjectManager.cpp
+  Oscillator.cpp
+  Random.cpp
+  Rect.cpp
+  Registry.cpp
+  String.cpp
+  TextFormat.cpp
+)

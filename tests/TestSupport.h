@@ -1,0 +1,75 @@
+// Shared helpers for the test suites: a scratch folder that removes itself, and
+// a headless application whose clock the test drives.
+#pragma once
+
+#include "App.h"
+#include "FileUtil.h"
+#include "Platform.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+// A fresh folder under the system temp folder, deleted with everything in it.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gloob-test-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        path = made ? made : "";
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    // An absolute path inside the folder.
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+    std::string path;
+};
+
+inline std::string ReadFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileText(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Switches the process to the headless backend with a data folder of its own.
+// Every test that builds an App derives from this.
+class HeadlessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::UseHeadless();
+        platform::SetSleepAdvancesClock(true);
+        SetDataFolderPath(data.path);
+        platform::SetBaseFolder(data.path);
+    }
+    void TearDown() override
+    {
+        SetDataFolderPath("");
+        platform::SetBaseFolder("");
+    }
+
+    // Posts a message as if the window system had sent it.
+    static void Post(uint32_t message, uint32_t wParam = 0, uint32_t lParam = 0)
+    {
+        platform::PostScriptedEvent({message, wParam, lParam});
+    }
+    static void PostMouse(uint32_t message, int x, int y) { Post(message, 0, platform::PackPoint(x, y)); }
+
+    TempFolder data;
+};

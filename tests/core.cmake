@@ -1,0 +1,11 @@
+# Framework core: loop, objects, gadgets, value types, settings, byte buffers, files.
+gloob_add_tests(gloob_core_tests
+  core/test_App.cpp
+  core/test_Files.cpp
+  core/test_Gadget.cpp
+  core/test_IOBuffer.cpp
+  core/test_Keyboard.cpp
+  core/test_List.cpp
+  core/test_Registry.cpp
+  core/test_ValueTypes.cpp
+)
