@@ -21,7 +21,7 @@ run_tests build
 
 echo "== sanitizer build (address, undefined) =="
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOOB_SANITIZE=ON -DGLOOB_ASSETS=OFF \
-  -DGLOOB_BENCH=OFF -DGLOOB_ASSET_DIR="$(pwd)/build/bin"
+  -DGLOOB_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
