@@ -3,6 +3,7 @@ list(APPEND GLOOB_APP_SOURCES
   App.cpp
   DiagnosticLog.cpp
   FileUtil.cpp
+  HighScoreList.cpp
   Gadget.cpp
   GadgetManager.cpp
   Geometry.cpp
@@ -11,6 +12,7 @@ list(APPEND GLOOB_APP_SOURCES
   Object.cpp
   ObjectManager.cpp
   Oscillator.cpp
+  ProfileManager.cpp
   Random.cpp
   Rect.cpp
   Registry.cpp

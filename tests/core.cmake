@@ -6,6 +6,7 @@ gloob_add_tests(gloob_core_tests
   core/test_IOBuffer.cpp
   core/test_Keyboard.cpp
   core/test_List.cpp
+  core/test_Profiles.cpp
   core/test_Registry.cpp
   core/test_ValueTypes.cpp
 )

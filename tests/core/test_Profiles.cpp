@@ -1,0 +1,128 @@
+#include "HighScoreList.h"
+#include "ProfileManager.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+class Profiles : public HeadlessTest
+{
+protected:
+    std::string config() { return DataPath("Profiles\\CONFIG.CFG"); }
+};
+
+TEST_F(Profiles, NamesAreMadeUniqueWithoutRegardToCase)
+{
+    ProfileManager p;
+    p.Load(config());
+    p.AddProfile("Ann");
+    p.AddProfile("Bob");
+    p.AddProfile("bob");
+    EXPECT_EQ(p.GetProfileName(2), "bob2");
+    EXPECT_EQ(p.GetCurrentName(), "bob2");
+    EXPECT_TRUE(p.currentIsNew);
+    p.AddProfile("Bob");
+    EXPECT_EQ(p.GetProfileName(3), "Bob3");
+    EXPECT_EQ(p.GetProfileName(4), "");
+    EXPECT_EQ(p.GetCount(), 4);
+    p.Save();
+    EXPECT_NE(ReadFileText(data / "Profiles/CONFIG.CFG").find("Profiles=Ann,Bob,bob2,Bob3\r\nCurrentProfile=Bob3\r\n"),
+              std::string::npos);
+}
+
+TEST_F(Profiles, EmptyCurrentFallsBackToTheFirstName)
+{
+    WriteFileText(data / "Profiles/CONFIG.CFG", "CurrentProfile=\r\nProfiles=Ann,Bob\r\n");
+    ProfileManager p;
+    p.Load(config());
+    EXPECT_EQ(p.GetCurrentName(), "Ann");
+    EXPECT_EQ(p.GetCurrentIndex(), 0);
+    p.SelectProfile(1);
+    EXPECT_EQ(p.GetCurrentName(), "Bob");
+    p.SelectProfile(9);
+    EXPECT_EQ(p.GetCurrentName(), "Bob");
+}
+
+TEST_F(Profiles, DeletingTheOnlyPlayerRemovesTheFolderAndFallsBackToNobody)
+{
+    ProfileManager p;
+    p.Load(config());
+    p.AddProfile("Ann");
+    String save = p.GetProfileFile("SAVEGAME-GLOOBPUZZLE.DAT");
+    WriteFileText(platform::ResolvePath(save), "game");
+    ASSERT_TRUE(fs::exists(data / "Profiles/Ann/SAVEGAME-GLOOBPUZZLE.DAT"));
+    p.DeleteProfile(0);
+    EXPECT_FALSE(fs::exists(data / "Profiles/Ann"));
+    EXPECT_EQ(p.GetCurrentIndex(), -1);
+    EXPECT_EQ(p.GetProfileFolder(), DataPath("Profiles\\Nobody"));
+    EXPECT_EQ(p.GetCurrentName(), "Nobody");
+}
+
+TEST_F(Profiles, NoNameCanReachOutsideItsOwnFolder)
+{
+    WriteFileText(data / "Profiles/Ann/INFO.CFG", "T1=1\r\n");
+    WriteFileText(data / "outside.txt", "keep");
+    struct Case
+    {
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {"Mary Jo", "Mary Jo"},
+        {"..", "%2E."},
+        {".", "%2E"},
+        {"../Ann", "%2E.%2FAnn"},
+        {"..\\..", "%2E.%5C.."},
+        {"C:", "C%3A"},
+        {"/etc", "%2Fetc"},
+        {"a%2Fb", "a%252Fb"},
+        {"tab\there", "tab%09here"},
+        {"", "%00"},
+        {"\xE9t\xE9", "%E9t%E9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProfileManager::FolderNameFor(c.name), c.folder) << c.name;
+
+    // Deleting hostile names never touches anything but their own folders.
+    ProfileManager p;
+    p.Load(config());
+    for (const char* hostile : {"..", "../Ann", "..\\..", "/", "."}) p.AddProfile(hostile);
+    while (p.GetCount() > 0) p.DeleteProfile(0);
+    EXPECT_EQ(ReadFileText(data / "Profiles/Ann/INFO.CFG"), "T1=1\r\n");
+    EXPECT_EQ(ReadFileText(data / "outside.txt"), "keep");
+
+    p.AddProfile("../Ann");
+    EXPECT_EQ(p.GetProfileFile("INFO.CFG"), DataPath("Profiles\\%2E.%2FAnn\\INFO.CFG"));
+}
+
+TEST_F(Profiles, HighScoreListsInsertBelowEqualScores)
+{
+    HighScoreList list;
+    list.SetSize(5);
+    for (int s : {20, 40, 60, 80, 100}) list.Insert("X", s);
+    EXPECT_FALSE(list.Qualifies(20));
+    EXPECT_TRUE(list.Qualifies(21));
+    list.Insert("NEW", 80);
+    EXPECT_EQ(list.GetScore(1), 80);
+    EXPECT_EQ(list.GetName(1), "X");
+    EXPECT_EQ(list.GetName(2), "NEW");
+    EXPECT_EQ(list.GetScore(4), 40);
+    EXPECT_EQ(list.GetName(5), "");
+    EXPECT_EQ(list.GetScore(-1), 0);
+
+    WriteFileText(data / "Profiles/HS.cfg", "NAME0=ZED\r\nSCORE0=999999\r\n");
+    HighScoreList loaded;
+    loaded.SetSize(5);
+    for (int s : {28330, 37220, 59620, 64635, 101340}) loaded.Insert("DEF", s);
+    loaded.Load(DataPath("Profiles\\HS.cfg"));
+    EXPECT_EQ(loaded.GetName(0), "ZED");
+    EXPECT_EQ(loaded.GetScore(0), 999999);
+    EXPECT_EQ(loaded.GetScore(1), 64635);  // untouched defaults
+    loaded.Save();
+    HighScoreList again;
+    again.SetSize(5);
+    again.Load(DataPath("Profiles\\HS.cfg"));
+    EXPECT_EQ(again.GetScore(4), 28330);
+}
