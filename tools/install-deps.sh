@@ -12,7 +12,7 @@ packages=(
   # images, sound, music
   libpng-dev libjpeg-dev libvorbis-dev libopenmpt-dev
   # asset generators: drawing, font rasterising, the font faces themselves
-  libcairo2-dev libfreetype-dev fonts-comfortaa fonts-dseg fonts-dejavu-core fonts-urw-base35
+  libcairo2-dev libfreetype-dev fonts-comfortaa fonts-dseg fonts-dejavu-core fonts-urw-base35 fonts-dancingscript
   # tests
   libgtest-dev xvfb xauth sox
 )

@@ -1,0 +1,198 @@
+// Checks the generated bitmap fonts: each folder holds a description the game's
+// loader reads, page images it can load, and glyphs for the characters the game
+// draws, placed so that both ways the game draws text put the ink in the same spot.
+#include "kit_paths.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+struct Record
+{
+    unsigned char code;
+    std::int32_t page;
+    float x, y, w1, h1;
+    std::int32_t advance, ox, oy;
+};
+
+struct Description
+{
+    bool valid = false;
+    std::int32_t pages = 0;
+    std::vector<Record> records;
+};
+
+Description ReadDescription(const std::filesystem::path& path)
+{
+    Description d;
+    const std::string bytes = kit::ReadFile(path);
+    if (bytes.size() < 8) return d;
+    std::int32_t count = 0;
+    std::memcpy(&d.pages, bytes.data(), 4);
+    std::memcpy(&count, bytes.data() + 4, 4);
+    if (count < 0 || bytes.size() != 8 + 33 * static_cast<std::size_t>(count)) return d;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const char* at = bytes.data() + 8 + 33 * i;
+        Record r{};
+        r.code = static_cast<unsigned char>(at[0]);
+        std::memcpy(&r.page, at + 1, 4);
+        std::memcpy(&r.x, at + 5, 4);
+        std::memcpy(&r.y, at + 9, 4);
+        std::memcpy(&r.w1, at + 13, 4);
+        std::memcpy(&r.h1, at + 17, 4);
+        std::memcpy(&r.advance, at + 21, 4);
+        std::memcpy(&r.ox, at + 25, 4);
+        std::memcpy(&r.oy, at + 29, 4);
+        d.records.push_back(r);
+    }
+    d.valid = true;
+    return d;
+}
+
+struct Page
+{
+    bool loaded = false;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+Page LoadPage(const std::filesystem::path& path)
+{
+    Page page;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return page;
+    image.format = PNG_FORMAT_RGBA;
+    page.width = static_cast<int>(image.width);
+    page.height = static_cast<int>(image.height);
+    page.rgba.resize(PNG_IMAGE_SIZE(image));
+    page.loaded = png_image_finish_read(&image, nullptr, page.rgba.data(), 0, nullptr) != 0;
+    return page;
+}
+
+// The game keeps alpha x red / 255 of each page pixel.
+int Coverage(const Page& page, int x, int y)
+{
+    const std::uint8_t* p = &page.rgba[(static_cast<std::size_t>(y) * page.width + x) * 4];
+    return p[3] * p[0] / 255;
+}
+
+struct FontCase
+{
+    const char* name;
+    std::string needed;
+    int advanceShrink; // the game's AdjustSpacing after loading
+    int lineShrink;
+    int maxLine; // largest line height the layout allows, 0 = any
+};
+
+std::string Printable()
+{
+    std::string all;
+    for (int c = 32; c <= 126; ++c)
+        all += static_cast<char>(c);
+    return all;
+}
+
+const FontCase kFonts[] = {
+    {"Fonts\\bauhaus9316", Printable(), 0, 0, 0},
+    {"Fonts\\bauhaus9310", Printable(), 0, 0, 0},
+    {"Fonts\\bauhaus9348", Printable(), 0, 0, 0},
+    {"Fonts\\bauhaus9336", Printable(), 0, 0, 0},
+    {"fonts\\harlowsoliditalic28bold", Printable(), 4, 15, 0},
+    {"Fonts\\texasled28", "0123456789 ", 0, 0, 32},
+    {"Fonts\\bauhaus9312", Printable(), 0, 0, 0},
+};
+} // namespace
+
+TEST(KitFonts, EveryFontHasAReadableDescriptionPagesAndTheNeededGlyphs)
+{
+    for (const FontCase& font : kFonts)
+    {
+        SCOPED_TRACE(font.name);
+        const auto description = kit::Find(std::string(font.name) + "\\font.description", "");
+        ASSERT_TRUE(description.has_value());
+        const Description d = ReadDescription(*description);
+        ASSERT_TRUE(d.valid) << "size does not match 8 + 33 x glyph count";
+        ASSERT_GE(d.pages, 1);
+        std::vector<Page> pages;
+        for (int p = 0; p < d.pages; ++p)
+        {
+            const auto file = kit::Find(std::string(font.name) + "\\data" + std::to_string(p), ".png");
+            ASSERT_TRUE(file.has_value()) << "page " << p;
+            pages.push_back(LoadPage(*file));
+            ASSERT_TRUE(pages.back().loaded);
+            EXPECT_LE(pages.back().width, 512);
+            EXPECT_LE(pages.back().height, 512);
+        }
+        std::map<unsigned char, Record> glyphs;
+        float line = 0;
+        for (const Record& r : d.records)
+        {
+            EXPECT_TRUE(glyphs.emplace(r.code, r).second) << "character " << int(r.code) << " listed twice";
+            ASSERT_GE(r.page, 0);
+            ASSERT_LT(r.page, d.pages);
+            const Page& page = pages[static_cast<std::size_t>(r.page)];
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_GE(r.y, 0.0f);
+            EXPECT_LE(r.x + r.w1 + 1, static_cast<float>(page.width));
+            EXPECT_LE(r.y + r.h1 + 1, static_cast<float>(page.height));
+            line = std::max(line, r.h1);
+        }
+        for (char c : font.needed)
+            EXPECT_TRUE(glyphs.count(static_cast<unsigned char>(c))) << "no glyph for '" << c << "'";
+        EXPECT_GT(line - static_cast<float>(font.lineShrink), 0.0f)
+            << "line height after the game's adjustment";
+        if (font.maxLine)
+        {
+            EXPECT_LE(line, static_cast<float>(font.maxLine));
+        }
+    }
+}
+
+TEST(KitFonts, GlyphsHoldInkAndSitCentredOnTheirAdvance)
+{
+    for (const FontCase& font : kFonts)
+    {
+        SCOPED_TRACE(font.name);
+        const auto description = kit::Find(std::string(font.name) + "\\font.description", "");
+        ASSERT_TRUE(description.has_value());
+        const Description d = ReadDescription(*description);
+        ASSERT_TRUE(d.valid);
+        std::vector<Page> pages;
+        for (int p = 0; p < d.pages; ++p)
+            pages.push_back(
+                LoadPage(*kit::Find(std::string(font.name) + "\\data" + std::to_string(p), ".png")));
+        float line = 0;
+        for (const Record& r : d.records)
+            line = std::max(line, r.h1);
+        const float realLine = line - static_cast<float>(font.lineShrink);
+        for (const Record& r : d.records)
+        {
+            SCOPED_TRACE(std::string("character '") + static_cast<char>(r.code) + "'");
+            const Page& page = pages[static_cast<std::size_t>(r.page)];
+            int ink = 0;
+            for (int y = static_cast<int>(r.y); y <= static_cast<int>(r.y + r.h1); ++y)
+                for (int x = static_cast<int>(r.x); x <= static_cast<int>(r.x + r.w1); ++x)
+                    ink += Coverage(page, x, y) > 128;
+            if (r.code == ' ')
+            {
+                EXPECT_EQ(ink, 0);
+            }
+            else
+            {
+                EXPECT_GT(ink, 0) << "blank glyph";
+            }
+            // Transformed text is drawn centred on (pen + advance / 2, line top + line height / 2),
+            // ignoring offsets; plain text at pen + offset. Both must agree within a pixel.
+            const float advance = static_cast<float>(r.advance - font.advanceShrink);
+            EXPECT_NEAR(static_cast<float>(r.ox) + (r.w1 + 1) / 2, advance / 2, 1.0f);
+            EXPECT_NEAR(static_cast<float>(r.oy) + (r.h1 + 1) / 2, realLine / 2, 1.0f);
+        }
+    }
+}

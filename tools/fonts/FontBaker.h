@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What to rasterise for one game font.
+struct FontSpec
+{
+    std::string name;     // resource name, e.g. "Fonts\bauhaus9316"
+    std::string facePath; // font file
+    int pixelSize = 16;   // em size in pixels
+    double slant = 0;     // extra oblique shear (x per y)
+    int extraAdvance = 0; // stored on top of every advance (the game subtracts it again)
+    int extraLine = 0;    // stored on top of the line height (the game subtracts it again)
+    int maxLine = 0;      // largest allowed line height after the game's adjustment, 0 = any
+    std::string required; // characters that must have a glyph
+};
+
+struct BakedGlyph
+{
+    unsigned char code = 0;
+    int page = 0;
+    int x = 0, y = 0, width = 0, height = 0; // cell in the page
+    int advance = 0, offsetX = 0, offsetY = 0;
+};
+
+struct BakedPage
+{
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba; // white, alpha = coverage
+};
+
+struct BakedFont
+{
+    std::vector<BakedGlyph> glyphs;
+    std::vector<BakedPage> pages;
+    int lineHeight = 0; // as stored (before the game's adjustment)
+};
+
+// Rasterises printable ASCII (32..126) of a font face with FreeType into glyph cells
+// on page images, in the layout the game's bitmap-font loader reads.
+//
+// Every cell spans the whole line height (offset y puts its top on the line top) and
+// is centred on half the glyph's advance, so that text drawn glyph by glyph and text
+// drawn with glyphs centred in their cells (the transformed drawing, which ignores
+// offsets) place the ink at the same spot. Cells are 2 pixels apart on pages of at
+// most 512 x 512 pixels.
+class FontBaker final
+{
+  public:
+    // Rasterises the font. Throws std::runtime_error when the face cannot be loaded, a
+    // required character is missing or the line is taller than maxLine.
+    static BakedFont Bake(const FontSpec& spec);
+
+    // The binary description: page count, glyph count and 33-byte glyph records, little-endian.
+    static std::vector<std::uint8_t> Describe(const BakedFont& font);
+};
