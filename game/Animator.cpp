@@ -1,0 +1,5 @@
+#include "Animator.h"
+
+#include "GloobApp.h"
+
+Animator::Animator(float px, float py) : x(px), y(py), app(TheApp()) { debugName = "Animator"; }

@@ -1,0 +1,42 @@
+#include "Animator_Starbubble.h"
+
+#include "Draw.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Draw::SinDeg;
+using Draw::CosDeg;
+
+Animator_Starbubble::Animator_Starbubble(float px, float py, float top) : Animator(px, py), topY(top)
+{
+    debugName = "Animator_Starbubble";
+    vy = -(0.4f + 0.6f * gRandom.GetFloat());
+    wave = float(gRandom.Get(360));
+    scale = 0.3f + 0.4f * gRandom.GetFloat();
+    alpha = 0;
+}
+
+void Animator_Starbubble::Update()
+{
+    y += vy;
+    wave += 4;
+    x += SinDeg(wave) * 0.3f;
+    alpha = std::min(0.8f, alpha + 0.05f);
+    if (y < topY)
+    {
+        if (gRandom.Get(3) == 0) app->PlaySound(gRandom.Get(2) ? "sounds\\bubble1" : "sounds\\bubble2", 0.15f);
+        Kill();
+    }
+}
+
+void Animator_Starbubble::Draw()
+{
+    gGraphics.PushColor();
+    gGraphics.SetColor(1, 1, 1, alpha);
+    Draw::Centered(app->Tex("Textures\\fizzystar"), x, y, scale);
+    gGraphics.PopColor();
+}

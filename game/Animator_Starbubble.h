@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Animator.h"
+
+// A bubble rising in the level bottle.
+class Animator_Starbubble final : public Animator
+{
+public:
+    Animator_Starbubble(float x, float y, float topY);
+    void Update() override;
+    void Draw() override;
+
+private:
+    float topY;
+    float vy;
+    float wave;
+};

@@ -1,0 +1,22 @@
+// Every effect class of the game, for code that creates several kinds.
+#pragma once
+
+#include "Animator_BombShockwave.h"
+#include "Animator_BoomHalo.h"
+#include "Animator_EscapingEye.h"
+#include "Animator_FreeEye.h"
+#include "Animator_Fuzz.h"
+#include "Animator_Hint.h"
+#include "Animator_Light.h"
+#include "Animator_ScorePop.h"
+#include "Animator_ScoreUp.h"
+#include "Animator_Shockwave.h"
+#include "Animator_SleepyZ.h"
+#include "Animator_SpriteFader.h"
+#include "Animator_SpriteShrinker.h"
+#include "Animator_SpriteStrip.h"
+#include "Animator_Star.h"
+#include "Animator_StarSpeeder.h"
+#include "Animator_Starbubble.h"
+#include "Animator_Starburst.h"
+#include "Animator_Warning.h"

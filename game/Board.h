@@ -1,0 +1,294 @@
+// The playing field: a 480 x 480 gadget holding a 6 x 6 grid of gloobs.
+//
+// The player drags a whole row or column (it wraps around); a released move
+// that leaves three or more touching gloobs of one colour pops them, the
+// gloobs above fall, new ones drop in and further groups pop as a cascade. The
+// Board also runs the special gloobs (locks, supers, fat and rainbow gloobs),
+// the move preview, hints, the search for a possible move and the level doors.
+//
+// Coordinates are board-local pixels unless a name says screen; cell (c, r)
+// has its top-left corner at (80c, 80r). Column and row indices wrap modulo 6.
+#pragma once
+
+#include "Color.h"
+#include "Gadget.h"
+#include "GameMode.h"
+#include "List.h"
+#include "ObjectManager.h"
+#include "Random.h"
+
+#include <vector>
+
+class Animator_EscapingEye;
+class Animator_Hint;
+class GameInterface;
+class Gloob;
+class GloobApp;
+class IOBuffer;
+
+// A cell of the grid.
+struct Cell
+{
+    int column = 0, row = 0;
+    bool operator==(const Cell& o) const = default;
+};
+
+// The three colour tables of the gloobs, indexed by colour (8 = rainbow).
+struct Palette
+{
+    Color base[9];
+    Color highlight[9];
+    Color fatHighlight[9];
+    void Build();
+};
+
+// A move: from one cell corner to another, in board pixels; fromX = -1 means none.
+struct MoveLine
+{
+    float fromX = -1, fromY = -1, toX = -1, toY = -1;
+    bool Valid() const { return fromX >= 0; }
+};
+
+class Board : public Gadget
+{
+public:
+    explicit Board(GameInterface* owner);
+    ~Board() override;
+
+    // ---- Gadget ----
+    void Update() override;
+    void Draw() override;
+    void DrawOverlay() override;
+    void OnMouseMove(int x, int y) override;
+    void OnMouseLeave() override;
+    void OnMouseDown(int x, int y, int button) override;
+    void OnDragStart(int x, int y) override;
+    void OnDrag(int x, int y) override;
+    void OnDragEnd(int x, int y) override;
+
+    // ---- The Board's own operations (variants replace some) ----
+    // Locks a random unlocked, not fat gloob; with keepTrying, up to 150 draws.
+    virtual void LockRandomGloob(bool keepTrying);
+    // Fills holes, drops every lock and opens the scramble gadget.
+    virtual void StartScramble();
+    // Shows the arrow for a move the player can make now.
+    virtual void ShowHint();
+    // Shows the stored move (planted or found earlier), else a fresh hint.
+    virtual void ShowStoredHint();
+    virtual void ExplodeSuper(Cell cell);
+    virtual void PopFatEffect(Cell cell);
+    virtual void PopEffect(Cell cell);
+    // A row of stars along a board edge (a fat gloob bumping it).
+    virtual void SparkleLine(float x, float y, float dx, float dy);
+    virtual void BlastEffect(Cell cell, Gloob* gloob);
+    virtual void ShowCascadeMark(float x, float y, int step);
+    virtual void UnlockEffect(Cell cell);
+    // Adds points to the owner's score and queues a pop-up at the screen point.
+    virtual void AwardPoints(int points, float x, float y);
+    virtual void ReportNoMoves();
+    virtual void OnHintShown(float fromX, float fromY, float toX, float toY, bool fat) {}
+
+    // ---- Used by the owner and other rules ----
+    void CancelDrag();
+    // Pops every standing group (after loading a game or a trophy award).
+    void ResolveBoard();
+    // Recolours the grid so that no group stands (new level).
+    void FillWithoutMatches();
+    void OpenDoors();
+    void CloseDoors();
+    void AdjustLockSkip(int delta);
+    void MaybeLockGloob();
+    // Supers counted before a level-up and scattered after it.
+    void CountSupers();
+    void ScatterSupers();
+    void RemoveHint();
+    void SetHovered(Gloob* gloob);
+
+    // ---- Groups, popping and scoring ----
+    // Is there a group of three or more; fills `cells` with the cells of every
+    // group (or the first one with stopAtFirst).
+    bool FindGroups(std::vector<Cell>* cells, bool stopAtFirst);
+    // Pops the group containing the cell if it has three or more members.
+    bool PopGroupAt(int column, int row);
+    // Closes a move or a cascade step.
+    void FinishMove(int groups);
+    void ResolveExplosions();
+
+    // ---- Falling and refill ----
+    void DropGloob(int column, int row, bool leaving);
+    void Refill();
+
+    // ---- Moves and hints ----
+    bool HasAnyMove();
+    MoveLine FindMove(bool respectLocks);
+    void PlantMove();
+    void CheckForMoves();
+
+    // ---- Grid helpers ----
+    static int Wrap(int index) { return ((index % 6) + 6) % 6; }
+    Gloob* At(int column, int row) const { return cells[Wrap(column)][Wrap(row)]; }
+    // The gloob standing for a cell: a fat part's fat gloob, else the cell's gloob.
+    Gloob* OwnerAt(int column, int row) const;
+    bool AnyCellEmpty() const;
+    bool IsFalling() const { return !falling.empty(); }
+    bool IsDragging() const { return draggingRows || draggingColumns; }
+    bool IsSlidingBack() const { return slideBackRows || slideBackColumns; }
+    int CountLocked() const;
+    bool HasFatGloob() const;
+    // Forgets every reference to a gloob that is being deleted.
+    void ForgetGloob(Gloob* gloob);
+    // Sets the lines of a drag directly (tests and the self-play driver use the
+    // same path as the mouse: these only feed OnDragStart/OnDrag/OnDragEnd).
+    void Rotate(bool row, int line, int cellsToMove);
+
+    GameInterface* owner;
+    GloobApp* app;
+    Gloob* cells[6][6] = {};
+    Gloob* cellsBackup[6][6] = {};
+    float columnOffset[6] = {}, rowOffset[6] = {};
+    ObjectManager pieces;
+    ObjectManager effects;
+    Random random;
+    Palette palette;
+    float soundVolume = 1;
+    bool fullRefill = true;
+    float doorsPosition = 265;
+    bool doorsClosing = false, doorsOpening = false;
+    bool goEffect = false;
+    int goState = 0, goTicks = 0;
+    float goAlpha = 0;
+    bool settleCheckPending = false;
+    bool refillPending = true;
+    int cascadeStep = 0;
+    bool evaluatingMove = false;
+    bool matchFound = false;
+    int movesMade = 0;
+    bool fatAllowed = false;
+    bool groupSupersAllowed = true;
+    bool noMoveGuarantee = false;
+    bool quickPreview = false;
+    int lockChance = 0, allowedLocks = 0;
+    int lockSkip = 0;
+    int lockGraceMoves = 0;
+    int lockSkipChance = 100;
+    int carriedSupers = 0;
+    Gloob* hovered = nullptr;
+    Animator_Hint* hint = nullptr;
+    MoveLine hintLine;
+    bool hintIsFat = false;
+    Gadget* scrambler = nullptr;
+    // While the scramble shakes the columns, every column is drawn wrapped.
+    bool scrambling = false;
+    bool noReactions = false;
+    bool popSoundPending = false;
+    int popSoundIndex = 0;
+    // The player started at least one drag on this board (the speed bar waits for it).
+    bool dragStarted = false;
+
+    // Drag state.
+    bool dragActive = false;
+    bool draggingRows = false, draggingColumns = false;
+    int lineCount = 1;
+    int lines[2] = {0, 0};
+    float minOffset = -100000, maxOffset = 100000;
+    bool lockLimited = false;
+    bool lockBumped = false;
+    int flashTicks = 0;
+    Cell flashCell;
+    int flashAxis = 0;
+    Point lastDragPoint;
+    Point boardPressPoint;
+    Point lastDelta;
+    float reversals = 0;
+    int cursorLockTicks = 0;
+    Point cursorLockPoint;
+    Point outlinePoint;
+    bool slideBackRows = false, slideBackColumns = false;
+    std::vector<Gloob*> previewList;
+    int rowPreviewTicks = 0, columnPreviewTicks = 0;
+    int rowStrongTicks = 0, columnStrongTicks = 0;
+    int strongPreviewMovesLeft = 3;
+    Gloob* clickTarget = nullptr;
+    int clickCount = 0;
+    int idleMouseTicks = 0;
+    Point idleMousePoint;
+    Gloob* glaringGloob = nullptr;
+    bool cursorKick = false;
+    Point kickVector;
+
+    // Pop and score accumulators.
+    int popId = 0;
+    int lastStepTick = -1;
+    float sumX = 0, sumY = 0;
+    int sumCount = 0;
+    int scoreTotal = 0;
+    bool bigGroupMark = false, sixGroupMark = false;
+    Point bigGroupCentre;
+    bool columnSpanned[6] = {}, rowSpanned[6] = {};
+    std::vector<Cell> explodeQueue;
+    std::vector<Cell> protectedSupers;
+    std::vector<Cell> explodedCells;
+    std::vector<Animator_EscapingEye*> flyingEyes;
+    int supersThisStep = 0;
+    int locksThisSweep = 0;
+    bool piecesRemoved = false;
+    int gemLandingCooldown = 0;
+
+    // Idle hint.
+    int idleTicks = 0;
+    Gloob* wiggleGloob = nullptr;
+    int wiggleTicks = 0;
+
+protected:
+    struct Falling
+    {
+        float x = 0, y = 0, vy = 0, acceleration = 0;
+        Gloob* gloob = nullptr;
+        bool leaving = false;
+    };
+    struct PendingScore
+    {
+        int points;
+        float x, y;
+    };
+
+    // Group rule: the member cells (fat parts dropped) of the group at a cell.
+    void GrowGroup(int column, int row, std::vector<Cell>& members, bool* visited = nullptr) const;
+    bool StandsInGroup(int column, int row) const;
+    // Rotates a line by n cells in `grid` (positive: to higher indices).
+    static void RotateLine(Gloob* grid[6][6], bool row, int line, int n);
+    // The partner line of a fat gloob in the line, or -1.
+    int PartnerLine(Gloob* grid[6][6], bool row, int line) const;
+    bool FatCellOnLastLine(Gloob* grid[6][6]) const;
+
+    void StartLineDrag(bool rows, float x, float y);
+    void MoveLines(bool rows, float delta);
+    void RejectMove(bool quiet);
+    void RunPreview(bool strong);
+    void UpdateFalling();
+    void UpdateSlideBack();
+    void UpdateRestingMouse();
+    void UpdateIdleHint();
+    void UpdateDoors();
+    void PlaceScorePopups();
+    void BuildDrawPositions();
+    void DrawDragRainbow();
+    void ShowArrow(const MoveLine& line, bool fat, bool firstMove);
+    void LaunchEye(Gloob* gloob, float x, float y, bool rainbow);
+    void BreakLock(Cell cell, Gloob* gloob);
+    void MakeGroupSuper(const std::vector<Cell>& members, const std::vector<int>& colors, const std::vector<bool>& normal,
+                        Point centre);
+    // Deletes a gloob from the pieces and forgets every reference to it.
+    void DeleteGloob(Gloob* gloob);
+    Point CellCentreScreen(int column, int row) const;
+    GameMode Mode() const;
+    Difficulty CurrentDifficulty() const;
+    bool TipsOn() const;
+    int EffectiveLevel() const;
+
+    std::vector<Falling> falling;
+    std::vector<PendingScore> pendingScores;
+};
+
+// Pop shrieks cycle through six voices, shared by every board.
+extern int gShriekCounter;

@@ -1,0 +1,822 @@
+#include "GameInterface.h"
+
+#include "Animators.h"
+#include "App.h"
+#include "Board.h"
+#include "Button.h"
+#include "Draw.h"
+#include "FileUtil.h"
+#include "Gloob.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Image.h"
+#include "Keyboard.h"
+#include "Levelup.h"
+#include "Music.h"
+#include "NoMoves.h"
+#include "Oscillator.h"
+#include "PauseOverlay.h"
+#include "Platform.h"
+#include "Random.h"
+#include "Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+GameInterface::GameInterface() : app(TheApp())
+{
+    // 1. Full screen; trophies only once some game reached level 3.
+    SetRect(0.0f, 0.0f, 800.0f, 600.0f);
+    debugName = "GameInterface";
+    {
+        Registry settings;
+        settings.readOnly = true;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        allowTrophies = settings.GetBool("AllowTrophies");
+    }
+    bool expert = app->difficulty == Difficulty::Expert;
+
+    // 2. Score marks that grant a scramble.
+    const int casual[5] = {150000, 300000, 450000, 750000, 1000000};
+    const int hard[5] = {300000, 600000, 900000, 1500000, 2000000};
+    std::copy(expert ? hard : casual, (expert ? hard : casual) + 5, bonusThresholds);
+
+    // 3. Tuning data, read only, from the program folder.
+    tuning.readOnly = true;
+    tuning.Load("data\\gamedata.cfg");
+    expertLevelOffset = tuning.GetInt("ClassicGloob::ExpertStartsAtLevel") - 1;
+
+    // 4. The player's trophies and lifetime counters.
+    profile.Load(app->profiles.GetProfileFile("INFO.CFG"));
+    for (int i = 1; i <= 26; i++) trophiesOwned[i] = profile.Has(String::Format("T%d", i));
+    totalPopped = profile.GetInt("TotalPopped");
+    totalPoppedFatties = profile.GetInt("TotalPoppedFatties");
+    totalPoppedSupers = profile.GetInt("TotalPoppedSupers");
+
+    // 5. The Board and the two buttons.
+    board = new Board(this);
+    AddChild(board);
+    hintButton = new Button();
+    hintButton->Setup(this, app->Strip("Textures\\HintButton"), 75, 232, nullptr, nullptr);
+    menuButton = new Button();
+    menuButton->Setup(this, app->Strip("Textures\\MainMenuButton"), 0, 550, nullptr, nullptr);
+
+    // 6. Scrambles and this game's extra lock factor.
+    scrambles = tuning.GetInt("ScrambleCount");
+    extraLockFactor = 3 + gRandom.Get(6);
+
+    // 7. Mode settings.
+    GameMode mode = app->mode;
+    if (mode == GameMode::Zen) board->fatAllowed = true;
+    if (mode == GameMode::Speed)
+    {
+        speedBar = 0;
+        speedIncrement = expert ? 0.0013f : 0.0008f;
+    }
+    if (mode == GameMode::Classic)
+    {
+        if (expert)
+        {
+            bottleCapacity *= 2;
+            board->fatAllowed = true;
+            board->lockChance = 15;
+            board->allowedLocks = 2;
+        }
+        else
+        {
+            board->quickPreview = true;
+        }
+    }
+    else if (mode == GameMode::Speed)
+    {
+        if (expert)
+        {
+            bottleCapacity *= 2;
+            board->fatAllowed = true;
+            speedIncrement = (0.0008f + 0.0004f) + 0.0001f;
+        }
+        else
+        {
+            board->quickPreview = true;
+        }
+    }
+
+    // 8. The mode's music.
+    if (Music* music = app->GetMusic())
+    {
+        const char* song = mode == GameMode::Speed        ? "Speed Theme"
+                           : mode == GameMode::Zen        ? "Zen Theme"
+                           : mode == GameMode::Mindbender ? "Mindbender Theme"
+                                                          : "Classic Theme";
+        music->PlaySong(song, true);
+    }
+
+    // 9. Level tuning and the backdrop.
+    LoadLevelTuning();
+    if (mode == GameMode::Begloobed)
+    {
+        backdropIndex = 4;
+        hintButton->rect.y = 325;
+        scrambles = 0;
+        board->noMoveGuarantee = true;
+    }
+    else if (mode == GameMode::Zen)
+    {
+        backdropIndex = 4;
+    }
+    else
+    {
+        backdropIndex = 0;
+    }
+    backdropFadeFrom = backdropFadeTo = backdropIndex;
+    scramblesShown = scrambles;
+    scoreBlink = new Oscillator(15);
+    TakeKeyboardFocus();
+}
+
+GameInterface::~GameInterface()
+{
+    destroying = true;
+    if (app->game == this) app->game = nullptr;
+    // Eyes still in flight end without filling the bottle.
+    effects.DeleteAll();
+    bubbles.DeleteAll();
+    for (Gadget* g : {noMoves, levelUp, gameOver, pauseOverlay})
+        if (g) g->Kill();
+    if (board)
+    {
+        RemoveChild(board);
+        delete board;
+        board = nullptr;
+    }
+    for (Button* b : {hintButton, menuButton})
+    {
+        RemoveChild(b);
+        delete b;
+    }
+    if (Music* music = app->GetMusic()) music->Stop();
+    {
+        Registry settings;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        settings.SetBool("AllowTrophies", allowTrophies);
+    }
+    SaveProfileStatistics();
+    delete scoreBlink;
+    delete levelBadge;
+    delete badgeImage;
+}
+
+void GameInterface::SaveProfileStatistics()
+{
+    profile.SetInt("TotalPopped", totalPopped);
+    profile.SetInt("TotalPoppedFatties", totalPoppedFatties);
+    profile.SetInt("TotalPoppedSupers", totalPoppedSupers);
+    profile.Save();
+}
+
+int GameInterface::EffectiveLevel() const
+{
+    return level + (app->difficulty == Difficulty::Expert ? expertLevelOffset : 0);
+}
+
+bool GameInterface::ShowsDialog() const
+{
+    return levelUp || noMoves || gameOver || trophyInProgress;
+}
+
+int GameInterface::EyesInFlight() const { return effects.CountByTag(Animator_EscapingEye::kTag); }
+
+// ---------------------------------------------------------------------------
+// Score, bottle, undo
+
+void GameInterface::AddScore(int points)
+{
+    int gained = int(points * (app->difficulty == Difficulty::Expert ? 2 : 1));
+    score += gained;
+    GameMode mode = app->mode;
+    if (mode == GameMode::Classic || mode == GameMode::Speed)
+        for (int& threshold : bonusThresholds)
+            if (threshold != 0 && score >= threshold && scrambles < 3)
+            {
+                scrambles++;
+                scrambleGainActive = true;
+                scrambleGainTicks = 0;
+                threshold = 0;
+            }
+    if (score < 0) score = 0;
+    scoreText = String::Format("%d", score);
+    if (gained > 0)
+    {
+        static const Color tints[5] = {Color(1, .5f, .5f), Color(.5f, 1, .5f), Color(.5f, .5f, 1), Color(1, .5f, 1),
+                                       Color(1, 1, .5f)};
+        scoreTint = tints[gRandom.Get(5)];
+        if (!levelUp)
+        {
+            scoreBlinkTicks = 70;
+            if (scoreBlink)
+            {
+                scoreBlink->counter = 0;
+                scoreBlink->state = false;
+            }
+        }
+    }
+}
+
+void GameInterface::AddToBottle(float units)
+{
+    float before = bottleFill;
+    bottleFill += units;
+    if (!trophyInProgress && !levelUp && bottleFill >= bottleCapacity)
+    {
+        bottleFill = bottleCapacity;
+        if (before != bottleCapacity) LevelComplete();
+    }
+    if (bottleFill >= bottleCapacity) bottleFill = bottleCapacity - 1;
+    if (bottleFill < 0) bottleFill = 0;
+}
+
+void GameInterface::PushUndo() { undoStack.push_back({score, int(bottleFill)}); }
+
+void GameInterface::DropUndo()
+{
+    if (!undoStack.empty()) undoStack.pop_back();
+}
+
+void GameInterface::PopUndo()
+{
+    if (undoStack.empty()) return;
+    UndoEntry e = undoStack.back();
+    undoStack.pop_back();
+    score = e.score;
+    bottleFill = float(e.bottleFill);
+    AddScore(0);
+}
+
+void GameInterface::LevelComplete()
+{
+    if (trophyInProgress) return;
+    board->RemoveHint();
+    if (app->mode == GameMode::Speed)
+    {
+        if (lockFreeLevels > 1) AwardTrophy(11);
+        if (warningFreeLevels > 1) AwardTrophy(13);
+        if (!lockSeen && level > 4) AwardTrophy(15);
+        if (!pendingTrophies.empty())
+        {
+            levelUpPending = true;
+            return;
+        }
+    }
+    levelUpPending = false;
+    board->CountSupers();
+    auto* sequence = new Levelup(this);
+    levelUp = sequence;
+    app->gadgets.Add(sequence);
+}
+
+// ---------------------------------------------------------------------------
+// Reports from the Board
+
+void GameInterface::ShowNoMoves()
+{
+    if (noMoves) return;
+    board->AdjustLockSkip(8);
+    board->RemoveHint();
+    if (bottleCapacity <= bottleFill + float(EyesInFlight())) return;
+    auto* panel = new NoMoves(this);
+    noMoves = panel;
+    app->gadgets.Add(panel);
+    for (int i = 0; i < board->pieces.Count(); i++) static_cast<Gloob*>(board->pieces.Get(i))->Wake();
+}
+
+void GameInterface::AwardTrophy(int index)
+{
+    // The trophy room and its award ceremony are not part of this screen yet: a
+    // won trophy is recorded in the player's profile and announced by its sound.
+    if (index < 1 || index > 26 || trophiesOwned[index] || !allowTrophies) return;
+    trophiesOwned[index] = true;
+    profile.SetBool(String::Format("T%d", index), true);
+    profile.Save();
+    app->PlaySound("sounds\\gettrophy");
+}
+
+void GameInterface::CountPop()
+{
+    if (statisticsFrozen) return;
+    totalPopped++;
+    if (totalPopped > 10000) AwardTrophy(4);
+    if (totalPopped > 100000) AwardTrophy(5);
+    if (totalPopped > 1000000) AwardTrophy(6);
+}
+
+void GameInterface::CountFatPop()
+{
+    if (statisticsFrozen) return;
+    totalPoppedFatties++;
+    if (totalPoppedFatties > 1000) AwardTrophy(8);
+}
+
+void GameInterface::CountSuperPop()
+{
+    if (statisticsFrozen) return;
+    totalPoppedSupers++;
+    if (totalPoppedSupers > 1000) AwardTrophy(10);
+}
+
+void GameInterface::MarkFatSeen()
+{
+    if (fatState == 0) fatState = 1;
+}
+
+void GameInterface::MarkFatPopped() { fatState = 2; }
+
+void GameInterface::ReduceSpeedBar(int popped)
+{
+    if (app->mode != GameMode::Speed || speedBar > 1) return;
+    speedBar = std::max(0.0f, speedBar - float(popped) * 0.04165f);
+    if (speedWarned && speedBar < speedWarnAt) speedWarned = false;
+    if (speedWarned2 && speedBar < speedWarn2At) speedWarned2 = false;
+}
+
+Gloob* GameInterface::PieceUnderMouse(int& column, int& row)
+{
+    Point origin = board->GetScreenPosition();
+    float x = app->mousePosition.x - origin.x, y = app->mousePosition.y - origin.y;
+    if (x < 0 || y < 0 || x >= 480 || y >= 480)
+    {
+        column = row = -1;
+        return nullptr;
+    }
+    column = int(x) / 80;
+    row = int(y) / 80;
+    return board->cells[column][row];
+}
+
+// ---------------------------------------------------------------------------
+// Levels and tuning
+
+void GameInterface::LoadLevelTuning()
+{
+    if (level > 2) allowTrophies = true;
+    GameMode mode = app->mode;
+    bool expert = app->difficulty == Difficulty::Expert;
+    if (mode == GameMode::Classic)
+    {
+        int lookup = std::min(level + (expert ? expertLevelOffset : 0), 10);
+        bottleCapacity = float(tuning.GetInt(String::Format("ClassicGloob::BottleFill_%d", lookup)) + gRandom.Get(15, true));
+        board->lockChance = tuning.GetInt(String::Format("ClassicGloob::ChanceToLock_%d", lookup));
+        board->allowedLocks = tuning.GetInt(String::Format("ClassicGloob::AllowedLocks_%d", lookup));
+    }
+    else if (mode == GameMode::Speed)
+    {
+        int offset = expert ? tuning.GetInt("ClassicGloob::ExpertStartsAtLevel") - 1 : 0;
+        int lookup = std::min(level + offset, 10);
+        bottleCapacity = float(tuning.GetInt(String::Format("SpeedGloob::BottleFill_%d", lookup)));
+        speedIncrement = tuning.GetFloat(String::Format("SpeedGloob::SpeedIncrement_%d", lookup));
+    }
+    else if (mode == GameMode::Begloobed)
+    {
+        board->fatAllowed = false;
+        board->groupSupersAllowed = false;
+        allowTrophies = false;
+    }
+    BuildLevelBadge(level);
+}
+
+void GameInterface::NextLevel()
+{
+    undoStack.clear();
+    SetBackdrop(backdropIndex + 1, backdropIndex + 2);
+    board->quickPreview = false;
+    board->noMoveGuarantee = false;
+    board->fatAllowed = true;
+    board->lockSkip = 0;
+    board->lockGraceMoves = 0;
+    if (EffectiveLevel() > 5)
+        board->lockSkipChance -= app->difficulty == Difficulty::Expert ? 12 : 10;
+    LoadLevelTuning();
+    warningFreeLevels++;
+    lockFreeLevels++;
+}
+
+void GameInterface::SetBackdrop(int from, int to)
+{
+    fadeOut = 1;
+    fadeIn = 0;
+    backdropFading = true;
+    backdropFadeFrom = ((from - 1) % 9 + 9) % 9;
+    backdropFadeTo = ((to - 1) % 9 + 9) % 9;
+}
+
+void GameInterface::BuildLevelBadge(int forLevel)
+{
+    // The level number from the digit strips: the outline digits at half
+    // opacity under the coloured ones, 20 pixels apart, centred in 90 x 45.
+    Image* colorDigits = app->CpuImage("Textures\\levelfont_color");
+    Image* outlineDigits = app->CpuImage("Textures\\levelfont_outline");
+    delete badgeImage;
+    badgeImage = new Image(90, 45);
+    if (colorDigits && outlineDigits && colorDigits->Width() > 0 && outlineDigits->Width() > 0)
+    {
+        String digits = String::Format("%d", forLevel);
+        int count = int(digits.size());
+        int firstX = 45 - (count * 20) / 2;
+        Image outline(90, 45);
+        auto blit = [](Image& into, const Image& from, int cell, int dx, float opacity) {
+            int cellWidth = from.Width() / 10;
+            for (int y = 0; y < std::min(45, from.Height()); y++)
+                for (int x = 0; x < cellWidth; x++)
+                {
+                    int tx = dx + x;
+                    if (tx < 0 || tx >= 90) continue;
+                    uint32_t src = from.Pixels()[size_t(y) * size_t(from.Width()) + size_t(cell * cellWidth + x)];
+                    float a = float(src >> 24) / 255.0f * opacity;
+                    if (a <= 0) continue;
+                    uint32_t& dst = into.Pixels()[size_t(y) * 90 + size_t(tx)];
+                    float da = float(dst >> 24) / 255.0f;
+                    float oa = a + da * (1 - a);
+                    auto mix = [&](int shift) {
+                        float s = float((src >> shift) & 255), d = float((dst >> shift) & 255);
+                        return uint32_t(std::clamp((s * a + d * da * (1 - a)) / (oa > 0 ? oa : 1), 0.0f, 255.0f));
+                    };
+                    dst = (uint32_t(oa * 255) << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+                }
+        };
+        for (int i = 0; i < count; i++) blit(outline, *outlineDigits, digits[size_t(i)] - '0', firstX + 20 * i, 1);
+        for (int y = 0; y < 45; y++)
+            for (int x = 0; x < 90; x++)
+            {
+                uint32_t p = outline.Pixels()[y * 90 + x];
+                uint32_t a = uint32_t(float(p >> 24) * 0.5f);
+                badgeImage->Pixels()[y * 90 + x] = (a << 24) | (p & 0xFFFFFF);
+            }
+        for (int i = 0; i < count; i++) blit(*badgeImage, *colorDigits, digits[size_t(i)] - '0', firstX + 20 * i, 1);
+    }
+    if (!levelBadge) levelBadge = new Sprite();
+    levelBadge->LoadImage(*badgeImage);
+}
+
+void GameInterface::DrawLevelBadge(float centreX, float centreY)
+{
+    gGraphics.PushColor();
+    gGraphics.SetAlpha(levelFade);
+    Draw::Centered(levelBadge, centreX, centreY);
+    gGraphics.PopColor();
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+void GameInterface::Notify(void* sender)
+{
+    hintBlinkTicks = 0;
+    if (sender == hintButton)
+    {
+        if (board->IsFalling() || board->scrambler) return;
+        noHintUsed = false;
+        hintShakeActive = true;
+        hintShakeTicks = 30;
+        hintButton->disabled = true;
+        hintButton->hidden = true;
+        board->AdjustLockSkip(-3);
+    }
+    else if (sender == menuButton)
+    {
+        // The in-game menu is not built yet: the button pauses the game, and the
+        // pause panel offers the way back.
+        board->CancelDrag();
+        SetPaused(1);
+    }
+}
+
+void GameInterface::OnChar(int key)
+{
+    if (key == ' ' || key == 'P' || key == 'p')
+    {
+        board->CancelDrag();
+        SetPaused(-1);
+    }
+}
+
+void GameInterface::SetPaused(int mode)
+{
+    board->SetHovered(nullptr);
+    bool want = mode == -1 ? !paused : mode == 1;
+    if (want == paused) return;
+    paused = want;
+    if (Music* music = app->GetMusic()) music->Pause(paused);
+    for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
+    {
+        if (!g) continue;
+        if (paused) g->Hold();
+        else g->Release();
+    }
+    if (paused)
+    {
+        pauseOverlay = new PauseOverlay(this);
+        app->gadgets.Add(pauseOverlay);
+    }
+    else if (pauseOverlay)
+    {
+        static_cast<PauseOverlay*>(pauseOverlay)->Close();
+        pauseOverlay = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Update
+
+void GameInterface::Update()
+{
+    // 1. Speed-bar pause.
+    if (speedPauseTicks > 0) speedPauseTicks--;
+
+    // 2. A newly won scramble blinks in.
+    scramblesShown = scrambles;
+    if (scrambleGainActive)
+    {
+        scrambleGainTicks++;
+        int t = scrambleGainTicks;
+        if (t == 50 || t == 100 || t == 150) app->PlaySound("sounds\\bonuslife");
+        bool showNew = (t >= 50 && t < 75) || (t >= 100 && t < 125) || (t >= 150 && t < 175);
+        if (!showNew) scramblesShown = scrambles - 1;
+        if (t >= 175) scrambleGainActive = false;
+    }
+
+    // 3. Hint button blink.
+    if (hintBlinkTicks > 0) hintBlinkTicks--;
+
+    // 5. Backdrop cross-fade.
+    if (backdropFading)
+    {
+        fadeOut -= 0.01f;
+        fadeIn += 0.01f;
+        if (fadeIn >= 1)
+        {
+            fadeIn = 1;
+            fadeOut = 0;
+            backdropFading = false;
+            backdropIndex = backdropFadeTo;
+        }
+    }
+
+    // 6. Bottle glow and the level number fade.
+    bottleAlpha = bubbling ? std::min(0.75f, bottleAlpha + 0.01f) : 0.5f;
+    levelFade = std::min(1.0f, levelFade + 0.02f);
+
+    // 7. Score blink; now and then the score spins.
+    if (scoreBlinkTicks > 0)
+    {
+        scoreBlinkTicks--;
+        if (scoreBlinkTicks == 2 && gRandom.Get(3) == 0)
+        {
+            scoreSpin = true;
+            scoreSpinOffset = 0;
+            scoreSpinDirection = gRandom.Get(2) ? 1 : -1;
+        }
+    }
+    if (scoreSpin)
+    {
+        scoreSpinOffset += 2;
+        if (scoreSpinOffset > 178) scoreSpin = false;
+    }
+
+    // 8. Effects.
+    effects.Update();
+
+    // 9. Hint shake, then the hint itself.
+    hintPulse = 0.5f + 0.5f * Draw::SinDeg(float(app->UpdateCount()) * 3);
+    if (hintShakeActive)
+    {
+        if (--hintShakeTicks <= 0)
+        {
+            hintShakeActive = false;
+            hintButton->disabled = false;
+            hintButton->hidden = false;
+            board->ShowHint();
+            if (app->mode != GameMode::Begloobed)
+            {
+                if (bottleFill > 0) app->PlaySound("sounds\\eyesescape");
+                for (int i = 0; i < 20; i++) effects.Add(new Animator_FreeEye(this, i % 4 == 3 ? 1 : 0));
+            }
+        }
+    }
+
+    // 10. Speed bar.
+    if (app->mode == GameMode::Speed && !trophyInProgress) UpdateSpeedBar();
+
+    // 11. Bottle wobble.
+    bottleShake *= 0.9f;
+    if (bottleShake < 0.01f) bottleShake = 0;
+    bubbleAngle = std::fmod(bubbleAngle + 0.45f, 360.0f);
+
+    // 12. Bubbles in the bottle.
+    int n = 2 + int(15 * bottleFill / std::max(1.0f, bottleCapacity));
+    if (!noBubbles && (gRandom.Get(300) < n || (bubbling && gRandom.Get(3) == 1)))
+    {
+        float ratio = std::clamp(bottleFill / std::max(1.0f, bottleCapacity), 0.0f, 1.0f);
+        float surface = 323 + 212 * (1 - ratio * 0.75f) + bottleOffsetY;
+        bubbles.Add(new Animator_Starbubble(60 + float(gRandom.Get(110)) + bottleOffsetX, 520 + bottleOffsetY, surface));
+    }
+    bubbles.Update();
+
+    // 13. A level that ended while trophies were queued.
+    if (levelUpPending && pendingTrophies.empty()) LevelComplete();
+}
+
+void GameInterface::UpdateSpeedBar()
+{
+    bool startHold = board->goEffect && board->goState == 1;
+    bool mayGrow = !levelUp && !noMoves && !gameOver && !speedOverflowed && !board->scrambler && !startHold &&
+                   board->dragStarted && !paused;
+    if (mayGrow)
+    {
+        if (speedPauseTicks == 0) speedBar += speedIncrement;
+        if (speedBar >= speedWarnAt && !speedWarned)
+        {
+            speedWarned = true;
+            app->PlaySound("sounds\\SpeedWarning");
+            warningFreeLevels = 0;
+            effects.Add(new Animator_Warning());
+        }
+        if (speedBar >= speedWarn2At) speedWarned2 = true;
+        if (speedBar >= 1.01f)
+        {
+            speedOverflowed = true;
+            speedWarned = speedWarned2 = false;
+            board->LockRandomGloob(true);
+            board->settleCheckPending = true;
+        }
+    }
+    else if (!paused)
+    {
+        speedBar -= 0.01f;
+        if (speedBar < 0)
+        {
+            speedBar = 0;
+            speedOverflowed = false;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void GameInterface::Draw()
+{
+    // Backdrop (cross-fading while the level changes).
+    auto backdrop = [this](int index) { return app->Tex(String::Format("Textures\\Backdrops\\bkg%d", index + 1)); };
+    gGraphics.ResetColor();
+    if (backdropFading)
+    {
+        gGraphics.SetAlpha(fadeOut);
+        Draw::TopLeft(backdrop(backdropFadeFrom), 0, 0);
+        gGraphics.SetAlpha(fadeIn);
+        Draw::TopLeft(backdrop(backdropFadeTo), 0, 0);
+        gGraphics.ResetColor();
+    }
+    else
+    {
+        Draw::TopLeft(backdrop(backdropIndex), 0, 0);
+    }
+
+    // Hint button halo and the button itself.
+    if (app->mode != GameMode::Mindbender && !hintButton->hidden)
+    {
+        gGraphics.SetAlpha(1 - (0.5f + 0.15f * hintPulse));
+        Draw::Centered(app->Tex("Textures\\hintbutton_halo"), hintButton->rect.x + hintButton->rect.width / 2,
+                       hintButton->rect.y + hintButton->rect.height / 2, 1.05f + 0.1f * hintPulse);
+        gGraphics.ResetColor();
+    }
+    hintButton->forcedFrame = -1;
+    if (hintBlinkTicks > 0 && (hintBlinkTicks / 10) % 2 == 0) hintButton->forcedFrame = 2;
+
+    // The marquee, the mode title and the score.
+    Draw::TopLeft(app->Tex("Textures\\Marquee"), 0, 0);
+    GameMode mode = app->mode;
+    int titleFrame = mode == GameMode::Mindbender ? 0 : mode == GameMode::Zen ? 1 : mode == GameMode::Classic ? 2
+                     : mode == GameMode::Speed ? 3 : 4;
+    Draw::Centered(app->Strip("Textures\\gamemodetitle"), titleFrame, 116, 183);
+    DrawScore();
+
+    // Speed bar.
+    if (mode == GameMode::Speed)
+    {
+        gGraphics.PushClip();
+        gGraphics.SetClip(256, 557, 354.0f * std::min(speedBar, 1.0f), 30);
+        Draw::TopLeft(app->Tex("Textures\\SpeedBar"), 243, 552);
+        gGraphics.PopClip();
+        Draw::TopLeft(app->Tex("Textures\\SpeedBarOverlay"), 255, 556);
+    }
+
+    // Veil over the board (level-up).
+    if (veilAlpha > 0)
+    {
+        gGraphics.SetColor(0, 0, 0.1f, veilAlpha);
+        gGraphics.FillRect(0, 0, 800, 600);
+        gGraphics.ResetColor();
+    }
+}
+
+void GameInterface::DrawScore()
+{
+    bool blinkHidden = scoreBlinkTicks > 0 && scoreBlink && !scoreBlink->state;
+    if (blinkHidden) return;
+    Font* font = app->GetFont("Fonts\\texasled28");
+    float width = Draw::TextWidth(font, scoreText);
+    gGraphics.PushClip();
+    gGraphics.SetClip(36, 113, 160, 36);
+    gGraphics.SetColor(scoreTint, 1);
+    float x = 194 - std::min(width, 160.0f);
+    if (scoreSpin)
+    {
+        float shift = -scoreSpinOffset * float(scoreSpinDirection);
+        Draw::Text(font, scoreText, x + shift, 116);
+        Draw::Text(font, scoreText, x + shift + 178.0f * float(scoreSpinDirection), 116);
+    }
+    else
+    {
+        Draw::Text(font, scoreText, x, 116);
+    }
+    gGraphics.ResetColor();
+    gGraphics.PopClip();
+}
+
+void GameInterface::DrawBottle()
+{
+    if (app->mode == GameMode::Begloobed || app->mode == GameMode::Mindbender) return;
+    float sx = 0, sy = 0;
+    if (hintShakeActive)
+    {
+        sx = float(gRandom.Get(5, true));
+        sy = float(gRandom.Get(5, true));
+    }
+    float bx = bottleOffsetX + sx, by = bottleOffsetY + sy + bottleShake * Draw::SinDeg(float(app->UpdateCount()) * 40);
+    Draw::TopLeft(app->Tex("Textures\\bottle"), 7 + bx, 312 + by);
+    float ratio = std::clamp(bottleFill / std::max(1.0f, bottleCapacity), 0.0f, 1.0f);
+    float shown = bubbling ? std::min(1.0f, ratio * 5) : ratio * 0.75f;
+    if (bubbling)
+    {
+        gGraphics.SetAlpha(bottleAlpha + 0.25f);
+    }
+    Draw::BottomPart(app->Tex("Textures\\BottleFill"), 33 + bx, 323 + by, shown);
+    gGraphics.ResetColor();
+    bubbles.Draw();
+    Draw::TopLeft(app->Tex("Textures\\Cork"), 115 + bx - float(Draw::Width(app->Tex("Textures\\Cork"))) / 2,
+                  317 + by + corkOffset);
+}
+
+void GameInterface::DrawOverlay()
+{
+    // Above the Board: the effects, the bottle, the start sign.
+    effects.Draw();
+    DrawBottle();
+    if (board && board->goEffect && board->goAlpha > 0)
+    {
+        gGraphics.SetAlpha(std::min(1.0f, board->goAlpha));
+        Draw::Centered(app->Tex("Textures\\Go"), board->rect.x + 240, board->rect.y + 240);
+        gGraphics.ResetColor();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Developer keys (only while cheats are on)
+
+void GameInterface::CheatKeys()
+{
+    using namespace platform;
+    int column, row;
+    Gloob* g = PieceUnderMouse(column, row);
+    if (g && g->fatPart) g = board->OwnerAt(column, row);
+    bool functionHeld = gKeyboard.IsDown(KeyF1) || gKeyboard.IsDown(KeyF1 + 1) || gKeyboard.IsDown(KeyF1 + 2);
+    if (functionHeld)
+    {
+        for (int d = 0; d <= 9; d++)
+            if (gKeyboard.WasPressed(d == 0 ? 0x0B : 0x01 + d))
+            {
+                int index = d == 0 ? 10 : d;
+                if (gKeyboard.IsDown(KeyF1 + 1)) index += 10;
+                if (gKeyboard.IsDown(KeyF1 + 2)) index += 20;
+                platform::Beep();
+                AwardTrophy(index);
+                return;
+            }
+    }
+    if (gKeyboard.WasPressed(0x0F) && g) g->color = g->color >= 7 ? 0 : g->color + 1;
+    if (gKeyboard.WasPressed(KeyR) && g) g->color = g->color == kRainbow ? 1 : kRainbow;
+    if (gKeyboard.WasPressed(KeyD) && g) g->GiveOutfit();
+    if (gKeyboard.WasPressed(KeyB) && g) g->super = !g->super;
+    if (gKeyboard.WasPressed(0x26) && g) g->locked = !g->locked;
+    bool quiet = !noMoves && !gameOver && !levelUp;
+    if (gKeyboard.WasPressed(KeyX) && quiet) ShowNoMoves();
+    if (gKeyboard.WasPressed(0x16) && quiet)
+    {
+        bottleFill = bottleCapacity - 1;
+        AddToBottle(1);
+    }
+    if (gKeyboard.WasPressed(0x05)) gGloobColorCount = gGloobColorCount == 8 ? 4 : 8;
+    if (gKeyboard.WasPressed(0x0B) && !functionHeld)
+        for (int c = 0; c < 6; c++)
+            for (int r = 0; r < 6; r++)
+                if (board->cells[c][r]) board->cells[c][r]->color = (2 * c + r) % 8;
+}

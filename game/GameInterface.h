@@ -1,0 +1,173 @@
+// The in-game screen of Classic, Speed and the bonus mode: a full-screen gadget
+// that owns the Board and everything around it (score, scrambles, level,
+// bottle, speed bar, hint and menu buttons, backdrop, trophies, lifetime pop
+// counters) and turns the Board's reports into progression.
+#pragma once
+
+#include "Color.h"
+#include "Gadget.h"
+#include "GameMode.h"
+#include "ObjectManager.h"
+#include "Registry.h"
+#include "String.h"
+
+#include <vector>
+
+class Board;
+class Button;
+class Gloob;
+class GloobApp;
+class Image;
+class Oscillator;
+class Sprite;
+
+class GameInterface : public Gadget
+{
+public:
+    GameInterface();
+    ~GameInterface() override;
+
+    void Update() override;
+    void Draw() override;
+    void DrawOverlay() override;
+    void Notify(void* sender) override;
+    void OnChar(int key) override;
+
+    // Adds points (doubled in Expert); score marks may grant scrambles.
+    virtual void AddScore(int points);
+    // Fills the bottle; a full bottle ends the level.
+    virtual void AddToBottle(float units);
+    virtual void PushUndo();
+    virtual void DropUndo();
+    virtual void PopUndo();
+    virtual void LevelComplete();
+
+    // 1 pauses, 0 resumes, -1 toggles.
+    void SetPaused(int mode);
+    bool IsPaused() const { return paused; }
+    // The Board found no move.
+    void ShowNoMoves();
+    void AwardTrophy(int index);
+    void CountPop();
+    void CountFatPop();
+    void CountSuperPop();
+    void MarkFatSeen();
+    void MarkFatPopped();
+    // Speed mode: every popped gloob lowers the bar.
+    void ReduceSpeedBar(int popped);
+    void SetHintBlink(int ticks) { hintBlinkTicks = ticks; }
+    // The Board's gloob under the mouse, with its cell; null and -1, -1 outside.
+    Gloob* PieceUnderMouse(int& column, int& row);
+    void LoadLevelTuning();
+    // The level-up sequence ran: set the board up for the next level.
+    void NextLevel();
+    void SetBackdrop(int from, int to);
+    void BuildLevelBadge(int forLevel);
+    void DrawLevelBadge(float centreX, float centreY);
+    void CheatKeys();
+
+    // Pops counted by the Board (a plain per-game tally).
+    void PopCounter() { poppedThisGame++; }
+    // A dialog is on screen that interrupts play (level-up, no moves, game over, trophy).
+    bool ShowsDialog() const;
+    bool ShowsLevelEndDialog() const { return levelUp != nullptr; }
+    bool GameOverShown() const { return gameOver != nullptr; }
+    // Popping is held back while a trophy is shown or the game is over.
+    bool BlocksPopping() const { return trophyInProgress || gameOver != nullptr; }
+    float BottleFillPercent() const { return bottleCapacity > 0 ? 100.0f * bottleFill / bottleCapacity : 100.0f; }
+    // Eyes still on their way to the bottle.
+    int EyesInFlight() const;
+    // Zen counts released zens; the other modes have none.
+    virtual int ZenCounter() const { return 0; }
+    int EffectiveLevel() const;
+
+    // Called by the level-up, no-moves and game-over gadgets when they go away.
+    void LevelUpEnded() { levelUp = nullptr; }
+    void NoMovesEnded() { noMoves = nullptr; }
+    void GameOverEnded() { gameOver = nullptr; }
+    void SetGameOver(Gadget* screen) { gameOver = screen; }
+
+    GloobApp* app;
+    Board* board = nullptr;
+    int score = 0;
+    String scoreText = "0";
+    Color scoreTint{1, 1, 1, 1};
+    int scoreBlinkTicks = 0;
+    bool scoreSpin = false;
+    float scoreSpinOffset = 0;
+    int scoreSpinDirection = 1;
+    int scrambles = 0;
+    int scramblesShown = 0;
+    bool scrambleGainActive = false;
+    int scrambleGainTicks = 0;
+    int bonusThresholds[5] = {};
+    int level = 1;
+    float bottleFill = 0;
+    float bottleCapacity = 120;
+    float corkOffset = -600;
+    float bottleAngle = 226;
+    float veilAlpha = 0;
+    float levelFade = 1;
+    float bottleShake = 0;
+    float bottleOffsetX = 0, bottleOffsetY = 0;
+    float bottleAlpha = 0.5f;
+    bool bubbling = false;
+    bool noBubbles = false;
+    float bubbleAngle = 0;
+    float speedBar = 0;
+    float speedIncrement = 0.0008f;
+    float speedWarnAt = 0.68f, speedWarn2At = 1.0f;
+    bool speedWarned = false, speedWarned2 = false, speedOverflowed = false;
+    int speedPauseTicks = 0;
+    bool hintShakeActive = false;
+    int hintShakeTicks = 0;
+    int hintBlinkTicks = 0;
+    bool trophiesOwned[27] = {};
+    bool allowTrophies = false;
+    std::vector<int> pendingTrophies;
+    bool trophyInProgress = false;
+    bool levelUpPending = false;
+    int fatState = 0;
+    bool noHintUsed = true;
+    bool noBadMove = true;
+    int warningFreeLevels = 0;
+    int lockFreeLevels = 0;
+    bool lockSeen = false;
+    int totalPopped = 0, totalPoppedFatties = 0, totalPoppedSupers = 0;
+    int expertLevelOffset = 0;
+    int extraLockFactor = 3;
+    struct UndoEntry
+    {
+        int score, bottleFill;
+    };
+    std::vector<UndoEntry> undoStack;
+    int backdropIndex = 0, backdropFadeFrom = 0, backdropFadeTo = 0;
+    bool backdropFading = false;
+    float fadeOut = 1, fadeIn = 0;
+    Sprite* levelBadge = nullptr;
+    bool statisticsFrozen = false;
+    Registry tuning;
+    ObjectManager effects;
+    ObjectManager bubbles;
+    Button* hintButton = nullptr;
+    Button* menuButton = nullptr;
+    Gadget* levelUp = nullptr;
+    Gadget* noMoves = nullptr;
+    Gadget* gameOver = nullptr;
+    Gadget* pauseOverlay = nullptr;
+    int comboCount = 0;
+    int poppedThisGame = 0;
+    bool destroying = false;
+
+protected:
+    void UpdateSpeedBar();
+    void DrawBottle();
+    void DrawScore();
+    void SaveProfileStatistics();
+
+    bool paused = false;
+    Oscillator* scoreBlink = nullptr;
+    float hintPulse = 0;
+    Image* badgeImage = nullptr;
+    Registry profile;
+};

@@ -1,0 +1,18 @@
+// The game modes and difficulties. Exactly one mode is set while a game runs;
+// the game application holds it.
+#pragma once
+
+enum class GameMode
+{
+    Classic,
+    Speed,
+    Zen,
+    Mindbender,
+    Begloobed,
+};
+
+enum class Difficulty
+{
+    Casual = 0,
+    Expert = 1,
+};

@@ -1,0 +1,402 @@
+#include "GloobApp.h"
+
+#include "Audio.h"
+#include "Board.h"
+#include "DiagnosticLog.h"
+#include "Draw.h"
+#include "FileUtil.h"
+#include "Font.h"
+#include "GameInterface.h"
+#include "Graphics.h"
+#include "Image.h"
+#include "LoadingScreen.h"
+#include "Music.h"
+#include "Platform.h"
+#include "Random.h"
+#include "Registry.h"
+#include "Sound.h"
+#include "Sprite.h"
+#include "SpriteStrip.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+GloobApp* theApp = nullptr;
+
+struct TextureEntry
+{
+    const char* name;
+    int frames;
+    bool cpu;
+};
+
+// Every texture of the game with its frame count, generated from the art
+// manifest that the texture generators also use.
+const TextureEntry kTextures[] = {
+#include "TextureList.inc"
+};
+
+// The game's sounds. The voices and the bonus sounds overlap most, so they get
+// the most instances; the pops and the bottle too.
+struct SoundEntry
+{
+    const char* name;
+    int extra;
+};
+const SoundEntry kSounds[] = {
+    {"Sounds\\Bonus\\GotJewel", 4}, {"Sounds\\Bonus\\JewelLand", 4}, {"Sounds\\Shuffle", 2},
+    {"Sounds\\Pop", 3}, {"Sounds\\Pop2", 3}, {"Sounds\\Pop3", 3}, {"Sounds\\Pop4", 3}, {"Sounds\\Pop5", 3},
+    {"Sounds\\Lockit", 2}, {"Sounds\\BigPop", 2}, {"Sounds\\BigBang", 2}, {"Sounds\\GloobBump", 2},
+    {"sounds\\SwitchClick", 1}, {"sounds\\scramble", 1}, {"sounds\\lockclank", 2}, {"sounds\\gameover", 1},
+    {"sounds\\gameover2", 1}, {"sounds\\gameselect", 1}, {"sounds\\hilite", 2}, {"sounds\\hilitelow", 2},
+    {"sounds\\click", 2}, {"Sounds\\Transition", 1}, {"Sounds\\eyechirp", 2}, {"sounds\\bottled", 10},
+    {"sounds\\ting", 2}, {"sounds\\eyesescape", 1}, {"sounds\\plugbottle", 1}, {"sounds\\levelup", 1},
+    {"sounds\\NoMoreMoves", 1}, {"sounds\\shakebottle", 1}, {"sounds\\leveluppop", 1}, {"sounds\\releasegloobs", 1},
+    {"sounds\\badmove", 2}, {"sounds\\ready", 1}, {"sounds\\go", 1}, {"sounds\\MultiPop", 2},
+    {"sounds\\manygloobs", 2}, {"sounds\\SpeedWarning", 1}, {"sounds\\BreakLock", 2}, {"sounds\\BigScore", 2},
+    {"sounds\\Gloobled", 2}, {"sounds\\GloobledDoom", 1}, {"sounds\\SelectPuzzle", 1}, {"sounds\\bubble1", 3},
+    {"sounds\\bubble2", 3}, {"sounds\\speaks\\popshriek1", 4}, {"sounds\\speaks\\popshriek2", 4},
+    {"sounds\\speaks\\popshriek3", 4}, {"sounds\\speaks\\popshriek4", 4}, {"sounds\\speaks\\popshriek5", 4},
+    {"sounds\\speaks\\popshriek6", 4}, {"sounds\\speaks\\poke_boredom", 4}, {"sounds\\speaks\\handsoff", 2},
+    {"Sounds\\flash", 2}, {"sounds\\cascadepop", 3}, {"sounds\\gettrophy", 1}, {"sounds\\trophyjoy", 1},
+    {"sounds\\eyebonus", 3}, {"Sounds\\popeyes", 2}, {"Sounds\\squeezeout", 2}, {"Sounds\\Zen", 1},
+    {"sounds\\speaks\\pokegloob", 4}, {"sounds\\speaks\\cough", 4}, {"sounds\\speaks\\oggleoggle", 4},
+    {"sounds\\speaks\\smallsneeze", 4}, {"sounds\\speaks\\hugesneeze", 4}, {"sounds\\bonuslife", 1},
+    {"sounds\\bonusting", 3}, {"sounds\\gotrainbow", 1}, {"sounds\\speaks\\dizzy", 4}, {"sounds\\speaks\\hurk", 4},
+    {"sounds\\speaks\\sweetrelief", 4}, {"sounds\\boilgloobs", 1}, {"Sounds\\HighScore", 1},
+    {"Sounds\\TrophyEnlarge", 1}, {"Sounds\\TrophyShrink", 1},
+};
+
+const char* kStartupFonts[] = {"Fonts\\bauhaus9316", "Fonts\\bauhaus9310"};
+const char* kLoadedFonts[] = {"Fonts\\bauhaus9348", "Fonts\\bauhaus9336", "fonts\\harlowsoliditalic28bold",
+                              "Fonts\\texasled28", "Fonts\\bauhaus9312"};
+} // namespace
+
+GloobApp* TheApp() { return theApp; }
+
+GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
+{
+    theApp = this;
+    SetName("Gloob");
+    SetVersion("1.01");
+    debugKeysEnabled = false;
+    crashReportsEnabled = true;
+    useCacheDirectory = true;
+    mode = options.mode;
+    difficulty = options.difficulty;
+    emptySprite = std::make_unique<Sprite>();
+    emptyStrip = std::make_unique<SpriteStrip>();
+    loadTotal = int(std::size(kTextures) + std::size(kSounds) + std::size(kLoadedFonts)) + 1;
+}
+
+GloobApp::~GloobApp()
+{
+    ClearScreens();
+    gadgets.Update();  // bury the killed screens
+    gadgets.Update();
+    classicList.Save();
+    speedList.Save();
+    {
+        Registry settings;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        settings.SetBool("ShowTips", showTips);
+        settings.SetBool("ColorBlind", colorBlind);
+    }
+    profiles.Shutdown();
+    music.reset();
+    sounds.clear();
+    fonts.clear();
+    strips.clear();
+    sprites.clear();
+    if (theApp == this) theApp = nullptr;
+}
+
+std::string GloobApp::Key(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+    {
+        if (c == '/') c = '\\';
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
+uint32_t GloobApp::BoardSeed() const
+{
+    return options.seed >= 0 ? uint32_t(options.seed) : platform::Milliseconds();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and loading
+
+void GloobApp::Startup(int argc, char** argv)
+{
+    // 1. The logical screen.
+    gGraphics.SetLogicalSize(800, 600);
+    // 2-5. Data folder, old data moved in, the profiles folder.
+    SetDataFolder("Gloob", Company());
+    if (IsVistaOrLater())
+    {
+        MakeFolders(GetDataFolder());
+        OpenFolderToEveryone(GetDataFolder());
+        AddMigration("Profiles");
+        RunMigrations();
+    }
+    MakeFolders(DataPath("Profiles\\"));
+
+    // 6. High-score lists with their default entries.
+    classicList.SetSize(5);
+    const char* classicNames[5] = {"RUBY", "OSCAR", "MAGGIE", "FELIX", "LUNA"};
+    const int classicScores[5] = {28330, 37220, 59620, 64635, 101340};
+    for (int i = 0; i < 5; i++) classicList.Insert(classicNames[i], classicScores[i]);
+    classicList.Load(DataPath("Profiles\\HSGloobPuzzle.cfg"));
+    speedList.SetSize(5);
+    const char* speedNames[5] = {"NORA", "HUGO", "IVY", "BRUNO", "STELLA"};
+    const int speedScores[5] = {3080, 8600, 14250, 22960, 33230};
+    for (int i = 0; i < 5; i++) speedList.Insert(speedNames[i], speedScores[i]);
+    speedList.Load(DataPath("Profiles\\HSSpeedGloob.cfg"));
+
+    // 7. Game settings.
+    {
+        Registry settings;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        if (settings.Has("ShowTips")) showTips = settings.GetBool("ShowTips");
+        if (settings.Has("ColorBlind")) colorBlind = settings.GetBool("ColorBlind");
+        firstGame = settings.GetBool("FirstGame");
+        begloobedUnlocked = settings.GetBool("Begloobed");
+        settings.Close();
+    }
+
+    // 8. The framework: window, graphics, keyboard, audio.
+    App::Startup(argc, argv);
+
+    // 9. Music: the jukebox and the loading tune.
+    if (!options.silent)
+    {
+        music = std::make_unique<Music>();
+        music->LoadJukebox("music\\jukebox");
+        music->PlaySong("Loading Theme", true);
+    }
+
+    // 10-11. Profiles and the fonts the loading screen needs.
+    profiles.Load(DataPath("Profiles\\config.cfg"));
+    for (const char* name : kStartupFonts)
+    {
+        auto font = std::make_unique<Font>();
+        font->Load(name);
+        fonts[Key(name)] = std::move(font);
+    }
+
+    // 12. The loading screen.
+    loadingScreen = new LoadingScreen();
+    gadgets.Add(loadingScreen);
+}
+
+void GloobApp::Load()
+{
+    gGraphics.SetHardwareClipping(false);
+    for (const char* name : kLoadedFonts)
+    {
+        if (IsQuitting()) return;
+        auto font = std::make_unique<Font>();
+        font->Load(name);
+        if (EqualsNoCase(name, "fonts\\harlowsoliditalic28bold")) font->AdjustSpacing(-4, -15);
+        std::lock_guard<std::mutex> guard(resourceMutex);
+        fonts[Key(name)] = std::move(font);
+        loadedCount++;
+    }
+    for (const TextureEntry& t : kTextures)
+    {
+        if (IsQuitting()) return;
+        if (t.frames > 1)
+        {
+            auto strip = std::make_unique<SpriteStrip>();
+            strip->Load(t.name, t.frames);
+            std::lock_guard<std::mutex> guard(resourceMutex);
+            strips[Key(t.name)] = std::move(strip);
+        }
+        else
+        {
+            auto sprite = std::make_unique<Sprite>();
+            sprite->Load(t.name);
+            std::lock_guard<std::mutex> guard(resourceMutex);
+            sprites[Key(t.name)] = std::move(sprite);
+        }
+        if (t.cpu)
+        {
+            auto image = std::make_unique<Image>();
+            image->Load(t.name);
+            std::lock_guard<std::mutex> guard(resourceMutex);
+            cpuImages[Key(t.name)] = std::move(image);
+        }
+        loadedCount++;
+    }
+    for (const SoundEntry& s : kSounds)
+    {
+        if (IsQuitting()) return;
+        auto sound = std::make_unique<Sound>();
+        if (!options.silent) sound->Load(s.name, s.extra);
+        std::lock_guard<std::mutex> guard(resourceMutex);
+        sounds[Key(s.name)] = std::move(sound);
+        loadedCount++;
+    }
+    loadedCount++;
+    gGraphics.SetHardwareClipping(true);
+}
+
+void GloobApp::LoadFinished()
+{
+    // Without a title screen yet, the game starts as soon as everything is loaded.
+    StartGame();
+}
+
+// ---------------------------------------------------------------------------
+// Resources
+
+Sprite* GloobApp::Tex(const std::string& name)
+{
+    std::string key = Key(name);
+    {
+        std::lock_guard<std::mutex> guard(resourceMutex);
+        auto it = sprites.find(key);
+        if (it != sprites.end()) return it->second.get();
+        auto strip = strips.find(key);
+        if (strip != strips.end() && strip->second->FrameCount() > 0) return strip->second->Frame(0);
+    }
+    // Images outside the start-up list (outfits, backdrops) load on first use.
+    if (!IsLoaded()) return emptySprite.get();
+    auto sprite = std::make_unique<Sprite>();
+    sprite->Load(name);
+    Sprite* result = sprite.get();
+    std::lock_guard<std::mutex> guard(resourceMutex);
+    sprites[key] = std::move(sprite);
+    return result;
+}
+
+SpriteStrip* GloobApp::Strip(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(resourceMutex);
+    auto it = strips.find(Key(name));
+    return it != strips.end() ? it->second.get() : emptyStrip.get();
+}
+
+Image* GloobApp::CpuImage(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(resourceMutex);
+    auto it = cpuImages.find(Key(name));
+    return it != cpuImages.end() ? it->second.get() : nullptr;
+}
+
+Font* GloobApp::GetFont(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(resourceMutex);
+    auto it = fonts.find(Key(name));
+    return it != fonts.end() ? it->second.get() : nullptr;
+}
+
+Sound* GloobApp::Sfx(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(resourceMutex);
+    auto it = sounds.find(Key(name));
+    return it != sounds.end() ? it->second.get() : nullptr;
+}
+
+void GloobApp::PlaySound(const std::string& name, float volume, float pitch)
+{
+    if (Sound* s = Sfx(name))
+    {
+        if (pitch == 1) s->Play(volume);
+        else s->Play(pitch, volume);
+    }
+}
+
+void GloobApp::PlaySoundSemitones(const std::string& name, float semitones, float volume)
+{
+    if (Sound* s = Sfx(name)) s->PlaySemitones(semitones, volume);
+}
+
+// ---------------------------------------------------------------------------
+// Screens
+
+void GloobApp::ClearScreens()
+{
+    if (game)
+    {
+        game->Kill();
+        game = nullptr;
+    }
+    if (loadingScreen)
+    {
+        loadingScreen->Kill();
+        loadingScreen = nullptr;
+    }
+    activeList = nullptr;
+}
+
+void GloobApp::StartGame()
+{
+    ClearScreens();
+    mode = options.mode;
+    difficulty = (mode == GameMode::Classic || mode == GameMode::Speed) ? options.difficulty : Difficulty::Casual;
+    if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
+    game = new GameInterface();
+    gadgets.Add(game);
+    activeList = mode == GameMode::Classic ? &classicList : mode == GameMode::Speed ? &speedList : nullptr;
+    gamesStarted++;
+    ResetTiming();
+}
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+void GloobApp::GameUpdate()
+{
+    shake = std::max(0.0f, shake - 1);
+    if (game) gameUpdates++;
+}
+
+void GloobApp::BeginFrame()
+{
+    App::BeginFrame();
+    if (shake != 0)
+    {
+        int k = int(shake * 0.5f);
+        int angle = gRandom.Get(k, true);
+        gGraphics.SetViewRotation(float(angle) * 3.1415925f / 180.0f);
+    }
+}
+
+void GloobApp::EndFrame()
+{
+    if (shake != 0) gGraphics.SetViewRotation(0);
+    App::EndFrame();
+}
+
+void GloobApp::PreDraw()
+{
+    if (gGraphics.IsViewTransformed()) gGraphics.Clear(Color(1, 0, 0, 1));
+}
+
+void GloobApp::PostDraw() {}
+
+void GloobApp::Quit()
+{
+    if (IsQuitting()) return;
+    if (music) music->Stop();
+    gAudio.StopAllSounds();
+    App::Quit();
+}
+
+void GloobApp::SetActive(bool value)
+{
+    App::SetActive(value);
+    if (!value && game) game->SetPaused(1);
+}
+
+void GloobApp::CheatKeys()
+{
+    if (game) game->CheatKeys();
+}

@@ -1,0 +1,49 @@
+#include "PauseOverlay.h"
+
+#include "Draw.h"
+#include "GameInterface.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+
+PauseOverlay::PauseOverlay(GameInterface* owner) : game(owner)
+{
+    debugName = "PauseOverlay";
+    SetFullScreen();
+    TakeKeyboardFocus();
+}
+
+void PauseOverlay::Draw()
+{
+    GloobApp* app = TheApp();
+    gGraphics.SetColor(0, 0, 0, 0.75f);
+    gGraphics.FillRect(0, 0, 800, 600);
+    gGraphics.SetColor(0, 0, 0, 1);
+    gGraphics.FillRect(0, 225, 800, 150);
+    gGraphics.ResetColor();
+    auto centred = [](Font* font, const char* text, float cx, float y) {
+        Draw::Text(font, text, cx - float(int(Draw::TextWidth(font, text)) / 2), y - Draw::TextHeight(font) / 2);
+    };
+    centred(app->GetFont("Fonts\\bauhaus9336"), "GAME PAUSED", 400, 260);
+    centred(app->GetFont("Fonts\\bauhaus9316"), "Click or press any key to resume", 400, 305);
+}
+
+void PauseOverlay::Resume()
+{
+    if (IsKilled()) return;
+    Kill();
+    if (game && game->pauseOverlay == this)
+    {
+        game->pauseOverlay = nullptr;
+        game->SetPaused(0);
+        game->TakeKeyboardFocus();
+    }
+}
+
+void PauseOverlay::Close()
+{
+    game = nullptr;
+    Kill();
+}
+
+void PauseOverlay::OnMouseDown(int, int, int) { Resume(); }
+void PauseOverlay::OnChar(int) { Resume(); }
