@@ -6,6 +6,9 @@
 find_package(GTest REQUIRED)
 find_package(PNG REQUIRED)
 include(GoogleTest)
+if(NOT DEFINED GLOOB_PROGRAM_DIR)
+  set(GLOOB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/bin)
+endif()
 
 add_executable(gloob_texture_tests
   ${CMAKE_CURRENT_LIST_DIR}/textures_support.cpp
@@ -18,6 +21,8 @@ target_compile_definitions(gloob_texture_tests PRIVATE
 target_compile_features(gloob_texture_tests PRIVATE cxx_std_20)
 target_compile_options(gloob_texture_tests PRIVATE -Wall -Wextra)
 target_link_libraries(gloob_texture_tests PRIVATE GTest::gtest_main PNG::PNG)
+# Test programs stay out of the program folder that ships.
+set_target_properties(gloob_texture_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 if(TARGET gloob_textures)
   # The textures must be painted before the tests look at them.
   add_dependencies(gloob_texture_tests gloob_textures)
