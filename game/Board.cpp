@@ -804,6 +804,7 @@ void Board::OnDragEnd(int x, int y)
         lineCount = 1;
         hintLine = MoveLine();
         movesMade++;
+        app->stats.moves++;
         refillPending = true;
         idleTicks = 0;
         lockGraceMoves = std::max(0, lockGraceMoves - 1);
@@ -1130,6 +1131,7 @@ bool Board::PopGroupAt(int column, int row)
     {
         static const int rainbowPoints[4] = {3000, 6000, 12000, 21000};
         points = rainbowPoints[std::min(m, 6) - 3];
+        if (!fullRefill) app->stats.rainbows++;
         AdjustLockSkip(3);
         app->PlaySound("sounds\\gotrainbow");
     }
@@ -1142,6 +1144,7 @@ bool Board::PopGroupAt(int column, int row)
         if (!evaluatingMove && lastStepTick != gApp->UpdateCount())
         {
             cascadeStep++;
+            app->stats.cascades++;
             lastStepTick = gApp->UpdateCount();
         }
         sumX += centreX;
@@ -1366,6 +1369,7 @@ void Board::LockRandomGloob(bool keepTrying)
     if (found)
     {
         found->Lock();
+        app->stats.locks++;
         if (hint && hintLine.Valid())
         {
             bool vertical = hintLine.fromX == hintLine.toX;

@@ -285,6 +285,7 @@ void GameInterface::ShowNoMoves()
     if (bottleCapacity <= bottleFill + float(EyesInFlight())) return;
     auto* panel = new NoMoves(this);
     noMoves = panel;
+    app->stats.noMoves++;
     app->gadgets.Add(panel);
     for (int i = 0; i < board->pieces.Count(); i++) static_cast<Gloob*>(board->pieces.Get(i))->Wake();
 }
@@ -300,6 +301,12 @@ void GameInterface::AwardTrophy(int index)
     app->PlaySound("sounds\\gettrophy");
 }
 
+void GameInterface::PopCounter()
+{
+    poppedThisGame++;
+    app->stats.pops++;
+}
+
 void GameInterface::CountPop()
 {
     if (statisticsFrozen) return;
@@ -311,6 +318,7 @@ void GameInterface::CountPop()
 
 void GameInterface::CountFatPop()
 {
+    app->stats.fats++;
     if (statisticsFrozen) return;
     totalPoppedFatties++;
     if (totalPoppedFatties > 1000) AwardTrophy(8);
@@ -318,6 +326,7 @@ void GameInterface::CountFatPop()
 
 void GameInterface::CountSuperPop()
 {
+    app->stats.supers++;
     if (statisticsFrozen) return;
     totalPoppedSupers++;
     if (totalPoppedSupers > 1000) AwardTrophy(10);

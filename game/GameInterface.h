@@ -67,7 +67,7 @@ public:
     void CheatKeys();
 
     // Pops counted by the Board (a plain per-game tally).
-    void PopCounter() { poppedThisGame++; }
+    void PopCounter();
     // A dialog is on screen that interrupts play (level-up, no moves, game over, trophy).
     bool ShowsDialog() const;
     bool ShowsLevelEndDialog() const { return levelUp != nullptr; }

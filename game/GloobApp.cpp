@@ -14,12 +14,14 @@
 #include "Platform.h"
 #include "Random.h"
 #include "Registry.h"
+#include "SelfPlay.h"
 #include "Sound.h"
 #include "Sprite.h"
 #include "SpriteStrip.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace
 {
@@ -345,6 +347,7 @@ void GloobApp::StartGame()
     game = new GameInterface();
     gadgets.Add(game);
     activeList = mode == GameMode::Classic ? &classicList : mode == GameMode::Speed ? &speedList : nullptr;
+    if (options.selfPlay && gamesStarted == 0) objects.Add(new SelfPlay());
     gamesStarted++;
     ResetTiming();
 }
@@ -355,7 +358,47 @@ void GloobApp::StartGame()
 void GloobApp::GameUpdate()
 {
     shake = std::max(0.0f, shake - 1);
-    if (game) gameUpdates++;
+    if (gamesStarted > 0) gameUpdates++;
+    if (options.updates > 0 && gameUpdates >= options.updates && !finishing) finishing = true;
+}
+
+void GloobApp::Draw()
+{
+    // Headless self-play draws only the final frame: drawing is most of the cost.
+    if (options.headless && options.selfPlay && !finishing) return;
+    App::Draw();
+}
+
+void GloobApp::FinishHeadlessRun()
+{
+    if (!options.screenshot.empty())
+    {
+        Image frame;
+        if (gGraphics.CaptureFrame(frame) && frame.SavePNG(options.screenshot))
+            std::printf("screenshot: %s\n", options.screenshot.c_str());
+        else
+        {
+            std::fprintf(stderr, "gloob: could not write the screenshot %s\n", options.screenshot.c_str());
+            exitStatus = 1;
+        }
+    }
+    if (options.selfPlay || options.headless)
+    {
+        std::printf("score: %d\n", game ? game->score : 0);
+        std::printf("level: %d\n", game ? game->level : 0);
+        std::printf("moves: %d\n", stats.moves);
+        std::printf("pops: %d\n", stats.pops);
+        std::printf("supers: %d\n", stats.supers);
+        std::printf("fats: %d\n", stats.fats);
+        std::printf("rainbows: %d\n", stats.rainbows);
+        std::printf("locks: %d\n", stats.locks);
+        std::printf("cascades: %d\n", stats.cascades);
+        std::printf("no-moves: %d\n", stats.noMoves);
+        std::printf("games: %d\n", gamesStarted);
+        std::printf("updates: %d\n", gameUpdates);
+        std::fflush(stdout);
+    }
+    Quit();
 }
 
 void GloobApp::BeginFrame()
@@ -373,6 +416,7 @@ void GloobApp::EndFrame()
 {
     if (shake != 0) gGraphics.SetViewRotation(0);
     App::EndFrame();
+    if (finishing && !IsQuitting()) FinishHeadlessRun();
 }
 
 void GloobApp::PreDraw()

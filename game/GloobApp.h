@@ -43,6 +43,12 @@ struct LaunchOptions
     bool silent = false;
 };
 
+// Running totals of what happened in play, printed by headless runs.
+struct PlayStats
+{
+    int moves = 0, pops = 0, supers = 0, fats = 0, rainbows = 0, locks = 0, cascades = 0, noMoves = 0;
+};
+
 class GloobApp final : public App
 {
 public:
@@ -54,6 +60,7 @@ public:
     void LoadFinished() override;
     void GameUpdate() override;
     void BeginFrame() override;
+    void Draw() override;
     void EndFrame() override;
     void PreDraw() override;
     void PostDraw() override;
@@ -100,7 +107,11 @@ public:
     float shake = 0;
     const char* saveVersion = "1.24";
 
+    // 0, or 1 when a headless run could not write its screenshot.
+    int ExitStatus() const { return exitStatus; }
+
     GameInterface* game = nullptr;
+    PlayStats stats;
     HighScoreList classicList, speedList;
     HighScoreList* activeList = nullptr;
     ProfileManager profiles;
@@ -125,6 +136,9 @@ private:
     int loadTotal = 228;
     int gameUpdates = 0;
     int gamesStarted = 0;
+    bool finishing = false;
+    int exitStatus = 0;
+    void FinishHeadlessRun();
 };
 
 // The running game application.

@@ -16,6 +16,10 @@ public:
     void Draw() override;
     void Notify(void* sender) override;
 
+    Button* ScrambleButton() const { return scrambleButton; }
+    // The panel has settled and offers its scramble button.
+    bool WaitingForScramble() const { return phase == 3; }
+
 private:
     GameInterface* game;
     Button* scrambleButton = nullptr;

@@ -1,28 +1,103 @@
-// Process entry: runs the application, and again after a requested restart.
-#include "App.h"
-#include "FileUtil.h"
+// Process entry: reads the command line, runs the game application, and runs
+// it again after a requested restart.
+//
+//   gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]
+//   gloob --headless --play MODE --seed N --updates K --screenshot FILE
+//   gloob --headless --selfplay classic|speed --seed N --updates K
+#include "GloobApp.h"
 #include "Platform.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+bool ParseMode(const char* text, GameMode& mode)
+{
+    std::string m = text;
+    if (m == "classic") mode = GameMode::Classic;
+    else if (m == "speed") mode = GameMode::Speed;
+    else if (m == "zen") mode = GameMode::Zen;
+    else if (m == "begloobed") mode = GameMode::Begloobed;
+    else return false;
+    return true;
+}
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr,
+                 "gloob: %s\n"
+                 "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
+                 "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
+                 "             [--silent]\n",
+                 problem);
+    return 2;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    LaunchOptions options;
     for (int i = 1; i < argc; i++)
-        if (std::strcmp(argv[i], "--headless") == 0) platform::UseHeadless();
+    {
+        std::string arg = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--headless") options.headless = true;
+        else if (arg == "--expert") options.difficulty = Difficulty::Expert;
+        else if (arg == "--silent") options.silent = true;
+        else if (arg == "--play" || arg == "--selfplay")
+        {
+            const char* m = next();
+            if (!m || !ParseMode(m, options.mode)) return Usage("unknown mode");
+            options.selfPlay = arg == "--selfplay";
+        }
+        else if (arg == "--seed")
+        {
+            const char* v = next();
+            if (!v) return Usage("--seed needs a number");
+            options.seed = std::strtoll(v, nullptr, 10) & 0x3FFFFFFF;
+        }
+        else if (arg == "--updates")
+        {
+            const char* v = next();
+            if (!v || std::atoi(v) <= 0) return Usage("--updates needs a positive number");
+            options.updates = std::atoi(v);
+        }
+        else if (arg == "--screenshot")
+        {
+            const char* v = next();
+            if (!v) return Usage("--screenshot needs a file name");
+            // Relative to where the player started us, not to the program folder.
+            options.screenshot = std::filesystem::absolute(v).string();
+        }
+        else if (arg == "-hwtest" || arg == "-crash")
+        {
+            // Switches of the original command line, accepted and passed on.
+        }
+        else return Usage(("unknown option " + arg).c_str());
+    }
+    if (options.headless)
+    {
+        platform::UseHeadless();
+        options.silent = true;
+    }
     // Assets and data files live beside the executable, whatever the working folder.
     platform::SetBaseFolder(platform::ExecutableFolder());
 
     bool restart = true;
+    int status = 0;
     while (restart)
     {
-        App* app = new App();
-        app->SetName("Gloob");
-        SetDataFolder("Gloob", app->Company());
+        auto* app = new GloobApp(options);
         app->Startup(argc, argv);
         app->Go();
         app->Quit();
         restart = app->IsRestartRequested();
+        status = app->ExitStatus();
         delete app;
     }
-    return 0;
+    return status;
 }

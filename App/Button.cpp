@@ -1,0 +1,137 @@
+#include "Button.h"
+
+#include "App.h"
+#include "Image.h"
+#include "Sound.h"
+#include "Sprite.h"
+
+Button::Button()
+{
+    debugName = "button";
+    UseHandCursor();
+}
+
+Button::~Button()
+{
+    if (!sharedStrip) delete strip;
+}
+
+void Button::Fire()
+{
+    if (target) target->SendNotify(this);
+}
+
+void Button::Draw()
+{
+    if (!strip) return;
+    int frame = 0;
+    if (hovered || (down && toggle)) frame = down ? 2 : 1;
+    if (disabled && strip->FrameCount() == 4) frame = 3;
+    if (forcedFrame >= 0 && forcedFrame < strip->FrameCount()) frame = forcedFrame;
+    if (Sprite* s = strip->Frame(frame)) s->Draw(0.0f, 0.0f);
+}
+
+void Button::OnMouseDown(int, int, int button)
+{
+    if (button != -1) return;
+    pressed = false;
+    if (down) return;
+    if (clickSound) clickSound->Play(1.0f);
+    down = true;
+    pressed = true;
+    if (toggle)
+    {
+        UseArrowCursor();
+        Fire();
+    }
+    if (fireOnPress) Fire();
+}
+
+void Button::OnDoubleClick(int x, int y, int button)
+{
+    if (fireOnPress) OnMouseDown(x, y, button);
+}
+
+void Button::OnMouseUp(int, int, int button)
+{
+    if (button != -1 || !pressed || toggle) return;
+    bool wasDown = down;
+    down = false;
+    if (hovered && target && !fireOnPress && wasDown && gApp) Fire();
+}
+
+void Button::OnMouseEnter()
+{
+    if (hoverSound) hoverSound->Play(1.0f);
+}
+
+void Button::SetImage(const std::string& name)
+{
+    if (!sharedStrip) delete strip;
+    sharedStrip = false;
+    Image image;
+    strip = new SpriteStrip();
+    if (image.Load(name))
+    {
+        int frames = image.Width() % 3 == 0 ? 3 : 4;
+        strip->LoadImage(image, frames);
+    }
+    SetHitSprite(rect.x, rect.y, strip->Frame(0));
+}
+
+void Button::SetImage(const Image& image)
+{
+    if (!sharedStrip) delete strip;
+    sharedStrip = false;
+    int frames = image.Width() % 3 == 0 ? 3 : 4;
+    strip = new SpriteStrip();
+    strip->LoadImage(image, frames);
+    int frameWidth = image.Width() / frames;
+    hitCopy = std::make_unique<Image>(frameWidth, image.Height());
+    for (int y = 0; y < image.Height(); y++)
+        for (int x = 0; x < frameWidth; x++)
+            hitCopy->Pixels()[size_t(y) * size_t(frameWidth) + size_t(x)] =
+                image.Pixels()[size_t(y) * size_t(image.Width()) + size_t(x)];
+    SetHitImage(rect.x, rect.y, hitCopy.get());
+}
+
+void Button::SetStrip(SpriteStrip* shared)
+{
+    if (!sharedStrip) delete strip;
+    strip = shared;
+    sharedStrip = true;
+    SetHitSprite(rect.x, rect.y, strip ? strip->Frame(0) : nullptr);
+}
+
+void Button::SetTarget(Gadget* owner, bool addAsChild)
+{
+    target = owner;
+    if (addAsChild && owner) owner->AddChild(this);
+}
+
+void Button::SetDown(bool value)
+{
+    down = value;
+    if (down) UseArrowCursor();
+    else UseHandCursor();
+}
+
+void Button::Setup(Gadget* owner, const std::string& imageName, float x, float y, Sound* click, Sound* hover)
+{
+    rect.x = x;
+    rect.y = y;
+    SetImage(imageName);
+    SetTarget(owner, true);
+    SetClickSound(click);
+    SetHoverSound(hover);
+}
+
+void Button::Setup(Gadget* owner, SpriteStrip* shared, float x, float y, Sound* click, Sound* hover)
+{
+    rect.x = x;
+    rect.y = y;
+    SetStrip(shared);
+    SetTarget(owner, true);
+    SetClickSound(click);
+    SetHoverSound(hover);
+}

@@ -1,0 +1,18 @@
+# The game's rules: board, pieces, effects, interface, self-play.
+gloob_add_tests(gloob_game_tests
+  game/test_Board.cpp
+  game/test_Specials.cpp
+)
+if(GLOOB_SANITIZE)
+  target_compile_definitions(gloob_game_tests PRIVATE GLOOB_SANITIZED)
+endif()
+
+# The executable itself, headless: a seeded self-play run and a screenshot.
+if(GLOOB_ASSETS)
+  add_test(NAME gloob_selfplay_cli
+           COMMAND gloob --headless --selfplay classic --seed 7 --updates 20000)
+  set_tests_properties(gloob_selfplay_cli PROPERTIES PASS_REGULAR_EXPRESSION "moves: [1-9][0-9]*" TIMEOUT 600)
+  add_test(NAME gloob_headless_screenshot
+           COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/headless-classic.png
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/game/screenshot_check.cmake)
+endif()
