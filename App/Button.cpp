@@ -4,6 +4,7 @@
 #include "Image.h"
 #include "Sound.h"
 #include "Sprite.h"
+#include "SpriteStrip.h"
 
 Button::Button()
 {

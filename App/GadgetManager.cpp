@@ -101,6 +101,9 @@ void GadgetManager::Remove(Object* object)
     if (!list.Contains(object)) return;
     list.Remove(object);
     if (gApp && gApp->buttonsDown > 0 && object == hoverGadget) gApp->CancelMouse();
+    // A gadget out of the list can no longer be hovered; the pointer must not
+    // outlive it.
+    if (object == hoverGadget) hoverGadget = nullptr;
 }
 
 void GadgetManager::Retire(Gadget* gadget)

@@ -1,6 +1,7 @@
 # Application core, gadgets, value types and persistence.
 list(APPEND GLOOB_APP_SOURCES
   App.cpp
+  Button.cpp
   DiagnosticLog.cpp
   FileUtil.cpp
   HighScoreList.cpp

@@ -886,6 +886,21 @@ void Board::RotateLine(Gloob* grid[6][6], bool row, int line, int n)
 
 void Board::Rotate(bool row, int line, int cellsToMove) { RotateLine(cells, row, line, cellsToMove); }
 
+void Board::LineLimits(bool row, int line, int& leastCells, int& mostCells) const
+{
+    leastCells = -5;
+    mostCells = 5;
+    for (int i = 0; i < 6; i++)
+    {
+        Gloob* g = row ? cells[i][line] : cells[line][i];
+        if (!g || !(g->fat || g->fatPart)) continue;
+        int fatIndex = i + int(g->fatPart ? (row ? g->partOffsetX : g->partOffsetY) : 0);
+        leastCells = -fatIndex;
+        mostCells = 4 - fatIndex;
+        return;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Move preview
 

@@ -140,6 +140,9 @@ public:
     // Sets the lines of a drag directly (tests and the self-play driver use the
     // same path as the mouse: these only feed OnDragStart/OnDrag/OnDragEnd).
     void Rotate(bool row, int line, int cellsToMove);
+    // How many whole cells a line can be dragged each way (a fat gloob in it
+    // never wraps; otherwise any shift works).
+    void LineLimits(bool row, int line, int& leastCells, int& mostCells) const;
 
     GameInterface* owner;
     GloobApp* app;

@@ -82,7 +82,7 @@ void Board_Mindbender::UnshiftLine(int axis, int line)
 
 void Board_Mindbender::ScramblePuzzle(int seed, int count)
 {
-    Random shuffle(uint32_t(seed));
+    Random shuffle{uint32_t(seed)};
     appliedShifts.clear();
     for (int n = 0; n < count; n++)
     {

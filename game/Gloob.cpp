@@ -7,6 +7,7 @@
 #include "GloobApp.h"
 #include "Graphics.h"
 #include "Random.h"
+#include "Sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,7 +227,7 @@ bool Gloob::FatRelief()
         float cx = origin.x + 80.0f * float(column) + 80, cy = origin.y + 80.0f * float(row) + 80;
         ObjectManager& fx = board->owner->effects;
         for (int i = 0; i < 10; i++) fx.Add(new Animator_StarSpeeder(cx, cy, float(i * 36)));
-        fx.Add(new Animator_Shockwave(cx, cy, true));
+        fx.Add(new Animator_BombShockwave(cx, cy));
         const Color& base = board->palette.base[color];
         for (int a = 0; a < 360; a += 10)
         {

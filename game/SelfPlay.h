@@ -8,6 +8,7 @@
 #include "Object.h"
 #include "Point.h"
 
+#include <cstddef>
 #include <vector>
 
 class GloobApp;

@@ -164,6 +164,8 @@ enum class Cursor { Arrow, Wait, Hand, IBeam, Grab, Blank };
 void ShowCursorShape(Cursor cursor);
 // Where the pointer is in client pixels; false when outside the client area.
 bool GetMousePosition(int& x, int& y);
+// Moves the system pointer to a client-area point. Headless: does nothing.
+void WarpMouse(int x, int y);
 
 // ---- Single instance ----
 

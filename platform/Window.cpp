@@ -412,4 +412,9 @@ bool GetMousePosition(int& x, int& y)
     return SDL_GetMouseFocus() == window && x >= 0 && y >= 0 && x < w && y < h;
 }
 
+void WarpMouse(int x, int y)
+{
+    if (window) SDL_WarpMouseInWindow(window, x, y);
+}
+
 } // namespace platform

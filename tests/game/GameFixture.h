@@ -10,6 +10,7 @@
 #include "Registry.h"
 #include "TestSupport.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>

@@ -13,8 +13,6 @@ const std::vector<std::string> kNoMove = {"323515", "406373", "541701", "175015"
 // kNoMove with one cell changed so that exactly one move exists: row 2 shifted
 // one cell to the right.
 const std::vector<std::string> kRowTwoRight = {"323515", "406373", "541701", "175075", "227123", "015440"};
-
-Gloob* At(Board* b, int c, int r) { return b->cells[c][r]; }
 } // namespace
 
 class BoardTest : public GameFixture
@@ -205,18 +203,21 @@ TEST_F(BoardTest, GroupScoresFollowSizeLevelAndCascadeStep)
 
 TEST_F(BoardTest, FallingAndRefillLeaveNoHoleAndKeepAMove)
 {
+    game->bottleCapacity = 1e6f;  // six-groups send sparkling eyes: no level-up here
     for (int round = 0; round < 20; round++)
     {
         // Pop the group of whatever colour stands at the bottom right by making a row of it.
         Gloob* g = board->cells[5][5];
         for (int c = 0; c < 6; c++) board->cells[c][5]->color = g->color;
         board->evaluatingMove = true;
-        for (int c = 0; c < 6; c++) board->PopGroupAt(c, 5);
+        bool popped = false;
+        for (int c = 0; c < 6; c++) popped |= board->PopGroupAt(c, 5);
+        ASSERT_TRUE(popped) << "round " << round;
         board->evaluatingMove = false;
         board->refillPending = true;
         Settle();
         ASSERT_FALSE(board->AnyCellEmpty()) << "round " << round;
-        EXPECT_FALSE(board->FindGroups(nullptr, true));
+        EXPECT_FALSE(board->FindGroups(nullptr, true)) << ::testing::PrintToString(Grid());
         EXPECT_TRUE(board->HasAnyMove()) << "round " << round;
         for (int c = 0; c < 6; c++)
             for (int r = 0; r < 6; r++) EXPECT_TRUE(board->pieces.Contains(board->cells[c][r]));
@@ -326,7 +327,10 @@ TEST_F(InterfaceTest, TuningLooksUpTheLevelWithTheExpertOffset)
         EXPECT_LE(game->bottleCapacity, fill + 14) << c.level;
         EXPECT_EQ(board->lockChance, c.lookup * 3);
         EXPECT_EQ(board->allowedLocks, c.lookup / 3);
-        if (c.level > 2) EXPECT_TRUE(game->allowTrophies);
+        if (c.level > 2)
+        {
+            EXPECT_TRUE(game->allowTrophies);
+        }
 
         app.reset();
         StartGame(GameMode::Speed, c.difficulty);

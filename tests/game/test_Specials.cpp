@@ -53,7 +53,10 @@ protected:
         int from = row ? fc : fr, to = row ? tc : tr;
         int d = ((to - from) % 6 + 6) % 6;
         int shift = d <= 3 ? d : d - 6;
-        if (board->hintIsFat && (from + shift < 0 || from + shift > 4)) shift = shift > 0 ? shift - 6 : shift + 6;
+        // A line holding a fat gloob cannot wrap: take the way round that fits.
+        int least, most;
+        board->LineLimits(row, row ? fr : fc, least, most);
+        if (shift < least || shift > most) shift = shift > 0 ? shift - 6 : shift + 6;
         int moves = board->movesMade;
         float x = 80.0f * float(fc) + 40, y = 80.0f * float(fr) + 40;
         Drag(x, y, row ? x + 80.0f * float(shift) : x, row ? y : y + 80.0f * float(shift), 20);
@@ -168,7 +171,12 @@ TEST_F(SpecialsTest, ASuperBlastsItsNeighboursAndChainsButNotIntoANewOne)
     EXPECT_EQ(empty, 9 + 9 - 4);  // both 3 x 3 blocks
     for (int c = 1; c <= 4; c++)
         for (int r = 1; r <= 4; r++)
-            if (!(c == 1 && r == 4) && !(c == 4 && r == 1)) EXPECT_EQ(board->cells[c][r], nullptr) << c << "," << r;
+        {
+            if (!(c == 1 && r == 4) && !(c == 4 && r == 1))
+            {
+                EXPECT_EQ(board->cells[c][r], nullptr) << c << "," << r;
+            }
+        }
     Settle();
 
     // A super just made by a big group is protected in its step.
@@ -264,7 +272,7 @@ TEST_F(SpecialsTest, RainbowsGroupOnlyWithRainbows)
 
 TEST_F(SpecialsTest, PuzzleBoardScramblesRepeatablyAndIsSolvedByTheInverse)
 {
-    const std::string picture = "012345 123450 2AI501 3IJ012 450123 501234";
+    const std::string picture = "012345 123450 2AI501 3II012 450123 501234";
     auto* puzzle = new Board_Mindbender(game);
     game->AddChild(puzzle);
     puzzle->LoadPuzzle(picture);
@@ -277,37 +285,57 @@ TEST_F(SpecialsTest, PuzzleBoardScramblesRepeatablyAndIsSolvedByTheInverse)
     for (int c = 0; c < 6; c++)
         for (int r = 0; r < 6; r++) first.push_back(puzzle->cells[c][r]->color);
 
-    auto* again = new Board_Mindbender(game);
-    game->AddChild(again);
-    again->LoadPuzzle(picture);
-    again->ScramblePuzzle(123, 6);
+    Board_Mindbender again(game);
+    again.LoadPuzzle(picture);
+    again.ScramblePuzzle(123, 6);
     std::vector<int> second;
     for (int c = 0; c < 6; c++)
-        for (int r = 0; r < 6; r++) second.push_back(again->cells[c][r]->color);
+        for (int r = 0; r < 6; r++) second.push_back(again.cells[c][r]->color);
     EXPECT_EQ(first, second);
 
-    // Undo every applied shift but the last in reverse order...
+    // Undoing every applied shift in reverse order restores the picture.
+    const auto& shifts = puzzle->appliedShifts;
+    ASSERT_FALSE(shifts.empty());
+    for (size_t i = shifts.size(); i-- > 0;) puzzle->UnshiftLine(shifts[i].first, shifts[i].second);
+    EXPECT_TRUE(puzzle->IsSolved());
+    game->RemoveChild(puzzle);
+    delete puzzle;
+}
+
+TEST_F(SpecialsTest, PuzzleBoardReportsThePictureFinishedByTheMouse)
+{
+    auto* puzzle = new Board_Mindbender(game);
+    game->AddChild(puzzle);
+    puzzle->LoadPuzzle("012345 123450 234501 345012 450123 501234");
+    puzzle->ScramblePuzzle(5, 1);
+    // Undo all but the first shift; the first one is undone by a drag.
     const auto& shifts = puzzle->appliedShifts;
     ASSERT_FALSE(shifts.empty());
     for (size_t i = shifts.size(); i-- > 1;) puzzle->UnshiftLine(shifts[i].first, shifts[i].second);
     EXPECT_FALSE(puzzle->IsSolved());
-    // ...and the last one with the mouse: the board reports the finished picture.
     auto [axis, line] = shifts[0];
     Point o = puzzle->GetScreenPosition();
     float x = axis == 0 ? 40 : 80.0f * float(line) + 40, y = axis == 0 ? 80.0f * float(line) + 40 : 40;
+    float sx = axis == 0 ? x + 3 : x, sy = axis == 0 ? y : y + 3;
+    float ex = axis == 0 ? sx + 80 : sx, ey = axis == 0 ? sy : sy + 80;
     app->MouseMove(int(o.x + x), int(o.y + y));
     app->MouseDown(int(o.x + x), int(o.y + y), -1);
-    float ex = axis == 0 ? x + 3 : x, ey = axis == 0 ? y : y + 3;
+    app->MouseDrag(int(o.x + sx), int(o.y + sy));
     app->MouseDrag(int(o.x + ex), int(o.y + ey));
-    app->MouseDrag(int(o.x + ex + (axis == 0 ? 80 : 0)), int(o.y + ey + (axis == 0 ? 0 : 80)));
-    app->MouseUp(int(o.x + ex + (axis == 0 ? 80 : 0)), int(o.y + ey + (axis == 0 ? 0 : 80)), -1);
+    app->MouseUp(int(o.x + ex), int(o.y + ey), -1);
     EXPECT_TRUE(puzzle->IsSolved());
     EXPECT_TRUE(puzzle->solved);
+    EXPECT_TRUE(puzzle->noReactions);
 
+    // A solved picture takes no more drags.
+    app->MouseDown(int(o.x + x), int(o.y + y), -1);
+    app->MouseDrag(int(o.x + sx), int(o.y + sy));
+    app->MouseDrag(int(o.x + ex), int(o.y + ey));
+    EXPECT_FALSE(puzzle->IsDragging());
+    app->MouseUp(int(o.x + ex), int(o.y + ey), -1);
+    EXPECT_TRUE(puzzle->IsSolved());
     game->RemoveChild(puzzle);
-    game->RemoveChild(again);
     delete puzzle;
-    delete again;
 }
 
 class SelfPlayTest : public GameFixture
