@@ -59,9 +59,9 @@ int main(int argc, char** argv)
     options.headless = true;
     options.silent = true;
     options.seed = 11;
+    options.dataFolder = data.string();
     auto* app = new GloobApp(options);
     app->Startup();
-    SetDataFolderPath(data.string());
     auto loadStart = Clock::now();
     app->Load();
     double loadMs = Ms(Clock::now() - loadStart);

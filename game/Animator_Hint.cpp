@@ -37,20 +37,26 @@ void Animator_Hint::Draw()
     gGraphics.SetAlpha(circleAlpha * (0.4f + 0.6f * (1 - pulse)));
     Draw::Centered(app->Tex("Textures\\HintCircleBig"), to.x, to.y, ringScale);
 
-    // The arrow runs from the gloob to its target; across the board edge it
-    // points the other way round, the way the line would wrap.
+    // A file of arrows marches from the gloob toward its target.
     float dx = to.x - from.x, dy = to.y - from.y;
     float length = std::sqrt(dx * dx + dy * dy);
     if (length > 1)
     {
-        float degrees = std::atan2(dx, -dy) * 180.0f / 3.1415925f;
-        float slide = 6 * SinDeg(float(ticks) * 4);
-        gGraphics.SetAlpha(arrowAlpha);
-        Sprite* arrow = app->Tex("Textures\\HintArrow");
-        float imageLength = float(Draw::Height(arrow));
-        float stretch = imageLength > 0 ? std::max(0.3f, (length - 30) / imageLength) : 1;
+        // The arrow picture points to the right.
+        float degrees = std::atan2(dy, dx) * 180.0f / 3.1415925f;
         float ux = dx / length, uy = dy / length;
-        Draw::Stretched(arrow, (from.x + to.x) / 2 + ux * slide, (from.y + to.y) / 2 + uy * slide, 1, stretch, degrees);
+        Sprite* arrow = app->Tex("Textures\\HintArrow");
+        float spacing = 52;
+        float start = 36, end = length - 36;
+        float phase = std::fmod(float(ticks) * 0.8f, spacing);
+        for (float d = start + phase; d <= end; d += spacing)
+        {
+            // Fade in at the start and out toward the target.
+            float t = (d - start) / std::max(1.0f, end - start);
+            float fade = std::min(1.0f, std::min(t * 4, (1 - t) * 4 + 0.25f));
+            gGraphics.SetAlpha(arrowAlpha * std::max(0.0f, fade));
+            Draw::Centered(arrow, from.x + ux * d, from.y + uy * d, 1, degrees);
+        }
     }
     if (firstMove)
     {

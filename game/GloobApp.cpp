@@ -139,7 +139,8 @@ void GloobApp::Startup(int argc, char** argv)
     // 1. The logical screen.
     gGraphics.SetLogicalSize(800, 600);
     // 2-5. Data folder, old data moved in, the profiles folder.
-    SetDataFolder("Gloob", Company());
+    if (options.dataFolder.empty()) SetDataFolder("Gloob", Company());
+    else SetDataFolderPath(options.dataFolder);
     if (IsVistaOrLater())
     {
         MakeFolders(GetDataFolder());

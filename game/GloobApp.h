@@ -41,6 +41,8 @@ struct LaunchOptions
     bool selfPlay = false;
     // Skip the sound device and music (tests, CI).
     bool silent = false;
+    // Where settings, profiles and saved games go; empty: the per-user data folder.
+    std::string dataFolder;
 };
 
 // Running totals of what happened in play, printed by headless runs.

@@ -56,6 +56,7 @@ protected:
         options.headless = true;
         options.silent = true;
         options.seed = seed;
+        options.dataFolder = data.path;
         app = std::make_unique<GloobApp>(options);
         app->Startup();
         app->showTips = tips;

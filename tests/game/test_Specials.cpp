@@ -349,6 +349,7 @@ protected:
         options.headless = true;
         options.silent = true;
         options.seed = seed;
+        options.dataFolder = data.path;
         options.selfPlay = true;
         app = std::make_unique<GloobApp>(options);
         app->Startup();

@@ -1,0 +1,229 @@
+#include "RenderSupport.h"
+
+class DisplaySettingsTest : public RenderTest
+{
+protected:
+    // A fresh read-only view of the settings file.
+    Registry& Config()
+    {
+        config = std::make_unique<Registry>();
+        config->readOnly = true;
+        config->Load(data / "Profiles/CONFIG.CFG");
+        return *config;
+    }
+    void WriteDevices(const std::string& cards) { WriteFileText(data / "data/devices.xml", cards); }
+    void WriteResults(const std::string& lines) { WriteFileText(data / "HardwareTestResults/Hardware.registry", lines); }
+
+    std::unique_ptr<Registry> config;
+};
+
+TEST_F(DisplaySettingsTest, ZeroValuesStartAt800x600x16FullscreenInHardwareMode)
+{
+    WriteConfig("DX::ScreenWidth=0\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\nDX::SafeMode=1\r\n");
+    Start();
+    EXPECT_EQ(gGraphics.ScreenWidth(), 800);
+    EXPECT_EQ(gGraphics.ScreenHeight(), 600);
+    EXPECT_EQ(gGraphics.ColorDepth(), 16);
+    EXPECT_TRUE(gGraphics.IsFullscreen());
+    EXPECT_FALSE(gGraphics.IsSafeMode());
+}
+
+TEST_F(DisplaySettingsTest, FirstRunTakesTheCardDefaultsFromDevicesXml)
+{
+    WriteDevices("<CARD name=\"Other Card\"><DEFAULTCOLORDEPTH>32</DEFAULTCOLORDEPTH></CARD>\r\n"
+                 "<card NAME='headless software frame'>\r\n"
+                 "  <DEFAULTCOLORDEPTH>24</DEFAULTCOLORDEPTH>\r\n"
+                 "  <DefaultResolution>1024x768</DefaultResolution>\r\n"
+                 "  <DEFAULTFULLSCREEN>yes</DEFAULTFULLSCREEN>\r\n"
+                 "</card>\r\n");
+    Start();
+    Registry& c = Config();
+    EXPECT_EQ(c.GetInt("DX::ColorDepth"), 16);  // 24 is not offered: 16
+    EXPECT_EQ(c.GetInt("DX::ScreenWidth"), 1024);
+    EXPECT_EQ(c.GetInt("DX::ScreenHeight"), 768);
+    EXPECT_TRUE(c.GetBool("DX::Fullscreen"));
+    EXPECT_FALSE(c.GetBool("DX::UseCustomCursors"));
+    EXPECT_FALSE(c.GetBool("DX::SafeMode"));
+}
+
+TEST_F(DisplaySettingsTest, CardDefaultsOnlyFillAbsentKeysAndIgnoreUnofferedModes)
+{
+    WriteDevices("<CARD name=\"Headless Software Frame\"><DEFAULTRESOLUTION>1280x1024</DEFAULTRESOLUTION>"
+                 "<DEFAULTCOLORDEPTH>32</DEFAULTCOLORDEPTH></CARD>");
+    WriteConfig("DX::ScreenWidth=640\r\n");
+    Start();
+    Registry& c = Config();
+    EXPECT_EQ(c.GetInt("DX::ScreenWidth"), 640);   // present: kept
+    EXPECT_EQ(c.GetInt("DX::ScreenHeight"), 600);  // 1280 x 1024 is not offered
+    EXPECT_EQ(c.GetInt("DX::ColorDepth"), 32);
+}
+
+TEST_F(DisplaySettingsTest, ForcedSafeModeMatchesTheRecordedRuntimeVersion)
+{
+    struct Case
+    {
+        const char* recorded;
+        const char* element;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"9.0c", "<FORCESAFEMODE dxversion=\"9\">true</FORCESAFEMODE>", true},
+        {"8.1", "<FORCESAFEMODE dxversion=\"9\">true</FORCESAFEMODE>", false},
+        {"8.1", "<FORCESAFEMODE>1</FORCESAFEMODE>", true},
+        {"9.0c", "<FORCESAFEMODE dxversion=\"9\">false</FORCESAFEMODE>", false},
+    };
+    for (const Case& c : cases)
+    {
+        // A changed card makes the defaults count even though the settings exist.
+        WriteResults(std::string("HWTEST::DXVersion=") + c.recorded + "\r\nHWTEST::CardChanged=1\r\n");
+        WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n");
+        WriteDevices(std::string("<CARD name=\"Headless Software Frame\">") + c.element + "</CARD>");
+        Start();
+        EXPECT_EQ(gGraphics.IsSafeModeRequired(), c.safe) << c.recorded << " " << c.element;
+        EXPECT_EQ(gGraphics.IsSafeMode(), c.safe) << c.recorded << " " << c.element;
+        app.reset();
+        std::filesystem::remove(data / "Profiles/CONFIG.CFG");
+    }
+}
+
+TEST_F(DisplaySettingsTest, CardWhoseFirstAttributeIsNotTheNameNeverMatches)
+{
+    WriteDevices("<CARD id=\"1\" name=\"Headless Software Frame\"><DEFAULTCOLORDEPTH>32</DEFAULTCOLORDEPTH>"
+                 "<FORCESAFEMODE>1</FORCESAFEMODE></CARD>");
+    Start();
+    EXPECT_EQ(Config().GetInt("DX::ColorDepth"), 16);
+    EXPECT_FALSE(gGraphics.IsSafeMode());
+}
+
+TEST_F(DisplaySettingsTest, WindowedModeStepsDownUntilItFitsTheDesktop)
+{
+    struct Case
+    {
+        int desktopW, desktopH, width, height, wantW, wantH;
+    };
+    const Case cases[] = {
+        {1280, 1024, 1280, 1024, 1024, 768},
+        {800, 600, 800, 600, 640, 480},
+        {1024, 768, 1024, 768, 800, 600},
+        {1920, 1080, 1024, 768, 1024, 768},
+        {1000, 700, 1152, 864, 800, 600},  // not in the chain: still ends
+    };
+    for (const Case& c : cases)
+    {
+        platform::SetHeadlessDesktop(c.desktopW, c.desktopH, 32, {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}});
+        WriteConfig("DX::ScreenWidth=" + std::to_string(c.width) + "\r\nDX::ScreenHeight=" + std::to_string(c.height) +
+                    "\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n");
+        Start();
+        EXPECT_EQ(gGraphics.ScreenWidth(), c.wantW) << c.width << " on " << c.desktopW;
+        EXPECT_EQ(gGraphics.ScreenHeight(), c.wantH) << c.width << " on " << c.desktopW;
+        EXPECT_FALSE(gGraphics.IsFullscreen());
+        app.reset();
+    }
+    // A step the display does not offer falls through to the next smaller one.
+    platform::SetHeadlessDesktop(1000, 700, 32, {{640, 480}, {1280, 1024}});
+    WriteConfig("DX::ScreenWidth=1280\r\nDX::ScreenHeight=1024\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n");
+    Start();
+    EXPECT_EQ(gGraphics.ScreenWidth(), 640);
+}
+
+TEST_F(DisplaySettingsTest, UnsuitableDesktopForcesFullscreen)
+{
+    struct Case
+    {
+        int w, h, bits;
+        const char* message;
+    };
+    const Case cases[] = {
+        {640, 480, 32, "Your desktop resolution must be set higher than 640x480"},
+        {1280, 1024, 24, "Your desktop color depth must be set to 16 bit or 32 bit color"},
+    };
+    for (const Case& c : cases)
+    {
+        platform::SetHeadlessDesktop(c.w, c.h, c.bits, {{640, 480}, {800, 600}});
+        WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n");
+        Start();
+        EXPECT_TRUE(gGraphics.IsFullscreen());
+        EXPECT_TRUE(gGraphics.IsDesktopUnsuitable());
+        EXPECT_EQ(gGraphics.DesktopMessage(), c.message);
+        gGraphics.SetFullscreen(false);
+        EXPECT_TRUE(gGraphics.IsFullscreen());
+        app.reset();
+        EXPECT_TRUE(Config().GetBool("DX::Fullscreen"));
+    }
+}
+
+TEST_F(DisplaySettingsTest, ModeChangesRecreateOnlyWhenSomethingChanged)
+{
+    WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n");
+    Start();
+    for (int i = 0; i < 3; i++)
+    {
+        gGraphics.BeginFrame();
+        gGraphics.EndFrame();
+        gGraphics.Present();
+    }
+    EXPECT_EQ(gGraphics.FrameCounter(), 3);
+    gGraphics.SetMode(800, 600, 32, false);
+    EXPECT_EQ(gGraphics.FrameCounter(), 3);
+    gGraphics.SetMode(800, 600, 32, false, true);
+    EXPECT_EQ(gGraphics.FrameCounter(), 0);
+    gGraphics.SetFullscreen(true);
+    EXPECT_TRUE(gGraphics.IsFullscreen());
+    // Safe mode always shows 640 x 480.
+    gGraphics.RequestModeChange(true, 1024, 768);
+    app.reset();
+    Registry& c = Config();
+    EXPECT_TRUE(c.GetBool("DX::SafeMode"));
+    EXPECT_TRUE(c.GetBool("DX::Fullscreen"));
+    EXPECT_EQ(c.GetInt("DX::ScreenWidth"), 1024);
+    Start();
+    EXPECT_TRUE(gGraphics.IsSafeMode());
+    EXPECT_EQ(gGraphics.ScreenWidth(), 640);
+    EXPECT_EQ(gGraphics.TargetHeight(), 480);
+}
+
+TEST_F(DisplaySettingsTest, HardwareConfirmationIsAskedOnceAtTheEndOfARun)
+{
+    WriteResults("HWTEST::SafeModeRecommended=1\r\n");
+    WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n"
+                "DX::SafeMode=0\r\nDX::ConfirmHardware=1\r\n");
+    platform::SetScriptedAnswer(false);
+    Start();
+    EXPECT_FALSE(gGraphics.IsSafeMode());
+    app.reset();  // the question is answered No: safe mode next time
+    EXPECT_TRUE(Config().GetBool("DX::SafeMode"));
+    EXPECT_FALSE(Config().GetBool("DX::ConfirmHardware"));
+
+    // Switched back to hardware: no question any more, so "No" changes nothing.
+    {
+        Registry c;
+        c.Load(data / "Profiles/CONFIG.CFG");
+        c.SetBool("DX::SafeMode", false);
+    }
+    Start();
+    app.reset();
+    EXPECT_FALSE(Config().GetBool("DX::SafeMode"));
+
+    // A crash in a run awaiting confirmation stores safe mode.
+    WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n"
+                "DX::SafeMode=0\r\nDX::ConfirmHardware=1\r\n");
+    Start();
+    gGraphics.ForceSafeModeAfterCrash();
+    EXPECT_TRUE(Config().GetBool("DX::SafeMode"));
+    platform::SetScriptedAnswer(true);
+    app.reset();
+    EXPECT_FALSE(Config().GetBool("DX::SafeMode"));  // answered Yes: hardware stays
+    platform::SetScriptedAnswer(false);
+}
+
+TEST_F(DisplaySettingsTest, ShutdownRunsOnce)
+{
+    Start();
+    gGraphics.Shutdown();
+    WriteConfig("DX::ScreenWidth=1\r\n");
+    gGraphics.Shutdown();
+    app.reset();
+    // The second shutdown saved nothing of the display settings.
+    EXPECT_EQ(Config().GetInt("DX::ScreenWidth"), 1);
+    EXPECT_FALSE(Config().Has("DX::ScreenHeight"));
+}
