@@ -77,7 +77,7 @@ void Button::SetImage(const std::string& name)
         int frames = image.Width() % 3 == 0 ? 3 : 4;
         strip->LoadImage(image, frames);
     }
-    SetHitSprite(rect.x, rect.y, strip->Frame(0));
+    if (strip->FrameCount() > 0) SetHitSprite(rect.x, rect.y, strip->Frame(0));
 }
 
 void Button::SetImage(const Image& image)
@@ -101,7 +101,8 @@ void Button::SetStrip(SpriteStrip* shared)
     if (!sharedStrip) delete strip;
     strip = shared;
     sharedStrip = true;
-    SetHitSprite(rect.x, rect.y, strip ? strip->Frame(0) : nullptr);
+    // Without an image the button keeps its rectangle and still reacts there.
+    if (strip && strip->FrameCount() > 0) SetHitSprite(rect.x, rect.y, strip->Frame(0));
 }
 
 void Button::SetTarget(Gadget* owner, bool addAsChild)

@@ -57,8 +57,10 @@ GameInterface::GameInterface() : app(TheApp())
     board = new Board(this);
     AddChild(board);
     hintButton = new Button();
+    hintButton->SetRect(75, 232, 80, 80);
     hintButton->Setup(this, app->Strip("Textures\\HintButton"), 75, 232, nullptr, nullptr);
     menuButton = new Button();
+    menuButton->SetRect(0, 550, 113, 49);
     menuButton->Setup(this, app->Strip("Textures\\MainMenuButton"), 0, 550, nullptr, nullptr);
 
     // 6. Scrambles and this game's extra lock factor.

@@ -30,6 +30,7 @@ NoMoves::NoMoves(GameInterface* owner) : game(owner)
     {
         GloobApp* app = TheApp();
         scrambleButton = new Button();
+        scrambleButton->SetRect(0, 0, 200, 60);
         scrambleButton->Setup(this, app->Strip("Textures\\scrambulator_button"), 400, -500, app->Sfx("sounds\\click"),
                               app->Sfx("sounds\\hilite"));
         scrambleButton->rect.x = 400 - scrambleButton->rect.width / 2;

@@ -4,6 +4,8 @@
 //   gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
 //   gloob --headless --selfplay classic|speed --seed N --updates K
+//
+// Headless runs keep their settings in a fresh temporary folder (or --data).
 #include "GloobApp.h"
 #include "Platform.h"
 
@@ -32,7 +34,7 @@ int Usage(const char* problem)
                  "gloob: %s\n"
                  "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
                  "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
-                 "             [--silent]\n",
+                 "             [--silent] [--data FOLDER]\n",
                  problem);
     return 2;
 }
@@ -73,16 +75,34 @@ int main(int argc, char** argv)
             // Relative to where the player started us, not to the program folder.
             options.screenshot = std::filesystem::absolute(v).string();
         }
+        else if (arg == "--data")
+        {
+            const char* v = next();
+            if (!v) return Usage("--data needs a folder");
+            options.dataFolder = std::filesystem::absolute(v).string();
+        }
         else if (arg == "-hwtest" || arg == "-crash")
         {
             // Switches of the original command line, accepted and passed on.
         }
         else return Usage(("unknown option " + arg).c_str());
     }
+    // Headless runs are reproducible and leave the player's settings, profiles
+    // and high scores alone: they get a fresh data folder of their own.
+    std::filesystem::path scratch;
     if (options.headless)
     {
         platform::UseHeadless();
         options.silent = true;
+        if (options.dataFolder.empty())
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "gloob-run-XXXXXX").string();
+            if (mkdtemp(pattern.data()))
+            {
+                scratch = pattern;
+                options.dataFolder = scratch.string();
+            }
+        }
     }
     // Assets and data files live beside the executable, whatever the working folder.
     platform::SetBaseFolder(platform::ExecutableFolder());
@@ -98,6 +118,11 @@ int main(int argc, char** argv)
         restart = app->IsRestartRequested();
         status = app->ExitStatus();
         delete app;
+    }
+    if (!scratch.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
     }
     return status;
 }

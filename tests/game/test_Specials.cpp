@@ -341,15 +341,19 @@ TEST_F(SpecialsTest, PuzzleBoardReportsThePictureFinishedByTheMouse)
 class SelfPlayTest : public GameFixture
 {
 protected:
+    // Each run starts from fresh settings, as a new player would.
     PlayStats Run(int seed, int updates, int& score, int& level)
     {
         app.reset();
+        TempFolder fresh;
+        runFolders.push_back(std::move(fresh.path));
+        fresh.path.clear();
         LaunchOptions options;
         options.mode = GameMode::Classic;
         options.headless = true;
         options.silent = true;
         options.seed = seed;
-        options.dataFolder = data.path;
+        options.dataFolder = runFolders.back();
         options.selfPlay = true;
         app = std::make_unique<GloobApp>(options);
         app->Startup();
@@ -363,6 +367,16 @@ protected:
         level = app->game ? app->game->level : -1;
         return app->stats;
     }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        for (const std::string& folder : runFolders)
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+    std::vector<std::string> runFolders;
 };
 
 TEST_F(SelfPlayTest, ALongSeededRunPlaysAndRepeatsExactly)
@@ -375,9 +389,11 @@ TEST_F(SelfPlayTest, ALongSeededRunPlaysAndRepeatsExactly)
     int score1, level1, score2, level2;
     PlayStats a = Run(77, updates, score1, level1);
     PlayStats b = Run(77, updates, score2, level2);
-    EXPECT_GT(a.moves, 20);
-    EXPECT_GT(a.pops, 60);
+    // The player keeps moving: through no-moves panels, scrambles and new games.
+    EXPECT_GT(a.moves, updates / 400);
+    EXPECT_GT(a.pops, 3 * a.moves);
     EXPECT_GT(a.cascades, 0);
+    EXPECT_GT(a.noMoves, 0);
     EXPECT_EQ(score1, score2);
     EXPECT_EQ(level1, level2);
     EXPECT_EQ(a.moves, b.moves);

@@ -12,7 +12,7 @@ namespace
 // A GIF writer for the tests: one image, any minimum code size, optional
 // interlacing and transparent index; `clearWhenFull` false lets the code table
 // fill up and keeps coding at 12 bits without a clear code.
-struct GifSpec
+struct GifPlan
 {
     int width = 0, height = 0;
     std::vector<uint32_t> palette;  // 0x00RRGGBB
@@ -24,7 +24,7 @@ struct GifSpec
     bool localTable = false;
 };
 
-std::vector<uint8_t> EncodeGif(const GifSpec& s)
+std::vector<uint8_t> EncodeGif(const GifPlan& s)
 {
     std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
     auto u16 = [&](int v) {
@@ -221,31 +221,31 @@ TEST_F(ImageTest, GifOfSeveralCodeSizesDecodesExactly)
     };
     for (const Case& c : cases)
     {
-        GifSpec spec;
-        spec.width = c.w;
-        spec.height = c.h;
-        spec.minCodeSize = c.minCode;
-        spec.interlaced = c.interlaced;
-        spec.clearWhenFull = c.clearWhenFull;
-        spec.transparent = c.transparent;
-        spec.localTable = c.local;
-        for (int i = 0; i < c.colours; i++) spec.palette.push_back(Hash(uint32_t(i) + 77) & 0xFFFFFF);
+        GifPlan plan;
+        plan.width = c.w;
+        plan.height = c.h;
+        plan.minCodeSize = c.minCode;
+        plan.interlaced = c.interlaced;
+        plan.clearWhenFull = c.clearWhenFull;
+        plan.transparent = c.transparent;
+        plan.localTable = c.local;
+        for (int i = 0; i < c.colours; i++) plan.palette.push_back(Hash(uint32_t(i) + 77) & 0xFFFFFF);
         for (int i = 0; i < c.w * c.h; i++)
         {
             // Runs and noise, so that long and short strings both occur.
             uint32_t r = Hash(uint32_t(i / 3 + c.colours));
-            spec.indices.push_back(uint8_t((i % 11 < 6 ? r : Hash(uint32_t(i))) % uint32_t(c.colours)));
+            plan.indices.push_back(uint8_t((i % 11 < 6 ? r : Hash(uint32_t(i))) % uint32_t(c.colours)));
         }
         Image image;
-        ASSERT_TRUE(image.DecodeGIF(EncodeGif(spec))) << c.colours << " colours";
+        ASSERT_TRUE(image.DecodeGIF(EncodeGif(plan))) << c.colours << " colours";
         ASSERT_EQ(image.Width(), c.w);
         ASSERT_EQ(image.Height(), c.h);
         int mismatches = 0;
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++)
             {
-                int index = spec.indices[size_t(y * c.w + x)];
-                uint32_t want = index == c.transparent ? 0u : 0xFF000000u | spec.palette[size_t(index)];
+                int index = plan.indices[size_t(y * c.w + x)];
+                uint32_t want = index == c.transparent ? 0u : 0xFF000000u | plan.palette[size_t(index)];
                 mismatches += image.PixelAt(x, y) != want;
             }
         EXPECT_EQ(mismatches, 0) << c.colours << " colours, interlaced " << c.interlaced;
@@ -254,12 +254,12 @@ TEST_F(ImageTest, GifOfSeveralCodeSizesDecodesExactly)
 
 TEST_F(ImageTest, DamagedGifsDecodeNothingAndNeverCrash)
 {
-    GifSpec spec;
-    spec.width = 20;
-    spec.height = 20;
-    spec.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-    for (int i = 0; i < 400; i++) spec.indices.push_back(uint8_t(Hash(uint32_t(i)) % 4));
-    std::vector<uint8_t> good = EncodeGif(spec);
+    GifPlan plan;
+    plan.width = 20;
+    plan.height = 20;
+    plan.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    for (int i = 0; i < 400; i++) plan.indices.push_back(uint8_t(Hash(uint32_t(i)) % 4));
+    std::vector<uint8_t> good = EncodeGif(plan);
     Image image;
     EXPECT_FALSE(image.DecodeGIF({'G', 'I', 'F', '8', '8', 'a'}));
     std::vector<uint8_t> bad = good;
@@ -325,12 +325,12 @@ TEST_F(ImageTest, MissingImageStaysEmptyAndGreyPngExpands)
     WriteFileText(data / "Textures/broken.png", "\x89PNG\r\n\x1a\n garbage");
     ASSERT_TRUE(MakeImage(3, 3, [](int, int) { return 0xFF123456u; }).SavePNG(data / "Textures/x.png"));
     std::string gif;
-    GifSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.palette = {0xABCDEF, 0};
-    spec.indices = {0, 0, 0, 0};
-    std::vector<uint8_t> bytes = EncodeGif(spec);
+    GifPlan plan;
+    plan.width = 2;
+    plan.height = 2;
+    plan.palette = {0xABCDEF, 0};
+    plan.indices = {0, 0, 0, 0};
+    std::vector<uint8_t> bytes = EncodeGif(plan);
     WriteBytes(data / "Textures/broken.gif", bytes);
     Image fallback;
     ASSERT_TRUE(fallback.Load("Textures\\broken"));
