@@ -1,28 +1,79 @@
-// The one audio system of the program. This first version keeps the life cycle
-// the application drives (start, per-update step, pause on deactivation, stop);
-// the sound device, effects and music build on it.
+// The one audio system of the program (gAudio): starts the sound device and
+// the music player, keeps the master volumes for sound effects and music in
+// the global settings ("Audio::SoundVolume", "Audio::MusicVolume"), pauses
+// everything while the application is inactive and frees everything at
+// shutdown. Every live SoundInstance and every loaded Music registers here.
+//
+// Without a sound device (no driver, headless runs) sounds load nothing and
+// play nothing; the music player still starts, silently.
 #pragma once
+
+#include <mutex>
+#include <vector>
+
+class Music;
+class SoundInstance;
 
 class Audio
 {
-public:
+  public:
+    Audio() = default;
     virtual ~Audio() = default;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
 
-    // Starts the sound device and the music player.
-    bool Init();
-    // Once: frees everything.
+    // Starts the sound device and the music player, then LoadVolumes.
+    void Init();
+    // Once per Init: SaveVolumes, frees the music player and its modules, closes the device.
     void Shutdown();
-    // Once per update.
-    void Update();
-    // Pauses everything on deactivation, resumes on activation.
+    // Reads (and completes) both volume settings and applies them.
+    void LoadVolumes();
+    // Writes both volumes to the settings, only after LoadVolumes ran.
+    void SaveVolumes();
+    // Stores the master sound volume 0..1; with `apply`, every instance's device volume follows it.
+    void SetSoundVolume(float volume, bool apply);
+    // Stores the master music volume 0..1 and gives it to the music player.
+    void SetMusicVolume(float volume);
+    // Disabled sound makes every device volume silent.
+    void SetSoundEnabled(bool enabled);
+    // Deactivation pauses every music object and sound instance; activation resumes them (pauses nest).
     void SetActive(bool active);
+    // Stops every sound instance.
+    void StopAllSounds();
+    // Once per update: every registered music object runs its fade step.
+    void Update();
+    // Device volume in hundredths of a decibel for a volume 0..1: logarithmic, -10000 for silence.
+    int VolumeToDecibels(float volume) const;
 
-    bool IsStarted() const { return started; }
-    bool IsActive() const { return active; }
+    // True while a sound device is open (sounds load and play only then).
+    bool HasSoundDevice() const { return soundDevice; }
+    bool IsMusicStarted() const { return musicStarted; }
+    float SoundVolume() const { return soundVolume; }
+    float MusicVolume() const { return musicVolume; }
+    bool IsSoundEnabled() const { return soundEnabled; }
+    bool VolumesLoaded() const { return volumesLoaded; }
 
-private:
-    bool started = false;
-    bool active = true;
+    // Registration, done by the constructors and destructors of the registered classes.
+    void AddInstance(SoundInstance* instance);
+    void RemoveInstance(SoundInstance* instance);
+    void AddMusic(Music* music);
+    void RemoveMusic(Music* music);
+    int InstanceCount();
+    int MusicCount() const { return int(musics.size()); }
+
+  private:
+    bool soundDevice = false;
+    bool musicStarted = false;
+    float soundVolume = 1.0f;
+    float musicVolume = 0.75f;
+    bool soundEnabled = true;
+    bool volumesLoaded = false;
+    bool shutDown = false;
+    std::vector<Music*> musics;
+    // Sounds load on the loader thread while the main thread plays: the
+    // instance list has a lock of its own.
+    std::recursive_mutex instancesLock;
+    std::vector<SoundInstance*> instances;
 };
 
 extern Audio gAudio;

@@ -1,44 +1,119 @@
-// The one drawing device of the program.
+// The one drawing device of the program (gGraphics).
 //
-// This first version holds the drawing state that gadgets use (colour and clip
-// stacks, the drawing offset, the logical 800 x 600 space) and the frame
-// bracket the application loop calls; it draws nothing yet. The device itself
-// (hardware path, software renderer, display modes) builds on this interface.
+// Everything is drawn in a logical space, 800 x 600 by default, that the device
+// scales to the screen. Two paths draw: the hardware path (textured,
+// vertex-coloured triangle strips on an OpenGL context) and the software
+// renderer (Compatibility::SWHelper) of safe mode, a 640 x 480 frame. The
+// headless backend always uses the software renderer, at the logical size
+// (800 x 600, or 640 x 480 when the settings ask for safe mode), so that a
+// headless run can capture exactly what the player would see.
+//
+// The device owns the drawing state that gadgets use (colour, clip and
+// smoothing stacks, the drawing offset, blending), the frame bracket, the
+// display mode and its "DX::" settings, and the list of objects to rebuild
+// after the device was recreated.
 #pragma once
 
 #include "Color.h"
+#include "Matrix.h"
+#include "Point.h"
 #include "Rect.h"
+#include "Shader.h"
 #include "String.h"
+#include "VertexBuffer2D.h"
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
+
+class GraphicDevice;
+class Image;
+class Texture;
+class TextureSplatter;
+namespace Compatibility
+{
+class SWHelper;
+}
 
 class Graphics
 {
 public:
     Graphics();
-    virtual ~Graphics() = default;
+    // Shuts the device down.
+    virtual ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
-    // Every flag and stack back to its initial value; logical space 800 x 600.
+    // Every flag and stack back to its initial value; logical space 800 x 600,
+    // defaults 800 x 600, windowed, 16 bits.
     virtual void Reset();
-    // Tears the device down; runs once.
+    // Tears the device down and saves the display settings; runs once per Startup.
     virtual void Shutdown();
 
+    // ---- Colour state ----
+    // Current colour becomes (1, 1, 1, alpha).
     virtual void SetAlpha(float alpha);
+    // Current colour becomes opaque white.
     virtual void ResetColor();
     virtual void SetColor(float r, float g, float b, float a = 1);
+    // The colour's red, green and blue with the given alpha.
     virtual void SetColor(const Color& color, float alpha);
     virtual void SetColor(const Color& color);
+    // Save / restore the current colour; popping an empty stack does nothing.
     virtual void PushColor();
     virtual void PopColor();
+    // Save / restore the smoothing state.
     virtual void PushSmoothing();
     virtual void PopSmoothing();
 
-    // Starts the device on the main window. True when something can be drawn.
+    // ---- Life and display modes ----
+    // Starts the device on the main window (headless: the software frame). True
+    // when safe mode is on or a hardware device exists. May end the process with
+    // a message when the display cannot be used at all.
     bool Startup();
+    // Changes the display mode; fullscreen is forced on an unsuitable desktop.
+    // Nothing happens when nothing changed and `force` is false.
+    void SetMode(int width, int height, int depth, bool fullscreen, bool force = false);
+    void SetResolution(int width, int height, bool fullscreen, bool force = false);
+    // Switches fullscreen <-> window (Alt+Enter).
+    void SetFullscreen(bool fullscreen, bool force = false);
+    // Sets the logical space and recomputes the scales.
+    void SetLogicalSize(int width, int height);
+    // True when the display offers width x height (modes are read on first use).
+    bool IsModeSupported(int width, int height);
+    // A switch applied by Shutdown, before the settings are saved, for the next start.
+    void RequestModeChange(bool safeMode, int width, int height);
+    // Stores "DX::ConfirmHardware" true / false now.
+    void ConfirmHardwareNextRun();
+    void ClearHardwareConfirmation();
+    // After a crash in a hardware run that still awaits confirmation: safe mode next time.
+    void ForceSafeModeAfterCrash();
+    // Activation from the application; the device restores itself on the next frame.
+    void SetActive(bool active);
+    void SetUseCustomCursors(bool use);
+    void SetCursorHidden(bool hidden);
+    void SetMinimised(bool value) { minimised = value; }
+    // Which standard cursor a custom cursor renderer would draw (0 arrow ... 4 grab).
+    void SetCursorIndex(int index) { cursorIndex = index; }
+    // Rebuilds device state after activation or a mode change; tells every
+    // registered GraphicDevice to recover.
+    void Restore();
+    // After presentation was lost: fits the window and applies the mode again.
+    void Reactivate();
+    // The default mode used for absent settings (from data\devices.xml or the partner file).
+    void SetDefaultMode(int width, int height, int depth, bool fullscreen);
+    // Reads data\devices.xml for the card with this description (trailing blanks
+    // ignored) and applies its defaults and safe-mode flags. Missing file: nothing.
+    void ReadDeviceDefaults(const std::string& adapterDescription);
+
+    // ---- Frame ----
     void BeginFrame();
     void EndFrame();
     void Present();
 
+    // ---- Clip, blending, filtering, view ----
     // Clip rectangle = (x + offset x, y + offset y, w, h).
     void SetClip(float x, float y, float w, float h);
     // Clip = the whole logical space.
@@ -46,60 +121,240 @@ public:
     void PushClip();
     // Re-applies the saved rectangle through SetClip, the current offset subtracted.
     void PopClip();
+    // Additive (destination factor 1) or normal (1 - source alpha) blending.
+    void SetAdditive(bool additive);
+    // Bilinear (true) or nearest texel filtering.
     void SetSmoothing(bool smooth);
+    // Whole-screen rotation (radians) and zoom about the logical centre.
+    void SetViewRotation(float radians);
+    void SetViewZoom(float zoom);
+    // On: clip on the device; off: clip every primitive in software.
+    void SetHardwareClipping(bool on);
 
-    // Untextured rectangle in the current colour at (x, y) + offset.
+    // ---- Primitives ----
+    // Fills the whole render target, ignoring clip and offset.
+    void Clear(const Color& color);
+    // Untextured rectangle in the current colour at (x, y) + offset; nothing at alpha 0.
     void FillRect(float x, float y, float w, float h);
-    // Text in the system font, white on black (debug overlay).
+    // Untextured quadrilateral, one colour per corner (drawn in the order given: a strip).
+    void FillQuad(const Point points[4], const Color colors[4]);
+    void FillQuad(const Point& p1, const Point& p2, const Point& p3, const Point& p4, const Color& c1, const Color& c2,
+                  const Color& c3, const Color& c4);
+    // Makes the shader the state of the next draws.
+    void ApplyShader(const Shader& shader);
+    // Text in the built-in debug font, white on black, at screen pixel (x, y).
     void DrawDebugText(const std::string& text, int x, int y);
+    // Writes the last drawn frame as an uncompressed 24-bit BMP. Returns success.
+    bool SaveScreenshot(const std::string& path);
+    // The last drawn frame as an image of the render target's size. On the
+    // hardware path call it after EndFrame and before Present.
+    bool CaptureFrame(Image& out);
+    // Name of a platform result code, for log lines.
+    static String ErrorName(uint32_t code);
+    // Screen area plus texture memory in MB; 0 before the device exists.
+    int VideoMemoryMB() const;
 
-    // Activation from the application; the device restores itself on the next frame.
-    void SetActive(bool active);
-    // Switches fullscreen <-> window.
-    void SetFullscreen(bool fullscreen);
-    void SetMinimised(bool value) { minimised = value; }
+    // ---- Drawing interface of sprites, fonts and batches ----
+    // Puts the device in its 2D state (costs nothing when already there).
+    void BeginDraw2D();
+    // The draw matrix of the next primitives; the drawing offset is added to it.
+    void SetDrawMatrix(const Matrix& matrix);
+    // Draws a triangle strip (or fan) with the current draw matrix, shader and clip.
+    void DrawStrip(const Vertex2D* vertices, int count, bool colored, bool fan = false);
+    // True when the draw matrix has no rotation or scale, no view transform is
+    // active and the logical size equals the render target's.
+    bool IsUntransformedDraw() const;
+    // The software renderer while it is the device, else null.
+    Compatibility::SWHelper* SoftwareRenderer() const;
+    // Safe mode, or the headless backend: the software renderer draws.
+    bool UsesSoftwareRenderer() const { return software; }
+    // Render target pixels per logical pixel of the software frame (0.8 in safe mode).
+    float SoftwareScaleX() const { return softwareScaleX; }
+    float SoftwareScaleY() const { return softwareScaleY; }
+    // The folder of converted images for the current path, with a trailing backslash.
+    String CacheFolder() const;
 
+    // Atlas: while a splatter is current, new textures become its regions.
+    void SetCurrentSplatter(TextureSplatter* splatter) { currentSplatter = splatter; }
+    TextureSplatter* CurrentSplatter() const { return currentSplatter; }
+    // Large-texture batching allowed (device decision, overridable with the stack).
+    bool IsBatchingEnabled() const { return batchingOverride.empty() ? batchingEnabled : batchingOverride.back(); }
+    void PushBatching(bool on) { batchingOverride.push_back(on); }
+    void PopBatching()
+    {
+        if (!batchingOverride.empty()) batchingOverride.pop_back();
+    }
+
+    // ---- Device objects ----
+    // Recovery list membership (GraphicDevice uses these).
+    static void Register(GraphicDevice* device);
+    static void Unregister(GraphicDevice* device);
+    // Deletes a GL texture on the main thread at the next frame (stale generations are dropped).
+    static void QueueTextureDelete(uint32_t handle, int generation);
+    bool HasDeviceContext() const;
+    int ContextGeneration() const { return contextGeneration; }
+    uint32_t CreateDeviceTexture(int width, int height);
+    void UploadDeviceTexture(uint32_t handle, int width, int height, const uint32_t* pixels);
+    void DeleteDeviceTexture(uint32_t handle, int generation);
+    // Texture memory ran out: records safe mode as required; a repeat restarts in safe mode.
+    void ReportVideoMemoryFailure();
+
+    // ---- Queries ----
     bool IsStarted() const { return started; }
-    bool IsLost() const { return false; }
+    bool IsLost() const { return presentationLost; }
+    bool IsRestorePending() const { return restorePending; }
     bool IsMinimised() const { return minimised; }
     bool IsFullscreen() const { return fullscreen; }
     bool IsSafeMode() const { return safeMode; }
-    bool UseCustomCursors() const { return useCustomCursors; }
-    // Which standard cursor the custom cursor renderer draws (0 arrow ... 4 grab).
-    void SetCursorIndex(int index) { cursorIndex = index; }
-
+    bool IsSafeModeRequired() const { return safeModeRequired; }
+    bool IsSafeModeRecommended() const { return safeModeRecommended; }
+    bool IsDesktopUnsuitable() const { return desktopUnsuitable; }
+    const String& DesktopMessage() const { return desktopMessage; }
+    // No custom cursor renderer exists, so the system cursor is always used.
+    bool UseCustomCursors() const { return false; }
+    // The stored "DX::UseCustomCursors" value.
+    bool CustomCursorSetting() const { return customCursorSetting; }
     int LogicalWidth() const { return logicalWidth; }
     int LogicalHeight() const { return logicalHeight; }
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
+    // The render target: window drawable or software frame.
+    int TargetWidth() const { return targetWidth; }
+    int TargetHeight() const { return targetHeight; }
     int ColorDepth() const { return colorDepth; }
+    int DefaultWidth() const { return defaultWidth; }
+    int DefaultHeight() const { return defaultHeight; }
+    int DefaultDepth() const { return defaultDepth; }
+    bool DefaultFullscreen() const { return defaultFullscreen; }
     float ScaleX() const { return scaleX; }
     float ScaleY() const { return scaleY; }
     int FrameCounter() const { return frameCounter; }
+    int TextureSwitches() const { return textureSwitches; }
     const Color& CurrentColor() const { return color; }
     const Rect& ClipRect() const { return clip; }
+    bool IsAdditive() const { return additive == 1; }
+    bool IsSmoothing() const { return smoothing != 0; }
+    float ViewRotation() const { return viewRotation; }
+    float ViewZoom() const { return viewZoom; }
+    bool IsViewTransformed() const { return viewRotation != 0 || viewZoom != 1; }
+    bool IsHardwareClipping() const { return hardwareClipping; }
+    const Shader& CurrentShader() const { return currentShader; }
+    float MinTextureWidth() const { return minTextureWidth; }
+    float MinTextureHeight() const { return minTextureHeight; }
+    float MaxTextureWidth() const { return maxTextureWidth; }
+    float MaxTextureHeight() const { return maxTextureHeight; }
+    float MaxTextureAspect() const { return maxTextureAspect; }
+
+    // Clips a convex polygon (corners in drawing order) against the integer edges
+    // of a clip rectangle: left, top, right, bottom. Positions, texture
+    // coordinates and each 8-bit colour channel are interpolated at the cuts.
+    static void ClipPolygon(const std::vector<Vertex2D>& in, const Rect& clip, std::vector<Vertex2D>& out);
 
     // Added to every draw; gadgets add their position and restore it.
     float offsetX = 0, offsetY = 0;
 
-protected:
-    bool started = false;
-    bool minimised = false;
+private:
+    void LoadConfig();
+    void SaveConfig();
+    void CreateDevice();
+    void FitWindow();
+    void CheckDesktop();
+    void ApplyWindowStyle();
+    void ResetRenderState();
+    void ComputeScales();
+    void DetermineDeviceLimits();
+    void ReleaseDeviceObjects();
+    void ApplyBlendState();
+    void ApplyTextureState();
+    void BuildViewMatrix();
+    void DrawTransformed(const Vertex2D* vertices, int count, bool colored, bool fan);
+    void DrawOnDevice(const Vertex2D* vertices, int count, bool colored, bool fan, const Matrix& world);
+    void FlushTextureDeletes();
+    void Fatal(const char* text, const char* title = "DirectX Error");
+    uint32_t MaterialColor() const;
+
+    // Mode
+    int screenWidth = 800, screenHeight = 600, colorDepth = 16;
+    int targetWidth = 800, targetHeight = 600;
     bool fullscreen = false;
     bool safeMode = false;
-    bool useCustomCursors = false;
+    bool software = false;
+    bool minimised = false;
+    bool customCursorSetting = false;
+    bool cursorHidden = false;
     int cursorIndex = 0;
     int logicalWidth = 800, logicalHeight = 600;
-    int screenWidth = 800, screenHeight = 600, colorDepth = 32;
     float scaleX = 1, scaleY = 1;
-    int frameCounter = 0;
-    bool smoothing = true;
+    float softwareScaleX = 0.8f, softwareScaleY = 0.8f;
+    // Defaults
+    int defaultWidth = 800, defaultHeight = 600, defaultDepth = 16;
+    bool defaultFullscreen = false;
+    // Desktop
+    int desktopWidth = 0, desktopHeight = 0, desktopBits = 0;
+    bool desktopUnsuitable = false;
+    String desktopMessage;
+    int windowFrameHeight = 0;
+    int windowX = 64, windowY = 64;
+    // Hardware decisions
+    bool safeModeRequired = false, safeModeRecommended = false;
+    bool confirmHardwarePending = false;
+    bool modeChangePending = false, pendingSafeMode = false;
+    int pendingWidth = 0, pendingHeight = 0;
+    bool configLoaded = false;
+    int videoMemoryFailures = 0;
+    // Device limits
+    float minTextureWidth = 1, minTextureHeight = 1, maxTextureWidth = 2048, maxTextureHeight = 2048;
+    float maxTextureAspect = 2048;
+    bool batchingEnabled = false;
+    std::vector<bool> batchingOverride;
+    TextureSplatter* currentSplatter = nullptr;
+    // Life
+    bool started = false;
+    bool shutDown = false;
+    bool restorePending = false;
+    bool presentationLost = false;
+    bool frameOpen = false;
+    bool restoring = false;
+    int modeChangeInProgress = 0;
+    bool rebuildPrimary = false;
+    bool haveModes = false;
+    std::vector<std::pair<int, int>> supportedModes;
+    int contextGeneration = 0;
+    bool hasGL = false;
+    std::unique_ptr<Compatibility::SWHelper> swHelper;
+    std::vector<uint32_t> backBuffer;
 
+    // Drawing state
     Color color{1, 1, 1, 1};
-    Rect clip;
     std::vector<Color> colorStack;
+    Rect clip;
     std::vector<Rect> clipStack;
-    std::vector<bool> smoothingStack;
+    int additive = -1;   // -1 unknown, 0 normal, 1 additive
+    int smoothing = 1;   // -1 unknown, 0 pixel, 1 smooth
+    std::vector<int> smoothingStack;
+    float viewRotation = 0, viewZoom = 1;
+    bool hardwareClipping = true;
+    bool in2D = false;
+    Shader currentShader;
+    Texture* currentTexture = nullptr;
+    bool blending = false;
+    int textureSwitches = 0;
+    int frameCounter = 0;
+    Matrix drawMatrix;
+    Matrix viewMatrix;     // logical -> render target pixels
+    // Device state caches (-1 unknown)
+    int deviceBlend = -1, deviceAdditive = -1;
+    uint32_t deviceTexture = 0;
+    int deviceSmooth = -1, deviceAddress = -1;
+    bool deviceTextureKnown = false;
+    std::vector<Vertex2D> workIn, workOut;
+    std::vector<Vertex2D> transformed;
+    std::unique_ptr<Texture> debugTexture;
+
+    // Recovery list and deferred texture deletes, shared with other threads.
+    std::mutex deviceMutex;
+    std::vector<GraphicDevice*> recoveryList;
+    std::vector<std::pair<uint32_t, int>> pendingDeletes;
 };
 
 extern Graphics gGraphics;

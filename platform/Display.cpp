@@ -1,0 +1,441 @@
+// The drawing device's share of the thin layer: an OpenGL context on the SDL
+// window (fixed-function pipeline, vertex arrays), software frames shown
+// through the window surface, desktop modes and fullscreen switching.
+#include "PlatformGraphics.h"
+#include "Platform.h"
+#include "PlatformInternal.h"
+
+#include <SDL_opengl.h>  // Required for: the GL 1.x entry points and enums
+
+#include <algorithm>
+#include <mutex>
+
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+#ifndef GL_MIRRORED_REPEAT
+#define GL_MIRRORED_REPEAT 0x8370
+#endif
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1
+#endif
+#ifndef GL_UNSIGNED_INT_8_8_8_8_REV
+#define GL_UNSIGNED_INT_8_8_8_8_REV 0x8367
+#endif
+
+namespace platform
+{
+namespace
+{
+SDL_GLContext context = nullptr;
+SDL_Window* contextWindow = nullptr;
+
+std::mutex headlessMutex;
+int headlessWidth = 1024, headlessHeight = 768, headlessBits = 32;
+std::vector<std::pair<int, int>> headlessModes = {{640, 480}, {800, 600}, {1024, 768}};
+
+// One vertex as GL reads it: colour bytes in R, G, B, A order.
+struct GLVertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+    float u, v;
+};
+std::vector<GLVertex> scratch;
+
+void ToRGBA(uint32_t argb, uint8_t out[4])
+{
+    out[0] = uint8_t(argb >> 16);
+    out[1] = uint8_t(argb >> 8);
+    out[2] = uint8_t(argb);
+    out[3] = uint8_t(argb >> 24);
+}
+
+bool Ready() { return context != nullptr && contextWindow == internal::MainWindow(); }
+} // namespace
+
+bool GLCreateContext(std::string& error)
+{
+    GLDestroyContext();
+    SDL_Window* window = internal::MainWindow();
+    if (!window)
+    {
+        error = "no window";
+        return false;
+    }
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
+    {
+        error = "the window has no GL support";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    context = SDL_GL_CreateContext(window);
+    if (!context)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    contextWindow = window;
+    SDL_GL_MakeCurrent(window, context);
+    // Frames are paced by the application loop; a blocking swap would only add latency.
+    SDL_GL_SetSwapInterval(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DITHER);
+    glShadeModel(GL_SMOOTH);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    return true;
+}
+
+void GLDestroyContext()
+{
+    if (!context) return;
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+    contextWindow = nullptr;
+}
+
+bool GLHasContext() { return Ready(); }
+
+void GLDrawableSize(int& width, int& height)
+{
+    width = height = 0;
+    if (SDL_Window* window = internal::MainWindow()) SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
+void GLSwap()
+{
+    if (Ready()) SDL_GL_SwapWindow(contextWindow);
+}
+
+void GLFinish()
+{
+    if (Ready()) glFinish();
+}
+
+int GLMaxTextureSize()
+{
+    if (!Ready()) return 0;
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return int(size);
+}
+
+std::string GLRendererName()
+{
+    if (!Ready()) return {};
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+void GLSetViewport(int x, int y, int width, int height)
+{
+    if (!Ready()) return;
+    int drawW = 0, drawH = 0;
+    GLDrawableSize(drawW, drawH);
+    // GL counts rows from the bottom.
+    glViewport(x, drawH - (y + height), width, height);
+}
+
+void GLSetMatrices(const float projection[16], const float modelView[16])
+{
+    if (!Ready()) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(modelView);
+}
+
+void GLSetScissor(bool enabled, int x, int y, int width, int height)
+{
+    if (!Ready()) return;
+    if (!enabled)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int drawW = 0, drawH = 0;
+    GLDrawableSize(drawW, drawH);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, drawH - (y + height), width > 0 ? width : 0, height > 0 ? height : 0);
+}
+
+void GLClear(uint32_t argb)
+{
+    if (!Ready()) return;
+    uint8_t c[4];
+    ToRGBA(argb, c);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void GLSetBlend(bool enabled, bool additive)
+{
+    if (!Ready()) return;
+    if (!enabled)
+    {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+}
+
+uint32_t GLCreateTexture(int width, int height)
+{
+    if (!Ready() || width <= 0 || height <= 0) return 0;
+    GLuint id = 0;
+    glGetError();
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        glDeleteTextures(1, &id);
+        return 0;
+    }
+    return id;
+}
+
+void GLUploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch)
+{
+    if (!Ready() || !texture || width <= 0 || height <= 0) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void GLDeleteTexture(uint32_t texture)
+{
+    if (!Ready() || !texture) return;
+    GLuint id = texture;
+    glDeleteTextures(1, &id);
+}
+
+void GLBindTexture(uint32_t texture, bool smooth, int addressMode)
+{
+    if (!Ready()) return;
+    if (!texture)
+    {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        return;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    GLint wrap = addressMode == 2 ? GL_CLAMP_TO_EDGE : addressMode == 3 ? GL_MIRRORED_REPEAT : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void GLDraw(const GpuVertex* vertices, int count, bool fan, bool useVertexColors, uint32_t constantColor)
+{
+    if (!Ready() || count < 3) return;
+    scratch.resize(size_t(count));
+    for (int i = 0; i < count; i++)
+    {
+        GLVertex& out = scratch[size_t(i)];
+        out.x = vertices[i].x;
+        out.y = vertices[i].y;
+        out.z = vertices[i].z;
+        ToRGBA(vertices[i].color, out.rgba);
+        out.u = vertices[i].u;
+        out.v = vertices[i].v;
+    }
+    const GLsizei stride = sizeof(GLVertex);
+    glVertexPointer(3, GL_FLOAT, stride, &scratch[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &scratch[0].u);
+    if (useVertexColors)
+    {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, scratch[0].rgba);
+    }
+    else
+    {
+        glDisableClientState(GL_COLOR_ARRAY);
+        uint8_t c[4];
+        ToRGBA(constantColor, c);
+        glColor4ub(c[0], c[1], c[2], c[3]);
+    }
+    glDrawArrays(fan ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0, count);
+    if (useVertexColors) glDisableClientState(GL_COLOR_ARRAY);
+}
+
+bool GLReadPixels(uint32_t* out, int width, int height, bool front)
+{
+    if (!Ready() || width <= 0 || height <= 0) return false;
+    int drawW = 0, drawH = 0;
+    GLDrawableSize(drawW, drawH);
+    std::vector<uint32_t> rows(size_t(width) * size_t(height));
+    glReadBuffer(front ? GL_FRONT : GL_BACK);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, drawH - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    // GL returns the bottom row first.
+    for (int y = 0; y < height; y++)
+        std::copy_n(&rows[size_t(height - 1 - y) * size_t(width)], width, out + size_t(y) * size_t(width));
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error)
+{
+    if (internal::headless) return true;
+    SDL_Window* window = internal::MainWindow();
+    if (!window)
+    {
+        error = "no window";
+        return false;
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                              pitch * 4, SDL_PIXELFORMAT_XRGB8888);
+    if (!source)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    int result;
+    if (target->w == width && target->h == height) result = SDL_BlitSurface(source, nullptr, target, nullptr);
+    else result = SDL_BlitScaled(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    if (result != 0 || SDL_UpdateWindowSurface(window) != 0)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void ReleaseSoftwareFrame()
+{
+    // The window surface belongs to the window; SDL frees it with the window or on resize.
+}
+
+void GetDesktop(int& width, int& height, int& bitsPerPixel)
+{
+    if (internal::headless)
+    {
+        std::lock_guard<std::mutex> guard(headlessMutex);
+        width = headlessWidth;
+        height = headlessHeight;
+        bitsPerPixel = headlessBits;
+        return;
+    }
+    GetDesktopMode(width, height, bitsPerPixel);
+}
+
+void SetHeadlessDesktop(int width, int height, int bitsPerPixel, const std::vector<std::pair<int, int>>& modes)
+{
+    std::lock_guard<std::mutex> guard(headlessMutex);
+    headlessWidth = width;
+    headlessHeight = height;
+    headlessBits = bitsPerPixel;
+    headlessModes = modes;
+}
+
+std::vector<std::pair<int, int>> DisplayModes()
+{
+    if (internal::headless || !internal::EnsureVideo())
+    {
+        std::lock_guard<std::mutex> guard(headlessMutex);
+        return headlessModes;
+    }
+    std::vector<std::pair<int, int>> modes;
+    SDL_Window* window = internal::MainWindow();
+    int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; i++)
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+        std::pair<int, int> size(mode.w, mode.h);
+        if (std::find(modes.begin(), modes.end(), size) == modes.end()) modes.push_back(size);
+    }
+    return modes;
+}
+
+bool SetWindowFullscreenMode(bool fullscreen, int width, int height)
+{
+    if (internal::headless) return true;
+    SDL_Window* window = internal::MainWindow();
+    if (!window) return false;
+    if (!fullscreen) return SDL_SetWindowFullscreen(window, 0) == 0;
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest{};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(window, &closest);
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void PlaceWindow(bool caption, int x, int y, int width, int height, bool visible)
+{
+    SDL_Window* window = internal::MainWindow();
+    if (!window) return;
+    SDL_SetWindowBordered(window, caption ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x, y);
+    if (visible) SDL_ShowWindow(window);
+    else SDL_HideWindow(window);
+    // The window system applies the size a little later; the next frame must
+    // already see the new drawable, so wait for it (briefly).
+    for (int i = 0; i < 60; i++)
+    {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (w == width && h == height) break;
+        SDL_Delay(5);
+    }
+}
+
+void GetWindowPosition(int& x, int& y)
+{
+    x = y = 64;
+    if (SDL_Window* window = internal::MainWindow()) SDL_GetWindowPosition(window, &x, &y);
+}
+
+void CloseDisplay()
+{
+    if (internal::headless) return;
+    GLDestroyContext();
+    SDL_Quit();
+}
+
+void GetWindowFrameMetrics(int& border, int& caption)
+{
+    border = caption = 0;
+    SDL_Window* window = internal::MainWindow();
+    if (!window) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0)
+    {
+        border = bottom;
+        caption = top - bottom;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,101 @@
+// What the drawing device needs from the machine: an OpenGL context on the main
+// window for the hardware path, a way to show a software-rendered frame, the
+// display's modes and fullscreen switching. One line of contract per function.
+//
+// Texture handles are plain numbers (0 = none). Every GL function must be called
+// on the thread that created the context (the main thread) and does nothing
+// without a context. Pixels are 32-bit values 0xAARRGGBB (bytes blue, green,
+// red, alpha in memory), rows top to bottom.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// One vertex of the hardware path: position, packed colour 0xAARRGGBB, texture coordinate.
+struct GpuVertex
+{
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+
+// ---- Hardware path (OpenGL through SDL) ----
+
+// Creates the GL context on the main window and makes it current. False (with
+// the reason in `error`) when the window has no GL or no context can be made.
+bool GLCreateContext(std::string& error);
+// Destroys the context; every texture handle becomes invalid.
+void GLDestroyContext();
+bool GLHasContext();
+// Size of the window's drawable in pixels.
+void GLDrawableSize(int& width, int& height);
+// Shows the back buffer (buffer swap).
+void GLSwap();
+// Waits until every queued GL command has finished.
+void GLFinish();
+// Largest texture side the context accepts; 0 without a context.
+int GLMaxTextureSize();
+// The renderer's description string (the adapter description), "" without a context.
+std::string GLRendererName();
+
+// Viewport in drawable pixels, origin at the top-left corner of the drawable.
+void GLSetViewport(int x, int y, int width, int height);
+// Projection and model-view matrices, 16 floats in row-vector order (m[12..14] is the translation).
+void GLSetMatrices(const float projection[16], const float modelView[16]);
+// Restricts drawing to a rectangle of drawable pixels (top-left origin), or lifts it.
+void GLSetScissor(bool enabled, int x, int y, int width, int height);
+// Fills the whole drawable with a colour, ignoring clipping.
+void GLClear(uint32_t argb);
+// Blending: off, normal (source alpha, one minus source alpha) or additive (source alpha, one).
+void GLSetBlend(bool enabled, bool additive);
+
+// A texture of exactly width x height texels with undefined content; 0 on failure.
+uint32_t GLCreateTexture(int width, int height);
+// Copies a block of pixels into the texture at (x, y); pitch in pixels.
+void GLUploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+void GLDeleteTexture(uint32_t texture);
+// Binds a texture (0 unbinds) with its sampling: bilinear or nearest, and the
+// addressing mode 1 wrap, 2 clamp, 3 mirror.
+void GLBindTexture(uint32_t texture, bool smooth, int addressMode);
+// Draws a triangle strip (or fan) of vertices. With `useVertexColors` false the
+// whole primitive takes `constantColor` (0xAARRGGBB) instead of the vertex colours.
+void GLDraw(const GpuVertex* vertices, int count, bool fan, bool useVertexColors, uint32_t constantColor);
+// Reads the back buffer (front buffer when `front`) into width x height pixels, top row first.
+bool GLReadPixels(uint32_t* out, int width, int height, bool front);
+
+// ---- Software path ----
+
+// Shows a software frame (0x00RRGGBB pixels, pitch in pixels) in the main window,
+// stretched to the window's client area. False when nothing could be shown.
+bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error);
+// Drops whatever the software presentation holds for the window (before a GL context is made).
+void ReleaseSoftwareFrame();
+
+// ---- Display ----
+
+// The desktop's mode. Headless: 1024 x 768 x 32 unless SetHeadlessDesktop chose another.
+void GetDesktop(int& width, int& height, int& bitsPerPixel);
+// Headless/test hook: the desktop and the display's mode list that headless runs report.
+void SetHeadlessDesktop(int width, int height, int bitsPerPixel, const std::vector<std::pair<int, int>>& modes);
+// Every (width, height) the display offers, without duplicates. Headless: the hook's list.
+std::vector<std::pair<int, int>> DisplayModes();
+// Switches the main window to exclusive fullscreen at the mode nearest to
+// width x height, or back to a window. False when the window system refused.
+bool SetWindowFullscreenMode(bool fullscreen, int width, int height);
+// Makes the window a bordered window with a caption (or borderless), sets its
+// client size, places it and shows it.
+void PlaceWindow(bool caption, int x, int y, int width, int height, bool visible);
+// Current position of the window's client area on the desktop.
+void GetWindowPosition(int& x, int& y);
+// Closes the connection to the window system for good (after the main window is
+// gone, at the end of a program or test that used the display); frees what the
+// system libraries keep for it.
+void CloseDisplay();
+// System border height and caption height of a decorated window (0 when unknown).
+void GetWindowFrameMetrics(int& border, int& caption);
+
+} // namespace platform
