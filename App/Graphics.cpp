@@ -341,11 +341,10 @@ bool Graphics::Startup()
         {
             String title = gApp ? gApp->Title() : String("This program");
             String text = String::Format(
-                "%s requires DirectX 7.0 or higher in order to run.  DirectX can be downloaded directly from "
-                "Microsoft.  Would you like to download DirectX now? (Clicking YES will open the Microsoft DirectX "
-                "download site in a browser window)",
+                "%s needs a graphical display with a working graphics driver in order to run.  Would you like "
+                "to read how to set one up now? (Clicking YES will open the help page in a browser window)",
                 title.c_str());
-            if (platform::AskYesNo(text, "DirectX Version Upgrade Needed")) platform::OpenURL(kRuntimeHelpAddress);
+            if (platform::AskYesNo(text, "Graphics Setup Needed")) platform::OpenURL(kRuntimeHelpAddress);
             std::exit(0);
         }
     }
@@ -591,7 +590,7 @@ void Graphics::CreateDevice()
                 }
             }
             if (!granted)
-                Fatal("Failed: mDirectDraw->SetCooperativeLevel.  The program may still run properly.", "DirectX Error!");
+                Fatal("Failed: display->SetCooperativeLevel.  The program may still run properly.", "Graphics Error!");
         }
         else
         {
@@ -657,8 +656,8 @@ void Graphics::CreateDevice()
             }
             if (!shown)
             {
-                gLog.Write("Error[mDirectDraw->CreateSurface(1)]: %s", error.c_str());
-                Fatal("Failed: mDirectDraw->CreateSurface().  A primary surface could not be created.  The "
+                gLog.Write("Error[display->CreateSurface(1)]: %s", error.c_str());
+                Fatal("Failed: display->CreateSurface().  A primary surface could not be created.  The "
                       "program cannot continue.");
             }
         }
@@ -1417,14 +1416,14 @@ String Graphics::ErrorName(uint32_t code)
 {
     switch (code)
     {
-    case 0: return "DDOK";
-    case 0x80004001: return "DDERR_UNSUPPORTED";
-    case 0x80004002: return "DSERR_NOINTERFACE";
-    case 0x80004005: return "DSERR_GENERIC";
-    case 0x80040110: return "DSERR_NOAGGREGATION";
-    case 0x800401F0: return "DDERR_NOTINITIALIZED";
+    case 0: return "OK";
+    case 0x80004001: return "E_NOTIMPL";
+    case 0x80004002: return "E_NOINTERFACE";
+    case 0x80004005: return "E_FAIL";
+    case 0x80040110: return "CLASS_E_NOAGGREGATION";
+    case 0x800401F0: return "CO_E_NOTINITIALIZED";
     case 0x8007000E: return "E_OUTOFMEMORY";
-    case 0x80070057: return "DDERR_INVALIDPARAMS";
+    case 0x80070057: return "E_INVALIDARG";
     default: return String::Format("0x%.8x", code);
     }
 }

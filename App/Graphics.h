@@ -270,7 +270,7 @@ private:
     void DrawTransformed(const Vertex2D* vertices, int count, bool colored, bool fan);
     void DrawOnDevice(const Vertex2D* vertices, int count, bool colored, bool fan, const Matrix& world);
     void FlushTextureDeletes();
-    void Fatal(const char* text, const char* title = "DirectX Error");
+    void Fatal(const char* text, const char* title = "Graphics Error");
     uint32_t MaterialColor() const;
 
     // Mode

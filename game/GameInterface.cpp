@@ -1,5 +1,7 @@
 #include "GameInterface.h"
 
+#include "GameOver.h"
+
 #include "Animators.h"
 #include "App.h"
 #include "Board.h"
@@ -140,17 +142,23 @@ GameInterface::~GameInterface()
 {
     destroying = true;
     if (app->game == this) app->game = nullptr;
-    // Eyes still in flight end without filling the bottle.
-    effects.DeleteAll();
-    bubbles.DeleteAll();
-    for (Gadget* g : {noMoves, levelUp, gameOver, pauseOverlay})
+    // The screens opened on top outlive this one by an update: cut their link first.
+    if (auto* s = dynamic_cast<Levelup*>(levelUp)) s->Detach();
+    if (auto* s = dynamic_cast<NoMoves*>(noMoves)) s->Detach();
+    if (auto* s = dynamic_cast<GameOver*>(gameOver)) s->Detach();
+    if (auto* s = dynamic_cast<PauseOverlay*>(pauseOverlay)) s->Close();
+    for (Gadget* g : {noMoves, levelUp, gameOver})
         if (g) g->Kill();
+    // The Board goes first: its hint arrow lives among this screen's effects.
     if (board)
     {
         RemoveChild(board);
         delete board;
         board = nullptr;
     }
+    // Eyes still in flight end without filling the bottle.
+    effects.DeleteAll();
+    bubbles.DeleteAll();
     for (Button* b : {hintButton, menuButton})
     {
         RemoveChild(b);

@@ -14,6 +14,8 @@ class GameOver final : public Gadget
 public:
     explicit GameOver(GameInterface* game);
     ~GameOver() override;
+    // The game screen is going away: forget it and draw nothing more.
+    void Detach() { game = nullptr; }
     void Update() override;
     void Draw() override;
     void OnMouseDown(int x, int y, int button) override;

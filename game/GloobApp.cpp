@@ -86,6 +86,9 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
     debugKeysEnabled = false;
     crashReportsEnabled = true;
     useCacheDirectory = true;
+    // On a desktop a window without a title bar can be neither moved nor closed
+    // with the mouse: windowed play gets the usual frame.
+    windowedWithCaption = true;
     mode = options.mode;
     difficulty = options.difficulty;
     emptySprite = std::make_unique<Sprite>();
@@ -107,6 +110,11 @@ GloobApp::~GloobApp()
         settings.SetBool("ColorBlind", colorBlind);
     }
     profiles.Shutdown();
+    if (selfPlay)
+    {
+        objects.Remove(selfPlay);
+        delete selfPlay;
+    }
     music.reset();
     sounds.clear();
     fonts.clear();
@@ -250,6 +258,38 @@ void GloobApp::Load()
     gGraphics.SetHardwareClipping(true);
 }
 
+std::vector<std::string> GloobApp::CheckResources()
+{
+    std::vector<std::string> problems;
+    for (const TextureEntry& t : kTextures)
+    {
+        if (t.frames > 1)
+        {
+            SpriteStrip* strip = Strip(t.name);
+            if (strip == emptyStrip.get()) problems.push_back(std::string("strip not loaded: ") + t.name);
+            else if (strip->FrameCount() != t.frames)
+                problems.push_back(String::Format("strip %s has %d frames, not %d", t.name, strip->FrameCount(), t.frames));
+            else if (!strip->Frame(0) || !strip->Frame(0)->IsLoaded())
+                problems.push_back(std::string("strip frames empty: ") + t.name);
+        }
+        else
+        {
+            std::lock_guard<std::mutex> guard(resourceMutex);
+            auto it = sprites.find(Key(t.name));
+            if (it == sprites.end() || !it->second->IsLoaded()) problems.push_back(std::string("image not loaded: ") + t.name);
+        }
+        if (t.cpu && !CpuImage(t.name)) problems.push_back(std::string("pixels not loaded: ") + t.name);
+    }
+    for (const char* name : kStartupFonts)
+        if (!GetFont(name) || !GetFont(name)->IsLoaded()) problems.push_back(std::string("font not loaded: ") + name);
+    for (const char* name : kLoadedFonts)
+        if (!GetFont(name) || !GetFont(name)->IsLoaded()) problems.push_back(std::string("font not loaded: ") + name);
+    if (!options.silent)
+        for (const SoundEntry& e : kSounds)
+            if (!Sfx(e.name) || !Sfx(e.name)->IsLoaded()) problems.push_back(std::string("sound not loaded: ") + e.name);
+    return problems;
+}
+
 void GloobApp::LoadFinished()
 {
     // Without a title screen yet, the game starts as soon as everything is loaded.
@@ -348,7 +388,11 @@ void GloobApp::StartGame()
     game = new GameInterface();
     gadgets.Add(game);
     activeList = mode == GameMode::Classic ? &classicList : mode == GameMode::Speed ? &speedList : nullptr;
-    if (options.selfPlay && gamesStarted == 0) objects.Add(new SelfPlay());
+    if (options.selfPlay && !selfPlay)
+    {
+        selfPlay = new SelfPlay();
+        objects.Add(selfPlay);
+    }
     gamesStarted++;
     ResetTiming();
 }

@@ -16,11 +16,13 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class Font;
 class Image;
 class GameInterface;
 class Music;
+class SelfPlay;
 class Sound;
 class Sprite;
 class SpriteStrip;
@@ -82,6 +84,9 @@ public:
     void PlaySound(const std::string& name, float volume = 1, float pitch = 1);
     void PlaySoundSemitones(const std::string& name, float semitones, float volume = 1);
     Music* GetMusic() { return music.get(); }
+    // After loading: one line for every resource of the lists that did not load
+    // as listed (missing, or a strip with another frame count). Empty when all is well.
+    std::vector<std::string> CheckResources();
 
     // ---- Screens ----
     // Starts a game in the mode and difficulty of the launch options.
@@ -138,6 +143,7 @@ private:
     int loadTotal = 228;
     int gameUpdates = 0;
     int gamesStarted = 0;
+    SelfPlay* selfPlay = nullptr;
     bool finishing = false;
     int exitStatus = 0;
     void FinishHeadlessRun();

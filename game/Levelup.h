@@ -14,6 +14,8 @@ class Levelup final : public Gadget
 public:
     explicit Levelup(GameInterface* game);
     ~Levelup() override;
+    // The game screen is going away: forget it and draw nothing more.
+    void Detach() { game = nullptr; }
     void Update() override;
     void Draw() override;
 

@@ -12,6 +12,8 @@ class NoMoves final : public Gadget
 public:
     explicit NoMoves(GameInterface* game);
     ~NoMoves() override;
+    // The game screen is going away: forget it and draw nothing more.
+    void Detach() { game = nullptr; }
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;

@@ -17,10 +17,14 @@ namespace platform
 namespace
 {
 std::atomic<bool> scriptedYes{false};
-}
+std::atomic<int> boxesShown{0};
+} // namespace
+
+int MessageBoxCount() { return boxesShown; }
 
 void MessageBox(const std::string& text, const std::string& title)
 {
+    boxesShown++;
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
     if (internal::headless || !internal::EnsureVideo()) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), internal::MainWindow());
@@ -28,6 +32,7 @@ void MessageBox(const std::string& text, const std::string& title)
 
 bool AskYesNo(const std::string& text, const std::string& title)
 {
+    boxesShown++;
     if (internal::headless || !internal::EnsureVideo())
     {
         std::fprintf(stderr, "[%s] %s -> %s\n", title.c_str(), text.c_str(), scriptedYes ? "Yes" : "No");

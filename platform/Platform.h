@@ -180,6 +180,8 @@ void NotifyRunningInstance(const std::string& name);
 
 // A modal message box with an OK button. Headless: printed to stderr.
 void MessageBox(const std::string& text, const std::string& title);
+// How many message boxes (and questions) were shown so far (tests check for none).
+int MessageBoxCount();
 // A modal Yes/No question; returns true for Yes. Headless: the scripted answer (default No).
 bool AskYesNo(const std::string& text, const std::string& title);
 void SetScriptedAnswer(bool yes);

@@ -7,8 +7,11 @@ if(GLOOB_SANITIZE)
   target_compile_definitions(gloob_game_tests PRIVATE GLOOB_SANITIZED)
 endif()
 
-# The executable itself, headless: a seeded self-play run and a screenshot.
+# The executable itself, headless: a seeded self-play run and a screenshot;
+# and the asset kit loaded through the game's own lists.
 if(GLOOB_ASSETS)
+  gloob_add_tests(gloob_resource_tests game/test_Resources.cpp)
+  add_dependencies(gloob_resource_tests gloob_textures gloob_sounds gloob_music gloob_fonts gloob_data)
   add_test(NAME gloob_selfplay_cli
            COMMAND gloob --headless --selfplay classic --seed 7 --updates 20000)
   set_tests_properties(gloob_selfplay_cli PROPERTIES PASS_REGULAR_EXPRESSION "moves: [1-9][0-9]*" TIMEOUT 600)
