@@ -2012,54 +2012,150 @@ bool Board::FatCellOnLastLine(Gloob* grid[6][6]) const
     return false;
 }
 
+// ---- The move search works on a packed copy of the grid: colours in an array
+// and one bit per cell for each colour, so that a rotation costs six moves and a
+// group test a few dozen bit operations. Cell (c, r) is bit r * 6 + c.
+
+namespace
+{
+constexpr uint64_t kAllCells = (uint64_t(1) << 36) - 1;
+constexpr uint64_t ColumnMask(int column)
+{
+    uint64_t m = 0;
+    for (int r = 0; r < 6; r++) m |= uint64_t(1) << (r * 6 + column);
+    return m;
+}
+constexpr uint64_t kNotColumn0 = kAllCells & ~ColumnMask(0);
+constexpr uint64_t kNotColumn5 = kAllCells & ~ColumnMask(5);
+
+struct PackedGrid
+{
+    uint64_t byColor[9];  // the cells of each colour (8 = rainbow)
+    uint64_t part;        // a fat gloob's other cells
+    uint64_t fat;         // a fat gloob's own cell
+};
+
+// The twelve lines (columns and rows), in an order shuffled anew for every search.
+struct SearchLine
+{
+    bool row;
+    int index;
+};
+struct LineOrder
+{
+    SearchLine lines[12];
+    LineOrder()
+    {
+        for (int i = 0; i < 6; i++)
+        {
+            lines[2 * i] = {false, i};
+            lines[2 * i + 1] = {true, i};
+        }
+        for (int i = 0; i < 12; i++) std::swap(lines[i], lines[gRandom.Get(12)]);
+    }
+    const SearchLine* begin() const { return lines; }
+    const SearchLine* end() const { return lines + 12; }
+};
+
+PackedGrid Pack(Gloob* const grid[6][6])
+{
+    PackedGrid p{};
+    for (int c = 0; c < 6; c++)
+        for (int r = 0; r < 6; r++)
+        {
+            const Gloob* g = grid[c][r];
+            if (!g || g->color < 0 || g->color > 8) continue;
+            uint64_t bit = uint64_t(1) << (r * 6 + c);
+            p.byColor[g->color] |= bit;
+            if (g->fatPart) p.part |= bit;
+            if (g->fat) p.fat |= bit;
+        }
+    return p;
+}
+
+// Moves every cell of a line one place toward index 0 (rows left, columns up).
+uint64_t RotateMask(uint64_t m, bool row, int line)
+{
+    if (row)
+    {
+        int shift = line * 6;
+        uint64_t segment = (m >> shift) & 0x3F;
+        uint64_t rotated = (segment >> 1) | ((segment & 1) << 5);
+        return (m & ~(uint64_t(0x3F) << shift)) | (rotated << shift);
+    }
+    uint64_t column = ColumnMask(0) << line;
+    uint64_t bits = m & column;
+    uint64_t rotated = (bits >> 6) | ((bits & (uint64_t(1) << line)) << 30);
+    return (m & ~column) | rotated;
+}
+
+void RotatePacked(PackedGrid& p, bool row, int line)
+{
+    for (uint64_t& m : p.byColor) m = RotateMask(m, row, line);
+    p.part = RotateMask(p.part, row, line);
+    p.fat = RotateMask(p.fat, row, line);
+}
+
+bool PackedFatOnLastLine(const PackedGrid& p) { return (p.fat & (ColumnMask(5) | (uint64_t(0x3F) << 30))) != 0; }
+
+// A group of three: cells of one colour joined side by side (no wrap), fat
+// parts joining but not counting as members.
+bool PackedHasGroup(const PackedGrid& p)
+{
+    for (uint64_t left : p.byColor)
+    {
+        while (__builtin_popcountll(left & ~p.part) >= 3)
+        {
+            uint64_t group = left & (~left + 1);
+            uint64_t before = 0;
+            while (group != before)
+            {
+                before = group;
+                group |= ((group << 1) & kNotColumn0) | ((group >> 1) & kNotColumn5) | (group << 6) | (group >> 6);
+                group &= left;
+            }
+            if (__builtin_popcountll(group & ~p.part) >= 3) return true;
+            left &= ~group;
+        }
+    }
+    return false;
+}
+} // namespace
+
 bool Board::HasAnyMove()
 {
-    struct Line
-    {
-        bool row;
-        int index;
-    };
-    std::vector<Line> order;
-    for (int i = 0; i < 6; i++)
-    {
-        order.push_back({false, i});
-        order.push_back({true, i});
-    }
-    ShuffleWith(order, gRandom);
-    Gloob* saved[6][6];
-    std::copy(&cells[0][0], &cells[0][0] + 36, &saved[0][0]);
-    bool found = false;
-    for (const Line& line : order)
+    LineOrder order;
+    const PackedGrid base = Pack(cells);
+    for (const SearchLine& line : order)
     {
         int partner = PartnerLine(cells, line.row, line.index);
-        for (int k = 0; k < 7 && !found; k++)
+        PackedGrid g = base;
+        for (int k = 0; k < 7; k++)
         {
             // Columns move up, rows to the left.
-            RotateLine(cells, line.row, line.index, -1);
-            if (partner >= 0) RotateLine(cells, line.row, partner, -1);
-            if (FatCellOnLastLine(cells)) continue;
-            found = FindGroups(nullptr, true);
+            RotatePacked(g, line.row, line.index);
+            if (partner >= 0) RotatePacked(g, line.row, partner);
+            if (PackedFatOnLastLine(g)) continue;
+            if (PackedHasGroup(g)) return true;
         }
-        std::copy(&saved[0][0], &saved[0][0] + 36, &cells[0][0]);
-        if (found) break;
     }
-    return found;
+    return false;
+}
+
+bool Board::LineHasLock(bool row, int line, int partner) const
+{
+    for (int i = 0; i < 6; i++)
+    {
+        const Gloob* a = row ? cells[i][line] : cells[line][i];
+        const Gloob* b = partner < 0 ? nullptr : (row ? cells[i][partner] : cells[partner][i]);
+        if ((a && a->locked) || (b && b->locked)) return true;
+    }
+    return false;
 }
 
 MoveLine Board::FindMove(bool respectLocks)
 {
-    struct Line
-    {
-        bool row;
-        int index;
-    };
-    std::vector<Line> order;
-    for (int i = 0; i < 6; i++)
-    {
-        order.push_back({false, i});
-        order.push_back({true, i});
-    }
-    ShuffleWith(order, gRandom);
+    LineOrder order;
     MoveLine result;
     hintIsFat = false;
     // Holes get new gloobs, so that a search also works while holes exist.
@@ -2070,29 +2166,26 @@ MoveLine Board::FindMove(bool respectLocks)
                 cells[c][r] = new Gloob(this);
                 pieces.Add(cells[c][r]);
             }
-    for (const Line& line : order)
+    const PackedGrid base = Pack(cells);
+    for (const SearchLine& line : order)
     {
-        Gloob* before[6][6];
-        std::copy(&cells[0][0], &cells[0][0] + 36, &before[0][0]);
         int partner = PartnerLine(cells, line.row, line.index);
-        for (int k = 0; k < 7; k++)
+        // A line that a lock pins (or whose partner a lock pins) cannot be moved.
+        if (respectLocks && LineHasLock(line.row, line.index, partner)) continue;
+        PackedGrid g = base;
+        for (int k = 1; k <= 7; k++)
         {
-            RotateLine(cells, line.row, line.index, -1);
-            if (partner >= 0) RotateLine(cells, line.row, partner, -1);
-            if (respectLocks && k == 0)
-            {
-                bool locked = false;
-                for (int i = 0; i < 6; i++)
-                {
-                    Gloob* a = line.row ? cells[i][line.index] : cells[line.index][i];
-                    Gloob* b = partner < 0 ? nullptr : (line.row ? cells[i][partner] : cells[partner][i]);
-                    locked |= (a && a->locked) || (b && b->locked);
-                }
-                if (locked) break;
-            }
-            if (FatCellOnLastLine(cells)) continue;
+            RotatePacked(g, line.row, line.index);
+            if (partner >= 0) RotatePacked(g, line.row, partner);
+            if (PackedFatOnLastLine(g) || !PackedHasGroup(g)) continue;
+
+            // Found: redo this rotation on the real grid to name the move.
+            Gloob* before[6][6];
+            std::copy(&cells[0][0], &cells[0][0] + 36, &before[0][0]);
+            RotateLine(cells, line.row, line.index, -k);
+            if (partner >= 0) RotateLine(cells, line.row, partner, -k);
             std::vector<Cell> groupCells;
-            if (!FindGroups(&groupCells, false)) continue;
+            FindGroups(&groupCells, false);
             // The last group cell that lies in the moved line(s).
             const Cell* chosen = nullptr;
             for (const Cell& gc : groupCells)
@@ -2100,28 +2193,25 @@ MoveLine Board::FindMove(bool respectLocks)
                 int idx = line.row ? gc.row : gc.column;
                 if (idx == line.index || idx == partner) chosen = &gc;
             }
-            if (!chosen) continue;
-            Gloob* g = cells[chosen->column][chosen->row];
-            int oc = -1, orow = -1;
-            for (int c = 0; c < 6 && oc < 0; c++)
-                for (int r = 0; r < 6; r++)
-                    if (before[c][r] == g)
-                    {
-                        oc = c;
-                        orow = r;
-                        break;
-                    }
-            if (oc < 0) continue;
-            float add = g->fat ? 40.0f : 0.0f;
-            hintIsFat = g->fat;
-            result.fromX = 80.0f * float(oc) + add;
-            result.fromY = 80.0f * float(orow) + add;
-            result.toX = 80.0f * float(chosen->column) + add;
-            result.toY = 80.0f * float(chosen->row) + add;
-            break;
+            if (chosen)
+            {
+                Gloob* moved = cells[chosen->column][chosen->row];
+                for (int c = 0; c < 6 && !result.Valid(); c++)
+                    for (int r = 0; r < 6; r++)
+                        if (before[c][r] == moved)
+                        {
+                            float add = moved->fat ? 40.0f : 0.0f;
+                            hintIsFat = moved->fat;
+                            result.fromX = 80.0f * float(c) + add;
+                            result.fromY = 80.0f * float(r) + add;
+                            result.toX = 80.0f * float(chosen->column) + add;
+                            result.toY = 80.0f * float(chosen->row) + add;
+                            break;
+                        }
+            }
+            std::copy(&before[0][0], &before[0][0] + 36, &cells[0][0]);
+            if (result.Valid()) return result;
         }
-        std::copy(&before[0][0], &before[0][0] + 36, &cells[0][0]);
-        if (result.Valid()) break;
     }
     return result;
 }

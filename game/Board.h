@@ -263,6 +263,8 @@ protected:
     // The partner line of a fat gloob in the line, or -1.
     int PartnerLine(Gloob* grid[6][6], bool row, int line) const;
     bool FatCellOnLastLine(Gloob* grid[6][6]) const;
+    // Whether a locked gloob sits in the line or its partner line.
+    bool LineHasLock(bool row, int line, int partner) const;
 
     void StartLineDrag(bool rows, float x, float y);
     void MoveLines(bool rows, float delta);
