@@ -886,6 +886,25 @@ void Board::RotateLine(Gloob* grid[6][6], bool row, int line, int n)
 
 void Board::Rotate(bool row, int line, int cellsToMove) { RotateLine(cells, row, line, cellsToMove); }
 
+bool Board::PlanDrag(const MoveLine& move, DragPlan& plan) const
+{
+    if (!move.Valid()) return false;
+    float inset = move.fat ? 40.0f : 0.0f;
+    int fc = int(move.fromX - inset) / 80, fr = int(move.fromY - inset) / 80;
+    int tc = int(move.toX - inset) / 80, tr = int(move.toY - inset) / 80;
+    plan.column = fc;
+    plan.row = fr;
+    plan.alongRow = fr == tr;
+    int from = plan.alongRow ? fc : fr, to = plan.alongRow ? tc : tr;
+    int d = ((to - from) % 6 + 6) % 6;
+    int shift = d <= 3 ? d : d - 6;
+    int least, most;
+    LineLimits(plan.alongRow, plan.alongRow ? fr : fc, least, most);
+    if (shift < least || shift > most) shift = shift > 0 ? shift - 6 : shift + 6;
+    plan.cells = shift;
+    return shift >= least && shift <= most && shift != 0;
+}
+
 void Board::LineLimits(bool row, int line, int& leastCells, int& mostCells) const
 {
     leastCells = -5;
@@ -2202,6 +2221,7 @@ MoveLine Board::FindMove(bool respectLocks)
                         {
                             float add = moved->fat ? 40.0f : 0.0f;
                             hintIsFat = moved->fat;
+                            result.fat = moved->fat;
                             result.fromX = 80.0f * float(c) + add;
                             result.fromY = 80.0f * float(r) + add;
                             result.toX = 80.0f * float(chosen->column) + add;

@@ -46,7 +46,18 @@ struct Palette
 struct MoveLine
 {
     float fromX = -1, fromY = -1, toX = -1, toY = -1;
+    // The move drags a fat gloob: the points are the centres of its top-left cells.
+    bool fat = false;
     bool Valid() const { return fromX >= 0; }
+};
+
+// How to make a move with the mouse: the cell to grab, the axis and how many
+// cells to drag (positive: right or down).
+struct DragPlan
+{
+    int column = 0, row = 0;
+    bool alongRow = true;
+    int cells = 0;
 };
 
 class Board : public Gadget
@@ -143,6 +154,9 @@ public:
     // How many whole cells a line can be dragged each way (a fat gloob in it
     // never wraps; otherwise any shift works).
     void LineLimits(bool row, int line, int& leastCells, int& mostCells) const;
+    // The drag that makes a found move: the shorter way round, unless a fat
+    // gloob in the line forbids it. False when the line cannot move that far.
+    bool PlanDrag(const MoveLine& move, DragPlan& plan) const;
 
     GameInterface* owner;
     GloobApp* app;

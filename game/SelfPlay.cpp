@@ -40,20 +40,11 @@ void SelfPlay::PlanMove()
 {
     Board* b = app->game->board;
     MoveLine move = b->FindMove(true);
-    if (!move.Valid()) return;
-    float inset = b->hintIsFat ? 40.0f : 0.0f;
-    int fc = int(move.fromX - inset) / 80, fr = int(move.fromY - inset) / 80;
-    int tc = int(move.toX - inset) / 80, tr = int(move.toY - inset) / 80;
-    bool row = fr == tr;
-    int from = row ? fc : fr, to = row ? tc : tr;
-    // The same rotation can be dragged either way round; a fat gloob never wraps,
-    // so pick the way that keeps it on the board, else the shorter one.
-    int d = ((to - from) % 6 + 6) % 6;
-    int shift = d <= 3 ? d : d - 6;
-    int least, most;
-    b->LineLimits(row, row ? fr : fc, least, most);
-    if (shift < least || shift > most) shift = shift > 0 ? shift - 6 : shift + 6;
-    if (shift < least || shift > most) return;
+    DragPlan plan;
+    if (!b->PlanDrag(move, plan)) return;
+    int fc = plan.column, fr = plan.row;
+    bool row = plan.alongRow;
+    int shift = plan.cells;
     Point origin = b->GetScreenPosition();
     // Grab the gloob at its centre (a fat gloob at the centre of its top-left cell).
     Point start(origin.x + 80.0f * float(fc) + 40, origin.y + 80.0f * float(fr) + 40);

@@ -46,20 +46,12 @@ protected:
     // Performs a found move with the mouse; true when the board accepted it.
     bool Perform(const MoveLine& move)
     {
-        float inset = board->hintIsFat ? 40.0f : 0.0f;
-        int fc = int(move.fromX - inset) / 80, fr = int(move.fromY - inset) / 80;
-        int tc = int(move.toX - inset) / 80, tr = int(move.toY - inset) / 80;
-        bool row = fr == tr;
-        int from = row ? fc : fr, to = row ? tc : tr;
-        int d = ((to - from) % 6 + 6) % 6;
-        int shift = d <= 3 ? d : d - 6;
-        // A line holding a fat gloob cannot wrap: take the way round that fits.
-        int least, most;
-        board->LineLimits(row, row ? fr : fc, least, most);
-        if (shift < least || shift > most) shift = shift > 0 ? shift - 6 : shift + 6;
+        DragPlan plan;
+        if (!board->PlanDrag(move, plan)) return false;
         int moves = board->movesMade;
-        float x = 80.0f * float(fc) + 40, y = 80.0f * float(fr) + 40;
-        Drag(x, y, row ? x + 80.0f * float(shift) : x, row ? y : y + 80.0f * float(shift), 20);
+        float x = 80.0f * float(plan.column) + 40, y = 80.0f * float(plan.row) + 40;
+        float distance = 80.0f * float(plan.cells);
+        Drag(x, y, plan.alongRow ? x + distance : x, plan.alongRow ? y : y + distance, 20);
         return board->movesMade == moves + 1;
     }
 };
@@ -106,7 +98,7 @@ TEST_F(SpecialsTest, MoveSearchTakesFatPartnersAlongAndKeepsThemOnTheBoard)
         EXPECT_TRUE(board->HasAnyMove());
         MoveLine move = board->FindMove(true);
         ASSERT_TRUE(move.Valid()) << c.rows[0];
-        float inset = board->hintIsFat ? 40.0f : 0.0f;
+        float inset = move.fat ? 40.0f : 0.0f;
         bool row = move.fromY == move.toY;
         EXPECT_EQ(row, c.row);
         EXPECT_TRUE(c.lines.count(int((row ? move.fromY : move.fromX) - inset) / 80)) << c.rows[0];
