@@ -727,14 +727,6 @@ void GameInterface::Draw()
         gGraphics.PopClip();
         Draw::TopLeft(app->Tex("Textures\\SpeedBarOverlay"), 255, 556);
     }
-
-    // Veil over the board (level-up).
-    if (veilAlpha > 0)
-    {
-        gGraphics.SetColor(0, 0, 0.1f, veilAlpha);
-        gGraphics.FillRect(0, 0, 800, 600);
-        gGraphics.ResetColor();
-    }
 }
 
 void GameInterface::DrawScore()
@@ -787,7 +779,21 @@ void GameInterface::DrawBottle()
 
 void GameInterface::DrawOverlay()
 {
-    // Above the Board: the effects, the bottle, the start sign.
+    // Above the Board: the veil of the level-up, the effects, the bottle, the start sign.
+    if (veilAlpha > 0)
+    {
+        if (auto* sequence = dynamic_cast<Levelup*>(levelUp))
+        {
+            gGraphics.SetAlpha(veilAlpha);
+            Draw::Centered(app->Tex("Textures\\Spiral"), 480, 300, 4.4f, sequence->spiralAngle);
+        }
+        else
+        {
+            gGraphics.SetColor(0, 0, 0, veilAlpha);
+            gGraphics.FillRect(0, 0, 800, 600);
+        }
+        gGraphics.ResetColor();
+    }
     effects.Draw();
     DrawBottle();
     if (board && board->goEffect && board->goAlpha > 0)

@@ -80,18 +80,19 @@ void GameOver::Draw()
     gGraphics.SetColor(0, 0, 0, veil);
     gGraphics.FillRect(0, 0, 800, 600);
     gGraphics.ResetColor();
-    float x = 400 + slideX;
-    Draw::Centered(app->Tex("Textures\\GameOverCircle"), x, 300);
-    Draw::Centered(app->Tex("Textures\\GameOver"), x, 200);
+    // Centred on the board.
+    float x = 495 + slideX;
+    Draw::Centered(app->Tex("Textures\\GameOverCircle"), x, 297);
+    Draw::Centered(app->Tex("Textures\\GameOver"), x, 197);
     Font* big = app->GetFont("Fonts\\bauhaus9336");
     const char* label = "Final Score";
-    Draw::Text(big, label, x - Draw::TextWidth(big, label) / 2, 270);
-    Draw::Text(big, scoreText, x - Draw::TextWidth(big, scoreText) / 2, 315);
-    if (qualified) Draw::Centered(app->Tex("Textures\\HighScore"), x, 400);
+    Draw::Text(big, label, x - Draw::TextWidth(big, label) / 2, 267);
+    Draw::Text(big, scoreText, x - Draw::TextWidth(big, scoreText) / 2, 312);
+    if (qualified) Draw::Centered(app->Tex("Textures\\HighScore"), x, 397);
     if (arrived && wait == 0)
     {
         Font* small = app->GetFont("Fonts\\bauhaus9316");
         const char* hint = "Click to play again";
-        Draw::Text(small, hint, x - Draw::TextWidth(small, hint) / 2, 470);
+        Draw::Text(small, hint, x - Draw::TextWidth(small, hint) / 2, 520);
     }
 }

@@ -32,6 +32,8 @@ void Levelup::Update()
 {
     GloobApp* app = TheApp();
     ticks++;
+    spiralAngle -= 5;
+    if (phase < 5) fade = std::min(1.0f, fade + 0.02f);
     if (gRandom.Get(5) == 0)
         game->effects.Add(new Animator_Light(float(255 + gRandom.Get(480)), float(57 + gRandom.Get(480)),
                                              Point(float(gRandom.Get(3, true)), float(gRandom.Get(3, true))),
@@ -39,7 +41,6 @@ void Levelup::Update()
     switch (phase)
     {
     case 0:  // wait for the last eyes to land
-        fade = std::min(1.0f, fade + 0.02f);
         if (game->EyesInFlight() == 0) phase = 1;
         break;
     case 1:  // the cork drops in

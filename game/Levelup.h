@@ -19,6 +19,9 @@ public:
     void Update() override;
     void Draw() override;
 
+    // Turns the spiral of the veil behind the sequence (degrees).
+    float spiralAngle = 0;
+
 private:
     GameInterface* game;
     int phase = 0;

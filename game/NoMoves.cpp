@@ -118,9 +118,12 @@ void NoMoves::Draw()
 {
     GloobApp* app = TheApp();
     gGraphics.SetAlpha(std::max(0.0f, alpha));
-    Draw::Centered(app->Tex("Textures\\scrambulatordot"), 400, panelY);
-    Draw::Centered(app->Strip("Textures\\scrambulator_font"), std::clamp(game->scrambles + 1, 0, 9), 400 + 82 - 80,
-                   panelY + 52 - 40);
+    // The panel is centred on (400, panelY); the scramble count sits in its round
+    // well, 82 and 52 pixels from the panel's corner.
+    Sprite* panel = app->Tex("Textures\\scrambulatordot");
+    float left = 400 - float(Draw::Width(panel)) / 2, top = panelY - float(Draw::Height(panel)) / 2;
+    Draw::TopLeft(panel, left, top);
+    Draw::TopLeft(app->Strip("Textures\\scrambulator_font"), std::clamp(game->scrambles + 1, 0, 10), left + 82, top + 52);
     if (scrambleButton)
     {
         float by = scrambleButton->rect.y + scrambleButton->rect.height / 2;
