@@ -11,6 +11,7 @@
 #include "Image.h"
 #include "LoadingScreen.h"
 #include "Music.h"
+#include "PartnerProperties.h"
 #include "Platform.h"
 #include "Random.h"
 #include "Registry.h"
@@ -146,7 +147,9 @@ void GloobApp::Startup(int argc, char** argv)
 {
     // 1. The logical screen.
     gGraphics.SetLogicalSize(800, 600);
-    // 2-5. Data folder, old data moved in, the profiles folder.
+    // 2. A partner's title, company, default display mode and update policy.
+    PartnerProperties::Load("properties\\partner.xml");
+    // 3-5. Data folder, old data moved in, the profiles folder.
     if (options.dataFolder.empty()) SetDataFolder("Gloob", Company());
     else SetDataFolderPath(options.dataFolder);
     if (IsVistaOrLater())
