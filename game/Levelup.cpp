@@ -94,17 +94,18 @@ void Levelup::Update()
         }
         break;
     }
-    case 4:  // "Ready", the next level
+    case 4:  // the bonus fades, "Ready" and the next level
         game->veilAlpha = std::max(0.0f, game->veilAlpha - 0.02f);
-        if (!raised && ticks >= 30)
+        if (ticks > 30) bonusFade = std::max(0.0f, bonusFade - 0.02f);
+        if (!raised && bonusFade < 0.25f)
         {
             app->PlaySound("sounds\\ready");
             game->level++;
             game->levelFade = 0;
             raised = true;
         }
-        readyFade = std::min(1.0f, readyFade + 0.05f);
-        if (ticks >= 125)
+        if (raised) readyFade = std::min(1.0f, readyFade + 0.05f);
+        if (ticks >= 125 && raised)
         {
             game->board->FillWithoutMatches();
             game->board->ScatterSupers();
@@ -135,8 +136,9 @@ void Levelup::Draw()
     GloobApp* app = TheApp();
     gGraphics.SetAlpha(std::max(0.0f, fade));
     Draw::Centered(app->Tex("Textures\\GameOverCircle"), 499, 300);
-    if (phase >= 3)
+    if (phase >= 3 && bonusFade > 0)
     {
+        gGraphics.SetAlpha(std::max(0.0f, fade) * bonusFade);
         Draw::Centered(app->Tex("Textures\\LevelupBonus"), 482, 298);
         String figure = FormatNumber(bonusPaid, true);
         Font* font = app->GetFont("Fonts\\bauhaus9348");

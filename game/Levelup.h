@@ -32,5 +32,6 @@ private:
     float drainPerTick = 0;
     float fade = 0;
     float readyFade = 0;
+    float bonusFade = 1;
     bool raised = false;
 };
