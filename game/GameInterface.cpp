@@ -812,35 +812,63 @@ void GameInterface::CheatKeys()
     using namespace platform;
     int column, row;
     Gloob* g = PieceUnderMouse(column, row);
-    if (g && g->fatPart) g = board->OwnerAt(column, row);
-    bool functionHeld = gKeyboard.IsDown(KeyF1) || gKeyboard.IsDown(KeyF1 + 1) || gKeyboard.IsDown(KeyF1 + 2);
-    if (functionHeld)
+    if (g && g->fatPart)
     {
+        column += int(g->partOffsetX);
+        row += int(g->partOffsetY);
+        g = board->cells[column][row];
+    }
+    bool f2 = gKeyboard.IsDown(KeyF2), f3 = gKeyboard.IsDown(KeyF3);
+    if (gKeyboard.IsDown(KeyF1) || f2 || f3)
+    {
+        // A function key held and a digit pressed awards that trophy.
         for (int d = 0; d <= 9; d++)
-            if (gKeyboard.WasPressed(d == 0 ? 0x0B : 0x01 + d))
+            if (gKeyboard.WasPressed(d == 0 ? Key0 : Key1 + d - 1))
             {
-                int index = d == 0 ? 10 : d;
-                if (gKeyboard.IsDown(KeyF1 + 1)) index += 10;
-                if (gKeyboard.IsDown(KeyF1 + 2)) index += 20;
                 platform::Beep();
-                AwardTrophy(index);
+                AwardTrophy((d == 0 ? 10 : d) + (f2 ? 10 : 0) + (f3 ? 20 : 0));
                 return;
             }
     }
-    if (gKeyboard.WasPressed(0x0F) && g) g->color = g->color >= 7 ? 0 : g->color + 1;
+    if (gKeyboard.WasPressed(KeyTab) && g) g->color = g->color >= 7 ? 0 : g->color + 1;
     if (gKeyboard.WasPressed(KeyR) && g) g->color = g->color == kRainbow ? 1 : kRainbow;
     if (gKeyboard.WasPressed(KeyD) && g) g->GiveOutfit();
     if (gKeyboard.WasPressed(KeyB) && g) g->super = !g->super;
-    if (gKeyboard.WasPressed(0x26) && g) g->locked = !g->locked;
+    if (gKeyboard.WasPressed(KeyL) && g) g->locked = !g->locked;
     bool quiet = !noMoves && !gameOver && !levelUp;
     if (gKeyboard.WasPressed(KeyX) && quiet) ShowNoMoves();
-    if (gKeyboard.WasPressed(0x16) && quiet)
+    if (gKeyboard.WasPressed(KeyU) && quiet)
     {
         bottleFill = bottleCapacity - 1;
         AddToBottle(1);
     }
-    if (gKeyboard.WasPressed(0x05)) gGloobColorCount = gGloobColorCount == 8 ? 4 : 8;
-    if (gKeyboard.WasPressed(0x0B) && !functionHeld)
+    if (gKeyboard.WasPressed(KeyF))
+    {
+        if (board->HasFatGloob())
+        {
+            for (int i = 0; i < board->pieces.Count(); i++)
+            {
+                auto* piece = static_cast<Gloob*>(board->pieces.Get(i));
+                piece->fat = piece->fatPart = false;
+                piece->partOffsetX = piece->partOffsetY = 0;
+            }
+        }
+        else if (g && column <= 4 && row <= 4)
+        {
+            g->fat = true;
+            const int offs[3][2] = {{1, 0}, {0, 1}, {1, 1}};
+            for (const auto& o : offs)
+                if (Gloob* part = board->cells[column + o[0]][row + o[1]])
+                {
+                    part->fatPart = true;
+                    part->partOffsetX = float(-o[0]);
+                    part->partOffsetY = float(-o[1]);
+                    part->color = g->color;
+                }
+        }
+    }
+    if (gKeyboard.WasPressed(Key4)) gGloobColorCount = gGloobColorCount == 8 ? 4 : 8;
+    if (gKeyboard.WasPressed(Key0))
         for (int c = 0; c < 6; c++)
             for (int r = 0; r < 6; r++)
                 if (board->cells[c][r]) board->cells[c][r]->color = (2 * c + r) % 8;
