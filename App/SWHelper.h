@@ -2,7 +2,9 @@
 // device. It takes the device's place in safe mode (a 640 x 480 frame) and on
 // the headless backend (a frame of the logical size). Its rules are simpler than
 // the device's: nearest texels with wrap-around, no additive blending, no
-// bilinear filtering, fixed alpha thresholds.
+// bilinear filtering, fixed alpha thresholds. On 32-bit frames vector loops do
+// the work (SSE2 on any x86-64 processor, AVX2 and AVX-512 where it has them),
+// each giving the very pixels of the one-pixel rules.
 #pragma once
 
 #include "Color.h"
@@ -79,6 +81,13 @@ public:
 
     // Writes text in the built-in debug font, white on black, at frame pixel (x, y).
     void DrawDebugText(const char* text, int x, int y);
+
+    // The widest vector loops that may run, in pixels: 16 (AVX-512), 8 (AVX2) or
+    // 4 (SSE2), each only where the processor has it; 16, the default, allows
+    // all. Every width gives the same pixels: the tests draw with each.
+    static void LimitLoopWidth(int pixels);
+    // The width of the loops in use: 16, 8, 4, or 1 without vector units.
+    static int LoopWidth();
 
     bool HasFrame() const { return format != Format::None && !frame.empty(); }
     bool IsLocked() const { return locked; }

@@ -3,9 +3,6 @@ gloob_add_tests(gloob_game_tests
   game/test_Board.cpp
   game/test_Specials.cpp
 )
-if(GLOOB_SANITIZE)
-  target_compile_definitions(gloob_game_tests PRIVATE GLOOB_SANITIZED)
-endif()
 
 # The executable itself, headless: a seeded self-play run and a screenshot;
 # and the asset kit loaded through the game's own lists.

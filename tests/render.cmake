@@ -4,6 +4,7 @@ gloob_add_tests(gloob_render_tests
   render/test_Font.cpp
   render/test_Image.cpp
   render/test_Settings.cpp
+  render/test_SoftwarePixels.cpp
   render/test_SoftwareRenderer.cpp
   render/test_Sprite.cpp
   render/test_XML.cpp

@@ -373,11 +373,9 @@ protected:
 
 TEST_F(SelfPlayTest, ALongSeededRunPlaysAndRepeatsExactly)
 {
-#ifdef GLOOB_SANITIZED
-    const int updates = 20000;
-#else
+    // Long enough, even under the sanitizers (about ten seconds), to reach
+    // several boards without a move.
     const int updates = 100000;
-#endif
     int score1, level1, score2, level2;
     PlayStats a = Run(77, updates, score1, level1);
     PlayStats b = Run(77, updates, score2, level2);
