@@ -9,6 +9,7 @@
 #include "Graphics.h"
 #include "Image.h"
 #include "Platform.h"
+#include "SWHelper.h"
 #include "PlatformGraphics.h"
 #include "Sprite.h"
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -171,17 +173,28 @@ int main()
         platform::CloseDisplay();
     }
 
+    // (a) with the widest loops the processor has, then with each narrower width.
     platform::UseHeadless();
     gGraphics.Reset();
     gGraphics.Startup();
     double software = OurRenderer();
+    const int widest = Compatibility::SWHelper::LoopWidth();
+    std::vector<std::pair<int, double>> narrower;
+    for (int width = widest / 2; width >= 4; width /= 2)
+    {
+        Compatibility::SWHelper::LimitLoopWidth(width);
+        narrower.emplace_back(width, OurRenderer());
+    }
+    Compatibility::SWHelper::LimitLoopWidth(16);
     gGraphics.Shutdown();
 
     double sdl = SdlRenderer();
 
     std::printf("scene: %d rotated, scaled, tinted 80x80 alpha sprites + %d additive 16x16 particles, 800x600\n",
                 kSprites, kParticles);
-    std::printf("(a) our software renderer:  %8.3f ms/frame\n", software);
+    std::printf("(a) our software renderer:  %8.3f ms/frame (%d-pixel loops)\n", software, widest);
+    for (const auto& [width, ms] : narrower)
+        std::printf("    with %2d-pixel loops:     %8.3f ms/frame\n", width, ms);
     if (gl >= 0) std::printf("(b) our GL path:             %8.3f ms/frame\n", gl);
     else std::printf("(b) our GL path:             (no display)\n");
     std::printf("(c) SDL software renderer:  %8.3f ms/frame\n", sdl);
