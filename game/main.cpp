@@ -28,15 +28,40 @@ bool ParseMode(const char* text, GameMode& mode)
     return true;
 }
 
+const char kUsage[] = "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
+                      "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
+                      "             [--silent] [--data FOLDER]\n";
+
 int Usage(const char* problem)
 {
-    std::fprintf(stderr,
-                 "gloob: %s\n"
-                 "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
-                 "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
-                 "             [--silent] [--data FOLDER]\n",
-                 problem);
+    std::fprintf(stderr, "gloob: %s\n%s", problem, kUsage);
     return 2;
+}
+
+int Help()
+{
+    std::printf("%s\n"
+                "  --play MODE        start straight into a game of MODE (default classic)\n"
+                "  --expert           play the Expert difficulty\n"
+                "  --seed N           seed the random generators (reproducible boards)\n"
+                "  --silent           no sound or music\n"
+                "  --headless         run without a window or sound, as fast as the processor allows\n"
+                "  --updates K        headless: stop after K updates\n"
+                "  --screenshot FILE  headless: write the last frame as a PNG\n"
+                "  --selfplay MODE    let the game play MODE itself; prints its figures at the end\n"
+                "  --data FOLDER      keep settings, profiles and scores in FOLDER\n"
+                "                     (headless runs use a fresh temporary folder otherwise)\n",
+                kUsage);
+    return 0;
+}
+
+// A whole decimal number, nothing else.
+bool ParseNumber(const char* text, long long& value)
+{
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return *end == '\0';
 }
 } // namespace
 
@@ -47,7 +72,8 @@ int main(int argc, char** argv)
     {
         std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--headless") options.headless = true;
+        if (arg == "--help" || arg == "-h") return Help();
+        else if (arg == "--headless") options.headless = true;
         else if (arg == "--expert") options.difficulty = Difficulty::Expert;
         else if (arg == "--silent") options.silent = true;
         else if (arg == "--play" || arg == "--selfplay")
@@ -58,15 +84,16 @@ int main(int argc, char** argv)
         }
         else if (arg == "--seed")
         {
-            const char* v = next();
-            if (!v) return Usage("--seed needs a number");
-            options.seed = std::strtoll(v, nullptr, 10) & 0x3FFFFFFF;
+            long long seed = 0;
+            if (!ParseNumber(next(), seed)) return Usage("--seed needs a number");
+            options.seed = seed & 0x3FFFFFFF;
         }
         else if (arg == "--updates")
         {
-            const char* v = next();
-            if (!v || std::atoi(v) <= 0) return Usage("--updates needs a positive number");
-            options.updates = std::atoi(v);
+            long long updates = 0;
+            if (!ParseNumber(next(), updates) || updates <= 0 || updates > 2000000000)
+                return Usage("--updates needs a positive number");
+            options.updates = int(updates);
         }
         else if (arg == "--screenshot")
         {
