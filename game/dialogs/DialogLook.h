@@ -1,0 +1,31 @@
+// The look every dialog and overlay shares: a dim layer over the whole screen
+// and the "Textures\DialogBox" panel centred at x 400, both under the fade.
+#pragma once
+
+class GloobApp;
+class Gadget;
+class Sprite;
+class SpriteStrip;
+
+namespace DialogLook
+{
+// How much the dim layer rises per update, and where it stops.
+constexpr float kDimStep = 0.05f;
+constexpr float kDimMax = 0.76f;
+// How much a closing dialog fades per update.
+constexpr float kFadeOutStep = 0.05f;
+
+// Fills the screen in (0, 0, 0.25) at alpha dim x fade.
+void DrawDimLayer(float dim, float fade);
+// The panel image's height (a fallback height when the image is missing).
+float PanelHeight(GloobApp* app);
+// Draws the panel centred at x 400, its top at y 30.
+void DrawPanel(GloobApp* app);
+// The frame a dialog draws for one of its buttons: 2 while hovered and down,
+// 1 while hovered, else 0.
+int ButtonFrame(bool hovered, bool down);
+// Draws one frame of a strip with its top-left at (x, y); nothing when absent.
+void DrawStripFrame(SpriteStrip* strip, int frame, float x, float y);
+// Draws the sprite centred at (x, y).
+void DrawCentred(Sprite* sprite, float x, float y);
+} // namespace DialogLook

@@ -1,0 +1,32 @@
+// The in-game menu that the game screen runs modally: return to the game,
+// options, or leave to the main menu.
+#pragma once
+
+#include "Button.h"
+#include "Gadget.h"
+
+class GloobApp;
+
+class GameMenu final : public Gadget
+{
+public:
+    explicit GameMenu(GloobApp* app);
+    ~GameMenu() override;
+
+    // Runs modally; returns 0 to go back to the game, 1 to leave to the main menu.
+    int Run();
+
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+    void OnKeyDown(int key) override;
+
+    float fade = 1;
+    float dim = 0;
+    float slide = 600;
+    bool closing = false;
+    Button returnButton, optionsButton, mainMenuButton;
+
+private:
+    GloobApp* app;
+};

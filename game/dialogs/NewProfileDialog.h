@@ -1,0 +1,40 @@
+// Asks a new player's name and creates the profile. Without any profile yet
+// it has no Cancel button, so the game is never left without a player.
+#pragma once
+
+#include "Button.h"
+#include "Gadget.h"
+
+#include <memory>
+
+class EditBox;
+class GloobApp;
+
+class NewProfileDialog final : public Gadget
+{
+public:
+    explicit NewProfileDialog(GloobApp* app);
+    ~NewProfileDialog() override;
+
+    // Adds the dialog to the top-level gadgets and runs it modally; returns 0.
+    // The dialog also works when only added to the gadgets.
+    int Run();
+
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+    void OnKeyDown(int key) override;
+
+    float fade = 1;
+    float dim = 0;
+    bool closing = false;
+    bool cancelRemoved = false;
+    Button okButton;
+    Button cancelButton;
+    std::unique_ptr<EditBox> nameBox;
+
+private:
+    // Checks the typed name and creates the profile; false when refused.
+    bool TryCreate();
+    GloobApp* app;
+};

@@ -1,0 +1,42 @@
+// A message box: a wrapped text, an optional picture above it and one round
+// OK button. Run() shows it modally; it fades out after returning.
+#pragma once
+
+#include "Button.h"
+#include "Gadget.h"
+#include "String.h"
+
+class GloobApp;
+class Sprite;
+
+class OKDialog final : public Gadget
+{
+public:
+    // With dimLayer the screen behind the panel is dimmed.
+    OKDialog(GloobApp* app, bool dimLayer);
+    ~OKDialog() override;
+
+    // Wraps the text to the panel's text width and keeps it.
+    void SetText(const std::string& text);
+    // Adds the dialog to the top-level gadgets and waits for OK (or Enter or
+    // Escape); returns 1. The dialog then fades out by itself.
+    int Run();
+
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+    void OnKeyDown(int key) override;
+
+    // Drawn centred at (400, 200) when set; owned by the caller (usually app->Tex(...)).
+    Sprite* picture = nullptr;
+
+    float fade = 1;
+    float dim = 0;
+    bool dimLayer = false;
+    bool closing = false;
+    std::string text;
+    Button okButton;
+
+protected:
+    GloobApp* app;
+};
