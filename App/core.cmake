@@ -3,8 +3,10 @@ list(APPEND GLOOB_APP_SOURCES
   App.cpp
   Button.cpp
   DiagnosticLog.cpp
+  EditBox.cpp
   FileUtil.cpp
   HighScoreList.cpp
+  Hyperlink.cpp
   Gadget.cpp
   GadgetManager.cpp
   Geometry.cpp
@@ -17,6 +19,7 @@ list(APPEND GLOOB_APP_SOURCES
   Random.cpp
   Rect.cpp
   Registry.cpp
+  Slider.cpp
   String.cpp
   TextFormat.cpp
 )

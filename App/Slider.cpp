@@ -1,0 +1,79 @@
+#include "Slider.h"
+
+#include "Graphics.h"
+#include "Sprite.h"
+
+#include <algorithm>
+
+Slider::Slider() { debugName = "Slider"; }
+
+void Slider::SetTarget(Gadget* gadget, bool addAsChild)
+{
+    target = gadget;
+    if (addAsChild && gadget) gadget->AddChild(this);
+}
+
+float Slider::TrackLength() const { return rect.width - thumbWidth - 2 * endMargin; }
+
+float Slider::ThumbCenter() const { return TrackLength() * value + thumbWidth / 2 + endMargin; }
+
+bool Slider::ThumbHit(float px, float py) const
+{
+    float left = ThumbCenter() - thumbWidth / 2;
+    return px >= left && px < left + thumbWidth && py >= 0 && py < rect.height;
+}
+
+void Slider::OnMouseMove(int x, int y)
+{
+    thumbHovered = ThumbHit(float(x), float(y));
+    if (thumbHovered) UseGrabCursor();
+    else UseArrowCursor();
+}
+
+void Slider::OnMouseLeave() { thumbHovered = false; }
+
+void Slider::OnDragStart(int x, int y)
+{
+    // The drag starts a few pixels after the press; a press on the thumb's edge
+    // may already have left it, so the press point counts as well.
+    if (!ThumbHit(float(x), float(y)) && !ThumbHit(pressPoint.x, pressPoint.y)) return;
+    thumbDragging = true;
+    dragOffset = ThumbCenter() - float(x);
+}
+
+void Slider::OnDrag(int x, int)
+{
+    if (!thumbDragging) return;
+    float track = TrackLength();
+    // A slider narrower than its thumb has no travel: it stays at 0.
+    float v = track > 0 ? (dragOffset + float(x) - (thumbWidth / 2 + endMargin)) / track : 0;
+    value = std::clamp(v, 0.0f, 1.0f);
+    if (target) target->SendNotify(this);
+}
+
+void Slider::OnDragEnd(int, int) { thumbDragging = false; }
+
+void Slider::Draw()
+{
+    if (hidden) return;
+    if (backgroundColor.a != 0)
+    {
+        gGraphics.SetColor(backgroundColor);
+        gGraphics.FillRect(0, 0, rect.width, rect.height);
+        gGraphics.ResetColor();
+    }
+    if (trackSprite) trackSprite->Draw(0.0f, 0.0f);
+    float centre = ThumbCenter();
+    if (thumbSprite)
+    {
+        Sprite* s = thumbSprite;
+        if (thumbDragging && thumbDragSprite) s = thumbDragSprite;
+        else if (thumbHovered && thumbHoverSprite) s = thumbHoverSprite;
+        s->DrawCentered(centre, rect.height / 2);
+        return;
+    }
+    const Color& color = thumbDragging ? thumbDragColor : thumbHovered ? thumbHoverColor : thumbColor;
+    gGraphics.SetColor(color);
+    gGraphics.FillRect(centre - thumbWidth / 2, rect.height / 2 - thumbHeight / 2, thumbWidth, thumbHeight);
+    gGraphics.ResetColor();
+}
