@@ -7,22 +7,27 @@
 #include "FileUtil.h"
 #include "Font.h"
 #include "GameInterface.h"
+#include "MainMenu.h"
 #include "Graphics.h"
 #include "Image.h"
-#include "LoadingScreen.h"
 #include "Music.h"
 #include "PartnerProperties.h"
 #include "Platform.h"
 #include "Random.h"
+#include "ScriptRunner.h"
 #include "Registry.h"
 #include "SelfPlay.h"
 #include "Sound.h"
 #include "Sprite.h"
+#include "TitleScreen.h"
+#include "TransitionStar.h"
 #include "SpriteStrip.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace
 {
@@ -99,6 +104,11 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
 
 GloobApp::~GloobApp()
 {
+    delete transition;
+    transition = nullptr;
+    // A game set aside under the trophy room goes back to the manager, which
+    // deletes it with the other killed screens.
+    if (game && !gadgets.Contains(game)) gadgets.Add(game);
     ClearScreens();
     gadgets.Update();  // bury the killed screens
     gadgets.Update();
@@ -204,9 +214,25 @@ void GloobApp::Startup(int argc, char** argv)
         fonts[Key(name)] = std::move(font);
     }
 
-    // 12. The loading screen.
-    loadingScreen = new LoadingScreen();
-    gadgets.Add(loadingScreen);
+    // 12. The title screen, which shows the loading bar.
+    auto* title = new TitleScreen(this);
+    titleScreen = title;
+    gadgets.Add(title);
+}
+
+void GloobApp::Update()
+{
+    if (options.headless)
+    {
+        // A headless run is repeatable only if the updates cannot outrun the
+        // loader by an amount that depends on the machine: the first update
+        // waits until everything is loaded.
+        while (IsLoaderRunning() && !IsLoaded() && !IsQuitting())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (options.script) options.script->Feed(scriptUpdates);
+    scriptUpdates++;
+    App::Update();
 }
 
 void GloobApp::Load()
@@ -295,8 +321,13 @@ std::vector<std::string> GloobApp::CheckResources()
 
 void GloobApp::LoadFinished()
 {
-    // Without a title screen yet, the game starts as soon as everything is loaded.
-    StartGame();
+    if (options.directPlay)
+    {
+        StartGame();
+        return;
+    }
+    if (auto* title = dynamic_cast<TitleScreen*>(titleScreen)) title->LoadingDone();
+    AskUpdateCheck();
 }
 
 // ---------------------------------------------------------------------------
@@ -369,28 +400,158 @@ void GloobApp::PlaySoundSemitones(const std::string& name, float semitones, floa
 
 void GloobApp::ClearScreens()
 {
+    for (Gadget** screen : {&howToPlay, &titleScreen, &dialog, &highScores, &mainMenu, &trophyRoom, &dance})
+    {
+        if (*screen) (*screen)->Kill();
+        *screen = nullptr;
+    }
     if (game)
     {
         game->Kill();
         game = nullptr;
     }
-    if (loadingScreen)
-    {
-        loadingScreen->Kill();
-        loadingScreen = nullptr;
-    }
     activeList = nullptr;
+}
+
+void GloobApp::GoToMainMenu()
+{
+    ClearScreens();
+    auto* menu = new MainMenu(this);
+    mainMenu = menu;
+    gadgets.Add(menu);
+    if (profiles.GetCount() == 0)
+    {
+        // Nobody has played yet: the menu asks for a first name over itself.
+        // (joins with the profile dialogs)
+    }
+}
+
+void GloobApp::SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved)
+{
+    mode = newMode;
+    difficulty = (newMode == GameMode::Classic || newMode == GameMode::Speed) ? newDifficulty : Difficulty::Casual;
+    resume = resumeSaved;
+}
+
+HighScoreList* GloobApp::ListFor(GameMode m)
+{
+    if (m == GameMode::Classic) return &classicList;
+    if (m == GameMode::Speed) return &speedList;
+    return nullptr;
+}
+
+void GloobApp::StartClassic()
+{
+    ClearScreens();
+    game = new GameInterface();
+    gadgets.Add(game);
+    // Saved games join with their own work; a resumed game starts fresh until then.
+    activeList = ListFor(mode);
+    gamesStarted++;
+}
+
+void GloobApp::StartZen()
+{
+    mode = GameMode::Zen;
+    StartClassic();
+}
+
+void GloobApp::StartSpeed()
+{
+    mode = GameMode::Speed;
+    StartClassic();
+}
+
+void GloobApp::StartMindBender()
+{
+    mode = GameMode::Mindbender;
+    StartClassic();
+}
+
+void GloobApp::GoToHighScores()
+{
+    // The high-score screen comes with the game-flow work; until then the
+    // way there leads back to the menu.
+    GoToMainMenu();
+}
+
+void GloobApp::GoToTrophyRoom()
+{
+    // The trophy room comes with the game-flow work; until then, the menu.
+    GoToMainMenu();
+}
+
+void GloobApp::GoToDance()
+{
+    GoToMainMenu();
+}
+
+void GloobApp::TrophyRoomOverGame()
+{
+    if (!game) return;
+    gadgets.Remove(game);
+    GoToTrophyRoom();
+}
+
+void GloobApp::BackToGameFromTrophies()
+{
+    if (trophyRoom)
+    {
+        trophyRoom->Kill();
+        trophyRoom = nullptr;
+    }
+    if (game && !gadgets.Contains(game)) gadgets.Add(game);
+    if (game) game->SetPaused(0);
+}
+
+void GloobApp::RunScreenOperation(int type)
+{
+    switch (type)
+    {
+    case 0: StartClassic(); break;
+    case 1: StartZen(); break;
+    case 2: StartSpeed(); break;
+    case 3: StartMindBender(); break;
+    case 4: GoToMainMenu(); break;
+    case 5: GoToHighScores(); break;
+    case 6: GoToTrophyRoom(); break;
+    case 7: TrophyRoomOverGame(); break;
+    case 8: BackToGameFromTrophies(); break;
+    case 10: GoToDance(); break;
+    default: break;
+    }
+}
+
+void GloobApp::StartTransition(int type)
+{
+    // One screen change at a time: a second request while one runs is dropped
+    // (a double click must not build two screens).
+    if (transition) return;
+    transition = new TransitionStar(this, type);
+}
+
+void GloobApp::AskUpdateCheck()
+{
+    // The version check has no dialog of its own yet, so the question is not asked.
+}
+
+void GloobApp::UnlockBegloobed()
+{
+    Registry settings;
+    settings.Load(DataPath("Profiles\\config.cfg"));
+    settings.SetBool("Begloobed", true);
+    settings.Close();
+    begloobedUnlocked = true;
 }
 
 void GloobApp::StartGame()
 {
     ClearScreens();
-    mode = options.mode;
-    difficulty = (mode == GameMode::Classic || mode == GameMode::Speed) ? options.difficulty : Difficulty::Casual;
+    SelectMode(options.mode, options.difficulty, false);
     if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
     game = new GameInterface();
     gadgets.Add(game);
-    activeList = mode == GameMode::Classic ? &classicList : mode == GameMode::Speed ? &speedList : nullptr;
+    activeList = ListFor(mode);
     if (options.selfPlay && !selfPlay)
     {
         selfPlay = new SelfPlay();
@@ -406,7 +567,19 @@ void GloobApp::StartGame()
 void GloobApp::GameUpdate()
 {
     shake = std::max(0.0f, shake - 1);
-    if (gamesStarted > 0) gameUpdates++;
+    if (transition)
+    {
+        transition->Update();
+        if (transition && transition->IsKilled())
+        {
+            delete transition;
+            transition = nullptr;
+        }
+    }
+    if (options.script && options.script->Finished() && !finishing) finishing = true;
+    // --updates counts play from the first game when starting straight into
+    // one, and every update from the title screen otherwise.
+    if (gamesStarted > 0 || !options.directPlay) gameUpdates++;
     if (options.updates > 0 && gameUpdates >= options.updates && !finishing) finishing = true;
 }
 
@@ -430,7 +603,7 @@ void GloobApp::FinishHeadlessRun()
             exitStatus = 1;
         }
     }
-    if (options.selfPlay || options.headless)
+    if (options.selfPlay || options.directPlay)
     {
         std::printf("score: %d\n", game ? game->score : 0);
         std::printf("level: %d\n", game ? game->level : 0);
@@ -464,6 +637,18 @@ void GloobApp::EndFrame()
 {
     if (shake != 0) gGraphics.SetViewRotation(0);
     App::EndFrame();
+    if (options.script && !options.script->PendingShot().empty())
+    {
+        Image frame;
+        if (gGraphics.CaptureFrame(frame) && frame.SavePNG(options.script->PendingShot()))
+            std::printf("screenshot: %s\n", options.script->PendingShot().c_str());
+        else
+        {
+            std::fprintf(stderr, "gloob: could not write the screenshot %s\n", options.script->PendingShot().c_str());
+            exitStatus = 1;
+        }
+        options.script->ShotTaken();
+    }
     if (finishing && !IsQuitting()) FinishHeadlessRun();
 }
 
@@ -472,7 +657,10 @@ void GloobApp::PreDraw()
     if (gGraphics.IsViewTransformed()) gGraphics.Clear(Color(1, 0, 0, 1));
 }
 
-void GloobApp::PostDraw() {}
+void GloobApp::PostDraw()
+{
+    if (transition) transition->Draw();
+}
 
 void GloobApp::Quit()
 {

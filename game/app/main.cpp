@@ -1,18 +1,24 @@
 // Process entry: reads the command line, runs the game application, and runs
 // it again after a requested restart.
 //
+//   gloob                                   the title screen
 //   gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
 //   gloob --headless --selfplay classic|speed --seed N --updates K
+//   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
 //
 // Headless runs keep their settings in a fresh temporary folder (or --data).
 #include "GloobApp.h"
 #include "Platform.h"
+#include "ScriptRunner.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 namespace
@@ -30,7 +36,7 @@ bool ParseMode(const char* text, GameMode& mode)
 
 const char kUsage[] = "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
                       "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
-                      "             [--silent] [--data FOLDER]\n";
+                      "             [--script FILE] [--silent] [--data FOLDER]\n";
 
 int Usage(const char* problem)
 {
@@ -41,7 +47,7 @@ int Usage(const char* problem)
 int Help()
 {
     std::printf("%s\n"
-                "  --play MODE        start straight into a game of MODE (default classic)\n"
+                "  --play MODE        start straight into a game of MODE instead of the title screen\n"
                 "  --expert           play the Expert difficulty\n"
                 "  --seed N           seed the random generators (reproducible boards)\n"
                 "  --silent           no sound or music\n"
@@ -49,6 +55,9 @@ int Help()
                 "  --updates K        headless: stop after K updates\n"
                 "  --screenshot FILE  headless: write the last frame as a PNG\n"
                 "  --selfplay MODE    let the game play MODE itself; prints its figures at the end\n"
+                "  --script FILE      headless: play the input steps of FILE (one a line: UPDATE VERB ...;\n"
+                "                     verbs move X Y, click X Y, down X Y, up X Y, key NAME, text STRING,\n"
+                "                     shot FILE.png, quit); the run ends after the last step\n"
                 "  --data FOLDER      keep settings, profiles and scores in FOLDER\n"
                 "                     (headless runs use a fresh temporary folder otherwise)\n",
                 kUsage);
@@ -80,7 +89,8 @@ int main(int argc, char** argv)
         {
             const char* m = next();
             if (!m || !ParseMode(m, options.mode)) return Usage("unknown mode");
-            options.selfPlay = arg == "--selfplay";
+            options.selfPlay = options.selfPlay || arg == "--selfplay";
+            options.directPlay = true;
         }
         else if (arg == "--seed")
         {
@@ -108,12 +118,34 @@ int main(int argc, char** argv)
             if (!v) return Usage("--data needs a folder");
             options.dataFolder = std::filesystem::absolute(v).string();
         }
+        else if (arg == "--script")
+        {
+            const char* v = next();
+            if (!v) return Usage("--script needs a file name");
+            std::ifstream file(v, std::ios::binary);
+            if (!file)
+            {
+                std::fprintf(stderr, "gloob: cannot read the script %s\n", v);
+                return 2;
+            }
+            std::ostringstream text;
+            text << file.rdbuf();
+            auto script = std::make_shared<ScriptRunner>();
+            std::string error;
+            if (!script->Parse(text.str(), error))
+            {
+                std::fprintf(stderr, "gloob: %s: %s\n", v, error.c_str());
+                return 2;
+            }
+            options.script = script;
+        }
         else if (arg == "-hwtest" || arg == "-crash")
         {
             // Switches of the original command line, accepted and passed on.
         }
         else return Usage(("unknown option " + arg).c_str());
     }
+    if (options.script && !options.headless) return Usage("--script needs --headless");
     // Headless runs are reproducible and leave the player's settings, profiles
     // and high scores alone: they get a fresh data folder of their own.
     std::filesystem::path scratch;

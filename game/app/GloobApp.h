@@ -22,7 +22,9 @@ class Font;
 class Image;
 class GameInterface;
 class Music;
+class ScriptRunner;
 class SelfPlay;
+class Transition;
 class Sound;
 class Sprite;
 class SpriteStrip;
@@ -45,6 +47,10 @@ struct LaunchOptions
     bool silent = false;
     // Where settings, profiles and saved games go; empty: the per-user data folder.
     std::string dataFolder;
+    // --play or --selfplay: start straight into a game instead of the title screen.
+    bool directPlay = false;
+    // Headless: input steps to play into the run (see ScriptRunner).
+    std::shared_ptr<ScriptRunner> script;
 };
 
 // Running totals of what happened in play, printed by headless runs.
@@ -60,6 +66,7 @@ public:
     ~GloobApp() override;
 
     void Startup(int argc = 0, char** argv = nullptr) override;
+    void Update() override;
     void Load() override;
     void LoadFinished() override;
     void GameUpdate() override;
@@ -89,9 +96,36 @@ public:
     std::vector<std::string> CheckResources();
 
     // ---- Screens ----
-    // Starts a game in the mode and difficulty of the launch options.
-    void StartGame();
+    // Each operation kills what is showing and builds the next screen; the
+    // transitions call them while the screen is covered.
     void ClearScreens();
+    void GoToMainMenu();
+    void StartClassic();
+    void StartZen();
+    void StartSpeed();
+    void StartMindBender();
+    void GoToHighScores();
+    void GoToTrophyRoom();
+    void GoToDance();
+    void TrophyRoomOverGame();
+    void BackToGameFromTrophies();
+    // Runs the screen operation of a transition type (0..10; 9 does nothing).
+    void RunScreenOperation(int type);
+    // Covers the screen with the star, runs the operation of the type, uncovers.
+    void StartTransition(int type);
+    bool InTransition() const { return transition != nullptr; }
+    // Asked once after loading when an update check is due.
+    void AskUpdateCheck();
+    // Stores "Begloobed" = true and shows the bonus mode's button from now on.
+    void UnlockBegloobed();
+    // Starts a game in the mode and difficulty of the launch options (--play).
+    void StartGame();
+    // Sets the game-mode flags for a new game: exactly one mode, its difficulty,
+    // and whether the saved game is continued.
+    void SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved);
+    // The game screen's list for the running mode (Classic with the Classic
+    // flag, Speed always; Zen, puzzles and the bonus mode enter none).
+    HighScoreList* ListFor(GameMode m);
 
     // The seed for a new Board's generator.
     uint32_t BoardSeed() const;
@@ -117,14 +151,25 @@ public:
     // 0, or 1 when a headless run could not write its screenshot.
     int ExitStatus() const { return exitStatus; }
 
+    // One pointer per screen, null when absent. The dialog slot holds the
+    // profile or options dialog while it is open.
     GameInterface* game = nullptr;
+    Gadget* titleScreen = nullptr;
+    Gadget* mainMenu = nullptr;
+    Gadget* highScores = nullptr;
+    Gadget* trophyRoom = nullptr;
+    Gadget* dance = nullptr;
+    Gadget* howToPlay = nullptr;
+    Gadget* dialog = nullptr;
+    // The running screen transition; updated and drawn by the application,
+    // above every gadget, never by a gadget manager.
+    Transition* transition = nullptr;
     PlayStats stats;
     HighScoreList classicList, speedList;
     HighScoreList* activeList = nullptr;
     ProfileManager profiles;
 
 private:
-    friend class LoadingScreen;
     void LoadResources();
     static std::string Key(const std::string& name);
 
@@ -138,13 +183,14 @@ private:
     std::unique_ptr<Sprite> emptySprite;
     std::unique_ptr<SpriteStrip> emptyStrip;
     std::unique_ptr<Music> music;
-    Gadget* loadingScreen = nullptr;
     std::atomic<int> loadedCount{0};
     int loadTotal = 228;
     int gameUpdates = 0;
     int gamesStarted = 0;
     SelfPlay* selfPlay = nullptr;
     bool finishing = false;
+    // Updates run so far, nested loops included: the clock of a script.
+    int scriptUpdates = 0;
     int exitStatus = 0;
     void FinishHeadlessRun();
 };

@@ -1,0 +1,394 @@
+// Board: Falling and refill.
+#include "Board.h"
+#include "BoardInternal.h"
+
+#include "Animators.h"
+#include "App.h"
+#include "DiagnosticLog.h"
+#include "Draw.h"
+#include "GameInterface.h"
+#include "Gloob.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Platform.h"
+#include "Scrambler.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BoardInternal;
+
+// ---------------------------------------------------------------------------
+// Falling and refill
+
+void Board::DropGloob(int column, int row, bool leaving)
+{
+    column = Wrap(column);
+    row = Wrap(row);
+    Gloob* g = cells[column][row];
+    if (!g) return;
+    cells[column][row] = nullptr;
+    if (g->fatPart)
+    {
+        DeleteGloob(g);
+        return;
+    }
+    Falling f;
+    f.x = 80.0f * float(column);
+    f.y = 80.0f * float(row);
+    f.vy = float(row) / 6.0f + 1;
+    f.acceleration = 0.06f;
+    f.gloob = g;
+    f.leaving = leaving;
+    falling.push_back(f);
+}
+
+void Board::UpdateFalling()
+{
+    do
+    {
+        bool hadFalling = !falling.empty();
+        for (size_t i = 0; i < falling.size();)
+        {
+            Falling& f = falling[i];
+            f.y += f.vy;
+            f.vy += f.acceleration;
+            f.acceleration *= 1.04f;
+            if (f.y < 0)
+            {
+                i++;
+                continue;
+            }
+            int column = int(f.x) / 80, row = int(f.y) / 80;
+            if (f.leaving)
+            {
+                if (row >= 7)
+                {
+                    Gloob* g = f.gloob;
+                    falling.erase(falling.begin() + long(i));
+                    DeleteGloob(g);
+                    continue;
+                }
+                i++;
+                continue;
+            }
+            Gloob* g = f.gloob;
+            bool lands;
+            if (g->fat)
+                lands = row >= 4 || (row + 2 <= 5 && (cells[column][row + 2] || cells[Wrap(column + 1)][row + 2]));
+            else lands = row >= 5 || cells[column][row + 1] != nullptr;
+            if (!lands)
+            {
+                i++;
+                continue;
+            }
+            // The first free row from here upwards receives the gloob.
+            int target = -1;
+            for (int rr = std::min(row, g->fat ? 4 : 5); rr >= 0; rr--)
+            {
+                bool free = !cells[column][rr];
+                if (g->fat) free = free && !cells[column + 1][rr] && !cells[column][rr + 1] && !cells[column + 1][rr + 1];
+                if (free)
+                {
+                    target = rr;
+                    break;
+                }
+            }
+            if (target >= 0)
+            {
+                cells[column][target] = g;
+                if (g->fat)
+                {
+                    const int offs[3][2] = {{1, 0}, {0, 1}, {1, 1}};
+                    for (const auto& o : offs)
+                    {
+                        auto* part = new Gloob(this, g->color);
+                        part->fatPart = true;
+                        part->partOffsetX = float(-o[0]);
+                        part->partOffsetY = float(-o[1]);
+                        cells[column + o[0]][target + o[1]] = part;
+                        pieces.Add(part);
+                    }
+                }
+                if (Mode() == GameMode::Begloobed && !fullRefill && gemLandingCooldown == 0)
+                {
+                    app->PlaySound("Sounds\\Bonus\\JewelLand");
+                    gemLandingCooldown = 10;
+                }
+            }
+            falling.erase(falling.begin() + long(i));
+            // Nowhere to land: the gloob leaves play.
+            if (target < 0) DeleteGloob(g);
+        }
+
+        if ((hadFalling && falling.empty()) || fullRefill)
+        {
+            int groups = 0;
+            for (int c = 0; c < 6; c++)
+                for (int r = 0; r < 6; r++) groups += PopGroupAt(c, r) ? 1 : 0;
+            ResolveExplosions();
+            FinishMove(groups);
+            refillPending = true;
+            if (fullRefill) Refill();
+            else if (!(owner && owner->ShowsLevelEndDialog()))
+            {
+                settleCheckPending = true;
+                MaybeLockGloob();
+            }
+        }
+    } while (fullRefill && !falling.empty());
+
+    if (fullRefill && falling.empty())
+    {
+        if (Mode() != GameMode::Begloobed && TipsOn()) PlantMove();
+        fullRefill = false;
+    }
+}
+
+void Board::Refill()
+{
+    refillPending = false;
+    GameMode mode = Mode();
+
+    // 1. May a rainbow gloob appear?
+    int rainbows = 0;
+    for (int i = 0; i < pieces.Count(); i++)
+        if (static_cast<Gloob*>(pieces.Get(i))->color == kRainbow) rainbows++;
+    bool rainbowAllowed = rainbows <= 2 && mode != GameMode::Begloobed;
+    if (owner)
+    {
+        if (mode == GameMode::Zen) rainbowAllowed = rainbowAllowed && owner->ZenCounter() >= 2;
+        else rainbowAllowed = rainbowAllowed && owner->level >= 5;
+    }
+
+    // 2. Gravity in a copy of the grid.
+    Gloob* copy[6][6];
+    std::copy(&cells[0][0], &cells[0][0] + 36, &copy[0][0]);
+    struct Drop
+    {
+        int column, row;
+        bool leaving;
+    };
+    std::vector<Drop> drops;
+    bool moved[6][6] = {};  // original cells that must fall (remembered for DropGloob)
+    auto settleColumn = [&](int c) {
+        for (int r = 4; r >= 0; r--)
+        {
+            Gloob* g = copy[c][r];
+            if (!g || g->fat || g->fatPart) continue;
+            int target = r;
+            while (target + 1 <= 5 && !copy[c][target + 1]) target++;
+            if (target != r)
+            {
+                copy[c][target] = g;
+                copy[c][r] = nullptr;
+            }
+        }
+    };
+    for (int c = 5; c >= 0; c--) settleColumn(c);
+
+    // The fat gloob drops as a block. When one of its columns holds it up while
+    // the other has holes below, the lowest gloobs of the holding column are
+    // pushed out of the bottom of the board so that the block can drop onto
+    // filled cells and no hole stays under it.
+    int fc = -1, fr = -1;
+    for (int c = 0; c < 6 && fc < 0; c++)
+        for (int r = 0; r < 6; r++)
+            if (copy[c][r] && copy[c][r]->fat)
+            {
+                fc = c;
+                fr = r;
+                break;
+            }
+    if (fc >= 0 && fc < 5 && fr < 5)
+    {
+        for (int guard = 0; guard < 12; guard++)
+        {
+            auto holesBelow = [&](int col) {
+                int n = 0;
+                for (int rr = fr + 2; rr <= 5 && !copy[col][rr]; rr++) n++;
+                return n;
+            };
+            int holesLeft = holesBelow(fc), holesRight = holesBelow(fc + 1);
+            if (holesLeft == 0 && holesRight == 0) break;
+            if (holesLeft == 0 || holesRight == 0)
+            {
+                int held = holesLeft == 0 ? fc : fc + 1;
+                int need = std::max(holesLeft, holesRight);
+                for (int k = 0; k < need; k++)
+                {
+                    int bottom = 5;
+                    while (bottom > fr + 1 && !copy[held][bottom]) bottom--;
+                    if (bottom <= fr + 1) break;
+                    Gloob* out = copy[held][bottom];
+                    for (int c2 = 0; c2 < 6; c2++)
+                        for (int r2 = 0; r2 < 6; r2++)
+                            if (cells[c2][r2] == out && !moved[c2][r2])
+                            {
+                                drops.push_back({c2, r2, true});
+                                moved[c2][r2] = true;
+                            }
+                    copy[held][bottom] = nullptr;
+                    settleColumn(held);
+                }
+                continue;
+            }
+            int drop = std::min(holesLeft, holesRight);
+            Gloob* block[2][2];
+            for (int dc = 0; dc < 2; dc++)
+                for (int dr = 0; dr < 2; dr++)
+                {
+                    block[dc][dr] = copy[fc + dc][fr + dr];
+                    copy[fc + dc][fr + dr] = nullptr;
+                }
+            fr += drop;
+            for (int dc = 0; dc < 2; dc++)
+                for (int dr = 0; dr < 2; dr++) copy[fc + dc][fr + dr] = block[dc][dr];
+            settleColumn(fc);
+            settleColumn(fc + 1);
+        }
+    }
+
+    // Remember every gloob whose cell changed: it falls from its live cell.
+    for (int c = 0; c < 6; c++)
+        for (int r = 0; r < 6; r++)
+        {
+            Gloob* g = cells[c][r];
+            if (!g || moved[c][r]) continue;
+            if (copy[c][r] != g) drops.push_back({c, r, false});
+        }
+
+    // 3. New gloobs for every empty cell of the copy.
+    std::vector<Cell> fresh;
+    for (int c = 0; c < 6; c++)
+        for (int r = 0; r < 6; r++)
+            if (!copy[c][r])
+            {
+                auto* g = new Gloob(this, 0);
+                copy[c][r] = g;
+                fresh.push_back({c, r});
+                if (rainbowAllowed && gRandom.Get(50) == 0)
+                {
+                    g->color = kRainbow;
+                    rainbowAllowed = false;
+                }
+            }
+    auto isFresh = [&](int c, int r) {
+        return std::find(fresh.begin(), fresh.end(), Cell{c, r}) != fresh.end();
+    };
+
+    // 4. Maybe a fat gloob among the new cells.
+    if (!fresh.empty() && !HasFatGloob() && !piecesRemoved && !fullRefill && fatAllowed)
+    {
+        std::vector<Cell> order = fresh;
+        ShuffleWith(order, random);
+        for (const Cell& cell : order)
+        {
+            int c = cell.column, r = cell.row;
+            if (c > 4 || r > 4) continue;
+            bool ok = true;
+            for (int dc = 0; dc < 2 && ok; dc++)
+                for (int dr = 0; dr < 2 && ok; dr++)
+                    ok = isFresh(c + dc, r + dr) && copy[c + dc][r + dr]->color != kRainbow;
+            if (!ok) continue;
+            copy[c][r]->fat = true;
+            const int offs[3][2] = {{1, 0}, {0, 1}, {1, 1}};
+            for (const auto& o : offs)
+            {
+                Gloob* part = copy[c + o[0]][r + o[1]];
+                part->fatPart = true;
+                part->partOffsetX = float(-o[0]);
+                part->partOffsetY = float(-o[1]);
+            }
+            if (owner) owner->MarkFatSeen();
+            break;
+        }
+    }
+
+    // 5. Colours, retried until the board keeps a move.
+    for (int attempt = 0; attempt <= 10 && !fresh.empty(); attempt++)
+    {
+        int k = random.Get(gGloobColorCount);
+        for (const Cell& cell : fresh)
+        {
+            Gloob* g = copy[cell.column][cell.row];
+            if (g->fatPart) continue;
+            if (attempt > 0)
+            {
+                std::vector<int> neighbours;
+                const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
+                for (int d = 0; d < 4; d++)
+                {
+                    int nc = cell.column + dc[d], nr = cell.row + dr[d];
+                    if (nc < 0 || nc > 5 || nr < 0 || nr > 5 || isFresh(nc, nr)) continue;
+                    if (copy[nc][nr]) neighbours.push_back(copy[nc][nr]->color);
+                }
+                ShuffleWith(neighbours, random);
+                if (!neighbours.empty()) k = neighbours[0] % gGloobColorCount;
+            }
+            if (g->color != kRainbow) g->color = k;
+            if (g->fat)
+                for (int dc = 0; dc < 2; dc++)
+                    for (int dr = 0; dr < 2; dr++) copy[cell.column + dc][cell.row + dr]->color = k;
+            int dir = random.Get(2) ? 1 : -1;
+            k = ((k + dir * (1 + random.Get(4))) % gGloobColorCount + gGloobColorCount) % gGloobColorCount;
+        }
+        if (noMoveGuarantee) break;
+        Gloob* live[6][6];
+        std::copy(&cells[0][0], &cells[0][0] + 36, &live[0][0]);
+        std::copy(&copy[0][0], &copy[0][0] + 36, &cells[0][0]);
+        bool ok = HasAnyMove();
+        std::copy(&live[0][0], &live[0][0] + 36, &cells[0][0]);
+        if (ok || attempt == 10) break;
+        for (const Cell& cell : fresh)
+        {
+            Gloob* g = copy[cell.column][cell.row];
+            g->fat = g->fatPart = false;
+            g->partOffsetX = g->partOffsetY = 0;
+        }
+    }
+
+    // 7. The new gloobs fall in from above the board; fat parts are made on landing.
+    for (int c = 0; c < 6; c++)
+    {
+        int lowest = -1;
+        for (const Cell& cell : fresh)
+            if (cell.column == c) lowest = std::max(lowest, cell.row);
+        if (lowest < 0) continue;
+        for (int r = lowest; r >= 0; r--)
+        {
+            if (!isFresh(c, r)) continue;
+            Gloob* g = copy[c][r];
+            if (g->fatPart)
+            {
+                g->board = nullptr;
+                delete g;
+                continue;
+            }
+            Falling f;
+            f.x = 80.0f * float(c);
+            f.y = 82.0f * float(r - lowest - 1);
+            f.vy = 0.9f;
+            f.acceleration = 0.06f;
+            f.gloob = g;
+            falling.push_back(f);
+            pieces.Add(g);
+        }
+    }
+    for (const Drop& d : drops) DropGloob(d.column, d.row, d.leaving);
+
+    // 8. The shuffle sound when anything falls.
+    if (!falling.empty() && mode != GameMode::Begloobed && !fullRefill) app->PlaySound("Sounds\\Shuffle", soundVolume);
+
+    // 9. Gloobs above an exploded super are thrown up first.
+    for (const Cell& e : explodedCells)
+        for (Falling& f : falling)
+        {
+            int column = int(f.x) / 80;
+            if (column == e.column) f.vy -= 4;
+            else if (std::abs(column - e.column) == 1) f.vy -= 3;
+            if (f.gloob->fat && (column + 1 == e.column || std::abs(column + 1 - e.column) == 1))
+                f.vy -= (column + 1 == e.column) ? 4 : 3;
+        }
+    explodedCells.clear();
+}

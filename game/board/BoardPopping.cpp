@@ -1,0 +1,387 @@
+// Board: Groups, popping and scoring.
+#include "Board.h"
+#include "BoardInternal.h"
+
+#include "Animators.h"
+#include "App.h"
+#include "DiagnosticLog.h"
+#include "Draw.h"
+#include "GameInterface.h"
+#include "Gloob.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Platform.h"
+#include "Scrambler.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BoardInternal;
+
+// ---------------------------------------------------------------------------
+// Groups, popping and scoring
+
+void Board::GrowGroup(int column, int row, std::vector<Cell>& members, bool* visited) const
+{
+    members.clear();
+    Gloob* start = cells[column][row];
+    if (!start) return;
+    int color = start->color;
+    bool seen[6][6] = {};
+    std::vector<Cell> open{{column, row}};
+    seen[column][row] = true;
+    std::vector<Cell> all;
+    while (!open.empty())
+    {
+        Cell c = open.back();
+        open.pop_back();
+        all.push_back(c);
+        const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; k++)
+        {
+            int nc = c.column + dc[k], nr = c.row + dr[k];
+            if (nc < 0 || nc > 5 || nr < 0 || nr > 5 || seen[nc][nr]) continue;
+            Gloob* g = cells[nc][nr];
+            if (!g || g->color != color) continue;
+            seen[nc][nr] = true;
+            open.push_back({nc, nr});
+        }
+    }
+    // Fat parts stand for their fat gloob, which counts once.
+    for (const Cell& c : all)
+    {
+        if (visited) visited[c.column * 6 + c.row] = true;
+        if (!cells[c.column][c.row]->fatPart) members.push_back(c);
+    }
+    std::sort(members.begin(), members.end(),
+              [](const Cell& a, const Cell& b) { return a.column != b.column ? a.column < b.column : a.row < b.row; });
+}
+
+bool Board::FindGroups(std::vector<Cell>* out, bool stopAtFirst)
+{
+    bool visited[36] = {};
+    bool found = false;
+    std::vector<Cell> members;
+    for (int c = 0; c < 6; c++)
+        for (int r = 0; r < 6; r++)
+        {
+            if (visited[c * 6 + r] || !cells[c][r]) continue;
+            GrowGroup(c, r, members, visited);
+            if (members.size() < 3) continue;
+            found = true;
+            if (out) out->insert(out->end(), members.begin(), members.end());
+            if (stopAtFirst) return true;
+        }
+    return found;
+}
+
+bool Board::StandsInGroup(int column, int row) const
+{
+    std::vector<Cell> members;
+    GrowGroup(column, row, members);
+    return members.size() >= 3;
+}
+
+void Board::LaunchEye(Gloob* gloob, float x, float y, bool rainbow)
+{
+    if (!owner) return;
+    auto* eye = new Animator_EscapingEye(owner, x, y, gloob, 1);
+    eye->rainbow = rainbow;
+    owner->effects.Add(eye);
+    flyingEyes.push_back(eye);
+}
+
+bool Board::PopGroupAt(int column, int row)
+{
+    flyingEyes.clear();
+    std::fill(columnSpanned, columnSpanned + 6, false);
+    std::fill(rowSpanned, rowSpanned + 6, false);
+    if (owner && owner->BlocksPopping()) return false;
+    if (doorsClosing || doorsOpening || doorsPosition < 265) return false;
+    if (!cells[column][row]) return false;
+
+    popId++;
+    supersThisStep = 0;
+    std::vector<Cell> members;
+    GrowGroup(column, row, members);
+    if (members.size() < 3) return false;
+    int m = int(members.size());
+    bool begloobed = Mode() == GameMode::Begloobed;
+
+    if (cascadeStep >= 6 && owner) owner->AwardTrophy(9);
+    if (cascadeStep >= 5 && !begloobed)
+    {
+        std::vector<Cell> normals;
+        for (const Cell& c : members)
+            if (cells[c.column][c.row]->IsNormal()) normals.push_back(c);
+        if (!normals.empty())
+        {
+            const Cell& pick = normals[size_t(gRandom.Get(int(normals.size())))];
+            cells[pick.column][pick.row]->super = true;
+        }
+    }
+
+    matchFound = true;
+    int points = 0;
+    float centreX = 0, centreY = 0;
+    int counted = 0;
+    bool exploded = false;
+    bool allRainbow = true;
+    std::vector<Gloob*> doomed;
+    std::vector<int> poppedColors;
+    std::vector<bool> poppedNormal;
+    Point origin = GetScreenPosition();
+    for (const Cell& cell : members)
+    {
+        Gloob* g = cells[cell.column][cell.row];
+        poppedColors.push_back(g->color);
+        poppedNormal.push_back(!g->super && !g->fat);
+        if (g->color != kRainbow) allRainbow = false;
+        float cx = origin.x + 80.0f * float(cell.column) + 40, cy = origin.y + 80.0f * float(cell.row) + 40;
+        centreX += cx;
+        centreY += cy;
+        counted++;
+        if (g->super)
+        {
+            explodeQueue.push_back(cell);
+            points += 10;
+            exploded = true;
+        }
+        else if (g->fat)
+        {
+            if (!fullRefill)
+            {
+                if (owner) owner->PopCounter();
+                PopFatEffect(cell);
+                columnSpanned[cell.column] = columnSpanned[Wrap(cell.column + 1)] = true;
+                rowSpanned[cell.row] = rowSpanned[Wrap(cell.row + 1)] = true;
+                app->PlaySound("Sounds\\BigPop", soundVolume);
+            }
+            for (int dc = 0; dc < 2; dc++)
+                for (int dr = 0; dr < 2; dr++)
+                {
+                    Gloob* part = cells[Wrap(cell.column + dc)][Wrap(cell.row + dr)];
+                    cells[Wrap(cell.column + dc)][Wrap(cell.row + dr)] = nullptr;
+                    if (part && part != g) doomed.push_back(part);
+                }
+            doomed.push_back(g);
+            piecesRemoved = true;
+            points += 40;
+        }
+        else
+        {
+            if (!fullRefill)
+            {
+                if (owner) owner->PopCounter();
+                PopEffect(cell);
+                columnSpanned[cell.column] = rowSpanned[cell.row] = true;
+            }
+            cells[cell.column][cell.row] = nullptr;
+            if (hovered == g) hovered = nullptr;
+            doomed.push_back(g);
+            points += 10;
+        }
+    }
+    if (owner) points += 5 * (owner->level - 1);
+    if (m >= 4) points += 25 * (m - 3);
+    if (allRainbow)
+    {
+        static const int rainbowPoints[4] = {3000, 6000, 12000, 21000};
+        points = rainbowPoints[std::min(m, 6) - 3];
+        if (!fullRefill) app->stats.rainbows++;
+        AdjustLockSkip(3);
+        app->PlaySound("sounds\\gotrainbow");
+    }
+
+    if (!fullRefill)
+    {
+        if (m == 7 && owner) owner->AwardTrophy(1);
+        if (m >= 8 && owner) owner->AwardTrophy(2);
+        if (owner) owner->ReduceSpeedBar(m);
+        if (!evaluatingMove && lastStepTick != gApp->UpdateCount())
+        {
+            cascadeStep++;
+            app->stats.cascades++;
+            lastStepTick = gApp->UpdateCount();
+        }
+        sumX += centreX;
+        sumY += centreY;
+        sumCount += counted;
+        popSoundPending = true;
+        popSoundIndex = std::min(cascadeStep, 4);
+        Point g(centreX / float(m < 2 ? 1 : m), centreY / float(m < 2 ? 1 : m));
+        if (m >= 5)
+        {
+            bigGroupCentre = g;
+            AdjustLockSkip(1);
+            if (!exploded && groupSupersAllowed)
+            {
+                app->PlaySound("sounds\\manygloobs", soundVolume);
+                bigGroupMark = true;
+                MakeGroupSuper(members, poppedColors, poppedNormal, g);
+            }
+        }
+        if (m >= 6)
+        {
+            AdjustLockSkip(1);
+            for (Animator_EscapingEye* eye : flyingEyes) eye->sparkling = true;
+            sixGroupMark = true;
+        }
+        if (cascadeStep >= 1)
+        {
+            ShowCascadeMark(g.x, g.y, std::min(cascadeStep, 10));
+            if (gRandom.Get(100) < lockSkipChance) AdjustLockSkip(1);
+            if (cascadeStep >= 3 && !begloobed && owner)
+            {
+                auto* burst = new Animator_Starburst(g.x, g.y);
+                burst->scale = cascadeStep >= 5 ? 2.0f : cascadeStep >= 4 ? 1.5f : 1.0f;
+                owner->effects.Add(burst);
+                app->PlaySound("sounds\\cascadepop", soundVolume);
+            }
+            if (cascadeStep >= 4 && !begloobed && owner)
+            {
+                auto ring = [&](int count, float radius, int stepDeg) {
+                    for (int i = 0; i < count; i++)
+                    {
+                        float a = float(i * stepDeg);
+                        auto* s = new Animator_StarSpeeder(g.x + SinDeg(a) * radius, g.y - CosDeg(a) * radius, a);
+                        s->SetSpeedScale(0.5f);
+                        s->size = 1;
+                        s->fade = 0.025f;
+                        owner->effects.Add(s);
+                    }
+                };
+                ring(12, 25, 30);
+                if (cascadeStep >= 5) ring(18, 150, 20);
+            }
+        }
+        int awarded = points * (cascadeStep + 1);
+        AwardPoints(awarded, g.x, g.y);
+        scoreTotal += awarded;
+    }
+
+    for (Gloob* d : doomed) DeleteGloob(d);
+    bool allColumns = std::all_of(columnSpanned, columnSpanned + 6, [](bool b) { return b; });
+    bool allRows = std::all_of(rowSpanned, rowSpanned + 6, [](bool b) { return b; });
+    if ((allColumns || allRows) && owner && !fullRefill) owner->AwardTrophy(3);
+    return !fullRefill;
+}
+
+void Board::MakeGroupSuper(const std::vector<Cell>& members, const std::vector<int>& colors,
+                           const std::vector<bool>& normal, Point centre)
+{
+    // The member nearest the group centre (the first on ties) leaves a super.
+    Point origin = GetScreenPosition();
+    int best = -1;
+    float bestDistance = 0;
+    for (size_t i = 0; i < members.size(); i++)
+    {
+        const Cell& c = members[i];
+        if (!normal[i] || cells[c.column][c.row]) continue;
+        float cx = origin.x + 80.0f * float(c.column) + 40, cy = origin.y + 80.0f * float(c.row) + 40;
+        float d = (cx - centre.x) * (cx - centre.x) + (cy - centre.y) * (cy - centre.y);
+        if (best < 0 || d < bestDistance)
+        {
+            best = int(i);
+            bestDistance = d;
+        }
+    }
+    if (best < 0) return;
+    const Cell& c = members[size_t(best)];
+    auto* g = new Gloob(this, colors[size_t(best)]);
+    g->super = true;
+    cells[c.column][c.row] = g;
+    pieces.Add(g);
+    protectedSupers.push_back(c);
+}
+
+void Board::FinishMove(int groups)
+{
+    if (groups == 0) return;
+    if (evaluatingMove && !fullRefill && groups >= 2 && sumCount > 0)
+    {
+        float cx = sumX / float(sumCount), cy = sumY / float(sumCount);
+        app->PlaySound("sounds\\MultiPop");
+        ShowCascadeMark(cx, cy, -1);
+        if (owner) owner->comboCount++;
+        AdjustLockSkip(3);
+        AwardPoints(500, cx, cy);
+        if (groups == 3 && owner) owner->AwardTrophy(16);
+        if (groups == 4 && owner) owner->AwardTrophy(17);
+    }
+    if (!fullRefill)
+    {
+        if (bigGroupMark)
+        {
+            AwardPoints(250, bigGroupCentre.x, bigGroupCentre.y);
+            ShowCascadeMark(bigGroupCentre.x, bigGroupCentre.y, -2);
+        }
+        if (sixGroupMark)
+        {
+            app->PlaySound("sounds\\BigScore");
+            AwardPoints(1000, bigGroupCentre.x, bigGroupCentre.y);
+        }
+    }
+    sumX = sumY = 0;
+    sumCount = 0;
+    scoreTotal = 0;
+    bigGroupMark = sixGroupMark = false;
+}
+
+void Board::ResolveBoard()
+{
+    if (AnyCellEmpty()) return;
+    int groups = 0;
+    for (int c = 0; c < 6; c++)
+        for (int r = 0; r < 6; r++) groups += PopGroupAt(c, r) ? 1 : 0;
+    ResolveExplosions();
+    FinishMove(groups);
+    refillPending = true;
+}
+
+void Board::ShowCascadeMark(float x, float y, int step)
+{
+    if (!owner || Mode() == GameMode::Begloobed) return;
+    // Step -1 marks a combo, -2 a big group; positive steps the cascade.
+    const char* image = step == -1 ? "Textures\\Combo" : step == -2 ? "Textures\\Chaboom" : "Textures\\ScoreUp";
+    auto* mark = new Animator_ScoreUp(x, y, app->Tex(image), step > 0 ? step : 0);
+    owner->effects.Add(mark);
+}
+
+void Board::PopEffect(Cell cell)
+{
+    if (!owner) return;
+    Gloob* g = cells[cell.column][cell.row];
+    if (!g) return;
+    Point p = CellCentreScreen(cell.column, cell.row);
+    if (Mode() == GameMode::Begloobed)
+    {
+        owner->effects.Add(new Animator_SpriteShrinker(app->Strip("Textures\\Bonus\\BeGloobs"), std::min(g->color, 7), p.x, p.y));
+        return;
+    }
+    if (g->locked) BreakLock(cell, g);
+    owner->CountPop();
+    LaunchEye(g, p.x, p.y, g->color == kRainbow);
+    const Color& base = palette.base[g->color];
+    owner->effects.Add(new Animator_Shockwave(p.x, p.y));
+    auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
+    splash->scale = 0.5f;
+    splash->color = base;
+    owner->effects.Add(splash);
+    for (int i = 0; i < 5; i++)
+        owner->effects.Add(new Animator_Fuzz(p.x + float(gRandom.Get(50, true)), p.y + float(gRandom.Get(50, true)), base));
+    for (int a = 0; a < 360; a += 30)
+        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 65 + float(gRandom.Get(8, true)),
+                                             p.y - CosDeg(float(a)) * 65 + float(gRandom.Get(8, true)), base));
+    for (int i = 0; i < 2; i++)
+        owner->effects.Add(new Animator_Star(p.x + float(gRandom.Get(30, true)), p.y + float(gRandom.Get(30, true))));
+
+    // One shriek per group; the voices take turns.
+    static int lastShriekId = -1;
+    if (lastShriekId != popId)
+    {
+        lastShriekId = popId;
+        app->PlaySound(String::Format("sounds\\speaks\\popshriek%d", gShriekCounter % 6 + 1), soundVolume);
+        gShriekCounter += 1 + gRandom.Get(2);
+    }
+}

@@ -1,0 +1,308 @@
+// Board: Special gloobs: locks, supers and their explosions, fat gloobs.
+#include "Board.h"
+#include "BoardInternal.h"
+
+#include "Animators.h"
+#include "App.h"
+#include "DiagnosticLog.h"
+#include "Draw.h"
+#include "GameInterface.h"
+#include "Gloob.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Platform.h"
+#include "Scrambler.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BoardInternal;
+
+namespace
+{
+// The extra lock of high levels runs the lock chance once more, silently; this
+// guard keeps it from recursing.
+bool extraLockRunning = false;
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Special gloobs
+
+void Board::AdjustLockSkip(int delta)
+{
+    lockSkip = std::clamp(lockSkip + delta, 0, 1);
+    if (Mode() == GameMode::Speed && owner) owner->speedPauseTicks = 100;
+}
+
+void Board::MaybeLockGloob()
+{
+    if (Mode() == GameMode::Begloobed || lockChance == 0) return;
+    if (owner && owner->BlocksPopping()) return;
+    if (Mode() == GameMode::Classic && (lockSkip != 0 || lockGraceMoves != 0)) return;
+    if (CountLocked() >= allowedLocks) return;
+    int a = lockChance;
+    float fill = owner ? owner->BottleFillPercent() : 100;
+    if (fill < 50) a = int(float(a) * float(int(fill)) / 50.0f);
+    if (gRandom.Get(100) <= a) LockRandomGloob(false);
+}
+
+void Board::LockRandomGloob(bool keepTrying)
+{
+    int tries = keepTrying ? 151 : 1;
+    Gloob* found = nullptr;
+    int fc = 0, fr = 0;
+    for (int i = 0; i < tries && !found; i++)
+    {
+        int c = gRandom.Get(6), r = gRandom.Get(6);
+        Gloob* g = cells[c][r];
+        if (g && !g->locked && !g->fat && !g->fatPart)
+        {
+            found = g;
+            fc = c;
+            fr = r;
+        }
+    }
+    if (found)
+    {
+        found->Lock();
+        app->stats.locks++;
+        if (hint && hintLine.Valid())
+        {
+            bool vertical = hintLine.fromX == hintLine.toX;
+            int hc = int(hintLine.fromX) / 80, hr = int(hintLine.fromY) / 80;
+            if ((vertical && hc == fc) || (!vertical && hr == fr)) RemoveHint();
+        }
+        // Drawn last, so that its lock lies over its neighbours.
+        pieces.Remove(found);
+        pieces.Add(found);
+        if ((draggingRows && std::find(lines, lines + lineCount, fr) != lines + lineCount) ||
+            (draggingColumns && std::find(lines, lines + lineCount, fc) != lines + lineCount))
+            CancelDrag();
+        if (!extraLockRunning)
+        {
+            app->PlaySound("Sounds\\Lockit", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
+            if (owner)
+            {
+                owner->lockSeen = true;
+                owner->lockFreeLevels = 0;
+            }
+        }
+    }
+    int level = EffectiveLevel();
+    if (!extraLockRunning && level > 6 && owner && gRandom.Get(100) < (level - 6) * owner->extraLockFactor)
+    {
+        extraLockRunning = true;
+        MaybeLockGloob();
+        extraLockRunning = false;
+    }
+    if (level < 8) AdjustLockSkip(1);
+    else if (level <= 16)
+    {
+        int b = 18 - level;
+        if (gRandom.Get(b) > 0) AdjustLockSkip(1);
+    }
+}
+
+void Board::BreakLock(Cell cell, Gloob* gloob)
+{
+    locksThisSweep++;
+    if (locksThisSweep > 2 && owner) owner->AwardTrophy(14);
+    Point origin = GetScreenPosition();
+    AwardPoints(250 * locksThisSweep, origin.x + 80.0f * float(cell.column), origin.y + 80.0f * float(cell.row));
+    UnlockEffect(cell);
+    if (CountLocked() >= allowedLocks) lockGraceMoves = gRandom.Get(4) + (EffectiveLevel() > 7 ? 2 : 4);
+    gloob->locked = false;
+}
+
+void Board::UnlockEffect(Cell cell)
+{
+    if (!owner) return;
+    Point p = CellCentreScreen(cell.column, cell.row);
+    static const Color sparks[6] = {Color(1, 0, 0), Color(1, 0.5f, 0), Color(1, 1, 0),
+                                    Color(0, 1, 0), Color(0, 0.5f, 1), Color(0.7f, 0, 1)};
+    for (int i = 0; i < 12; i++)
+    {
+        float a = float(i * 30);
+        Point v(SinDeg(a) * 3, -CosDeg(a) * 3);
+        owner->effects.Add(new Animator_Light(p.x, p.y, v, sparks[i % 6]));
+    }
+    app->PlaySound("sounds\\BreakLock", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
+}
+
+void Board::ExplodeSuper(Cell cell)
+{
+    Gloob* g = cells[cell.column][cell.row];
+    if (!g || !owner) return;
+    if (g->locked) BreakLock(cell, g);
+    owner->CountPop();
+    owner->CountSuperPop();
+    Point p = CellCentreScreen(cell.column, cell.row);
+    LaunchEye(g, p.x, p.y, false);
+    const Color& base = palette.base[g->color];
+    auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f * 2.5f);
+    splash->scale = 0.5f;
+    splash->color = base;
+    owner->effects.Add(splash);
+    for (int i = 0; i < 4; i++)
+        owner->effects.Add(new Animator_Star(p.x + float(gRandom.Get(40, true)), p.y + float(gRandom.Get(40, true))));
+    for (int i = 0; i < 480; i++)
+    {
+        float a = float(i * 3);
+        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(a) * 160 + float(gRandom.Get(40, true)),
+                                             p.y - CosDeg(a) * 160 + float(gRandom.Get(40, true)), base));
+    }
+    if (cascadeStep >= 5)
+    {
+        for (int i = 0; i < 2; i++)
+        {
+            auto* wave = new Animator_Shockwave(p.x + 40, p.y + 40);
+            wave->scale = 2;
+            owner->effects.Add(wave);
+        }
+    }
+    else
+    {
+        owner->effects.Add(new Animator_BombShockwave(p.x, p.y));
+    }
+    float angle = float(gRandom.Get(360));
+    for (int i = 0; i < 10; i++)
+    {
+        owner->effects.Add(new Animator_StarSpeeder(p.x, p.y, angle));
+        angle += 45 + float(gRandom.Get(10, true));
+    }
+    supersThisStep++;
+    AdjustLockSkip(1);
+    if (supersThisStep >= 2 && cascadeStep <= 4) app->shake = supersThisStep >= 3 ? 50.0f : 25.0f;
+}
+
+void Board::PopFatEffect(Cell cell)
+{
+    Gloob* g = cells[cell.column][cell.row];
+    if (!g || !owner) return;
+    if (g->locked) BreakLock(cell, g);
+    owner->CountPop();
+    owner->CountFatPop();
+    AdjustLockSkip(1);
+    owner->MarkFatPopped();
+    Point p = CellCentreScreen(cell.column, cell.row) + Point(40, 40);
+    LaunchEye(g, p.x, p.y, false);
+    const Color& base = palette.base[g->color];
+    auto* wave = new Animator_Shockwave(p.x, p.y);
+    wave->scale = 1.5f;
+    owner->effects.Add(wave);
+    auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
+    splash->scale = 1.0f;
+    splash->color = base;
+    owner->effects.Add(splash);
+    for (int i = 0; i < 4; i++)
+        owner->effects.Add(new Animator_Star(p.x + float(gRandom.Get(60, true)), p.y + float(gRandom.Get(60, true))));
+    for (int a = 0; a < 360; a += 15)
+        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 110 + float(gRandom.Get(10, true)),
+                                             p.y - CosDeg(float(a)) * 110 + float(gRandom.Get(10, true)), base));
+}
+
+void Board::BlastEffect(Cell cell, Gloob* gloob)
+{
+    if (!owner || !gloob) return;
+    if (gloob->locked) BreakLock(cell, gloob);
+    owner->CountPop();
+    Point p = CellCentreScreen(cell.column, cell.row);
+    LaunchEye(gloob, p.x, p.y, gloob->color == kRainbow);
+}
+
+void Board::ResolveExplosions()
+{
+    std::vector<Cell> blast;
+    auto addBlast = [&](Cell c) {
+        if (std::find(blast.begin(), blast.end(), c) == blast.end()) blast.push_back(c);
+    };
+    for (size_t i = 0; i < explodeQueue.size(); i++)
+    {
+        Cell cell = explodeQueue[i];
+        Gloob* g = cells[cell.column][cell.row];
+        if (!g || !g->super) continue;
+        if (!fullRefill && owner) owner->PopCounter();
+        if (!fullRefill) ExplodeSuper(cell);
+        explodedCells.push_back(cell);
+        cells[cell.column][cell.row] = nullptr;
+        DeleteGloob(g);
+        piecesRemoved = true;
+        static const int around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const auto& d : around)
+        {
+            int c = cell.column + d[0], r = cell.row + d[1];
+            if (c < 0 || c > 5 || r < 0 || r > 5) continue;
+            Gloob* n = cells[c][r];
+            if (!n) continue;
+            Cell nc{c, r};
+            if (n->super && !n->fat && !n->fatPart)
+            {
+                if (std::find(protectedSupers.begin(), protectedSupers.end(), nc) == protectedSupers.end() &&
+                    std::find(explodeQueue.begin(), explodeQueue.end(), nc) == explodeQueue.end())
+                    explodeQueue.push_back(nc);
+            }
+            else if (n->fat || n->fatPart)
+            {
+                Cell fatCell{c + (n->fatPart ? int(n->partOffsetX) : 0), r + (n->fatPart ? int(n->partOffsetY) : 0)};
+                addBlast(fatCell);
+            }
+            else if (std::find(blast.begin(), blast.end(), nc) == blast.end())
+            {
+                blast.push_back(nc);
+                if (!fullRefill && owner) owner->PopCounter();
+            }
+        }
+        app->PlaySound(cascadeStep < 5 ? "Sounds\\BigBang" : "sounds\\cascadepop", soundVolume);
+        if (owner) owner->ReduceSpeedBar(8);
+    }
+    for (const Cell& cell : blast)
+    {
+        Gloob* g = cells[cell.column][cell.row];
+        if (!g) continue;
+        if (g->fat)
+        {
+            if (!fullRefill)
+            {
+                if (owner) owner->PopCounter();
+                PopFatEffect(cell);
+                app->PlaySound("Sounds\\BigPop", soundVolume);
+            }
+            for (int dc = 0; dc < 2; dc++)
+                for (int dr = 0; dr < 2; dr++)
+                {
+                    Gloob* part = cells[Wrap(cell.column + dc)][Wrap(cell.row + dr)];
+                    cells[Wrap(cell.column + dc)][Wrap(cell.row + dr)] = nullptr;
+                    if (part && part != g) DeleteGloob(part);
+                }
+            DeleteGloob(g);
+            piecesRemoved = true;
+        }
+        else
+        {
+            if (!fullRefill) BlastEffect(cell, g);
+            cells[cell.column][cell.row] = nullptr;
+            DeleteGloob(g);
+        }
+    }
+    explodeQueue.clear();
+    protectedSupers.clear();
+    if (supersThisStep == 3 && owner) owner->AwardTrophy(18);
+    if (supersThisStep == 4 && owner) owner->AwardTrophy(19);
+}
+
+void Board::CountSupers()
+{
+    carriedSupers = 0;
+    for (int i = 0; i < pieces.Count(); i++)
+        if (static_cast<Gloob*>(pieces.Get(i))->super) carriedSupers++;
+}
+
+void Board::ScatterSupers()
+{
+    for (int i = 0; i < carriedSupers && pieces.Count() > 0; i++)
+    {
+        Gloob* g = static_cast<Gloob*>(pieces.Get(gRandom.Get(pieces.Count())));
+        if (!g->fat && !g->fatPart) g->super = true;
+    }
+    carriedSupers = 0;
+}

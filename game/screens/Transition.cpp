@@ -1,0 +1,22 @@
+#include "Transition.h"
+
+#include "GloobApp.h"
+
+Transition::Transition(GloobApp* owner, int kind) : app(owner), type(kind)
+{
+    debugName = "Transition";
+    SetFullScreen();
+}
+
+void Transition::Go()
+{
+    busy = true;
+    // While covered the transition is an ordinary top gadget for one frame, so
+    // the frame on screen is the covered one while the new screen is built.
+    app->gadgets.Add(this);
+    WaitUntilDrawn();
+    app->RunScreenOperation(type);
+    app->ResetTiming();
+    app->gadgets.Remove(this);
+    busy = false;
+}

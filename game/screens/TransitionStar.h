@@ -1,0 +1,21 @@
+// The star transition: a yellow star grows until it covers the screen, the new
+// screen is built behind it, and a second star opens it up again.
+#pragma once
+
+#include "Transition.h"
+
+class TransitionStar final : public Transition
+{
+public:
+    TransitionStar(GloobApp* app, int type);
+
+    void Update() override;
+    void Draw() override;
+
+    float Scale() const { return scale; }
+    int Phase() const { return phase; }
+
+private:
+    float scale = 0.1f;
+    int phase = 0;
+};
