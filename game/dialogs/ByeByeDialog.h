@@ -2,6 +2,7 @@
 // pointer moves onto No. Yes ends the program once the dialog has faded out.
 #pragma once
 
+#include "Point.h"
 #include "YesNoDialog.h"
 
 #include <memory>
@@ -26,4 +27,6 @@ public:
     int blinkCountdown = 0;
     int blinkChance = 50;
     bool noHoveredBefore = false;
+    // This update's random shake of the gloob (drawing must not draw random numbers).
+    Point shakeOffset;
 };

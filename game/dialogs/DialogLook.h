@@ -28,4 +28,11 @@ int ButtonFrame(bool hovered, bool down);
 void DrawStripFrame(SpriteStrip* strip, int frame, float x, float y);
 // Draws the sprite centred at (x, y).
 void DrawCentred(Sprite* sprite, float x, float y);
+
+// Whether the gadget is still live somewhere in the top-level gadget tree
+// (a pointer kept across a modal loop may belong to a screen deleted since).
+bool IsLiveGadget(Gadget* gadget);
+// Hands the keyboard focus back to `previous` when it is still live and
+// `owner` holds the focus; otherwise `owner` just drops it.
+void ReturnKeyboardFocus(Gadget* owner, Gadget* previous);
 } // namespace DialogLook

@@ -1,0 +1,67 @@
+#include "DialogLook.h"
+
+#include "App.h"
+#include "Draw.h"
+#include "GadgetManager.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Sprite.h"
+#include "SpriteStrip.h"
+
+namespace DialogLook
+{
+namespace
+{
+bool Contains(GadgetManager* manager, Gadget* gadget)
+{
+    if (!manager) return false;
+    for (int i = 0; i < manager->Count(); i++)
+    {
+        Gadget* g = manager->GetGadget(i);
+        if (!g || g->IsKilled()) continue;
+        if (g == gadget || Contains(g->Children(), gadget)) return true;
+    }
+    return false;
+}
+
+// The panel art's height; used when the image is missing so the layout holds.
+constexpr float kFallbackPanelHeight = 460;
+} // namespace
+
+void DrawDimLayer(float dim, float fade)
+{
+    gGraphics.SetColor(0, 0, 0.25f, dim * fade);
+    gGraphics.FillRect(0, 0, 800, 600);
+}
+
+float PanelHeight(GloobApp* app)
+{
+    int h = app ? Draw::Height(app->Tex("Textures\\DialogBox")) : 0;
+    return h > 0 ? float(h) : kFallbackPanelHeight;
+}
+
+void DrawPanel(GloobApp* app)
+{
+    if (!app) return;
+    Draw::Centered(app->Tex("Textures\\DialogBox"), 400, 30 + PanelHeight(app) / 2);
+}
+
+int ButtonFrame(bool hovered, bool down)
+{
+    if (!hovered) return 0;
+    return down ? 2 : 1;
+}
+
+void DrawStripFrame(SpriteStrip* strip, int frame, float x, float y) { Draw::TopLeft(strip, frame, x, y); }
+
+void DrawCentred(Sprite* sprite, float x, float y) { Draw::Centered(sprite, x, y); }
+
+bool IsLiveGadget(Gadget* gadget) { return gadget && gApp && Contains(&gApp->gadgets, gadget); }
+
+void ReturnKeyboardFocus(Gadget* owner, Gadget* previous)
+{
+    if (!gApp || gApp->keyboardFocus != owner) return;
+    if (previous && previous != owner && IsLiveGadget(previous)) previous->TakeKeyboardFocus();
+    else owner->DropKeyboardFocus();
+}
+} // namespace DialogLook

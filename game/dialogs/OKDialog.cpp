@@ -1,0 +1,91 @@
+#include "OKDialog.h"
+
+#include "App.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Platform.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kTextWidth = 275;
+const char* const kFont = "Fonts\\bauhaus9316";
+} // namespace
+
+OKDialog::OKDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimLayer), app(owner)
+{
+    debugName = "OKDialog";
+    SetFullScreen();
+    okButton.SetHitCircle(400, 406, 35);
+    if (app) okButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+    okButton.SetTarget(this, true);
+}
+
+OKDialog::~OKDialog() { RemoveChild(&okButton); }
+
+void OKDialog::SetText(const std::string& message)
+{
+    Font* font = app ? app->GetFont(kFont) : nullptr;
+    text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
+}
+
+int OKDialog::Run()
+{
+    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    if (app) app->gadgets.Add(this);
+    TakeKeyboardFocus();
+    int result = DoModal();
+    closing = true;
+    // The fading dialog no longer takes clicks from the screen behind it.
+    clickThrough = true;
+    okButton.disabled = true;
+    DialogLook::ReturnKeyboardFocus(this, previousFocus);
+    return result;
+}
+
+void OKDialog::Notify(void* sender)
+{
+    if (closing) return;
+    if (sender == &okButton) EndModal(1);
+}
+
+void OKDialog::OnKeyDown(int key)
+{
+    if (closing || !InModalLoop()) return;
+    if (key == platform::VkReturn || key == platform::VkEscape || key == platform::VkSpace)
+    {
+        if (app) app->PlaySound("sounds\\gameselect");
+        EndModal(1);
+    }
+}
+
+void OKDialog::Update()
+{
+    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
+    if (closing)
+    {
+        fade -= DialogLook::kFadeOutStep;
+        if (fade <= 0) Kill();
+    }
+}
+
+void OKDialog::Draw()
+{
+    if (dimLayer) DialogLook::DrawDimLayer(dim, fade);
+    gGraphics.SetAlpha(fade);
+    DialogLook::DrawPanel(app);
+    if (picture) DialogLook::DrawCentred(picture, 400, 200);
+    if (app)
+    {
+        Font* font = app->GetFont(kFont);
+        Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), 240);
+    }
+    gGraphics.SetAlpha(fade);
+    if (app)
+        DialogLook::DrawStripFrame(app->Strip("Textures\\OKButton"),
+                                   DialogLook::ButtonFrame(okButton.IsHovered(), okButton.down), 365, 369);
+}

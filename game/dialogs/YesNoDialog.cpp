@@ -1,0 +1,106 @@
+#include "YesNoDialog.h"
+
+#include "App.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Platform.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kTextWidth = 275;
+const char* const kFont = "Fonts\\bauhaus9316";
+} // namespace
+
+YesNoDialog::YesNoDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimLayer), app(owner)
+{
+    debugName = "YesNoDialog";
+    SetFullScreen();
+    yesButton.SetHitCircle(323, 406, 35);
+    noButton.SetHitCircle(477, 406, 35);
+    if (app)
+    {
+        yesButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+        noButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+    }
+    yesButton.SetTarget(this, true);
+    noButton.SetTarget(this, true);
+}
+
+YesNoDialog::~YesNoDialog()
+{
+    RemoveChild(&yesButton);
+    RemoveChild(&noButton);
+}
+
+void YesNoDialog::SetText(const std::string& message)
+{
+    Font* font = app ? app->GetFont(kFont) : nullptr;
+    text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
+}
+
+int YesNoDialog::Run()
+{
+    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    if (app) app->gadgets.Add(this);
+    TakeKeyboardFocus();
+    int result = DoModal();
+    closing = true;
+    // The fading dialog no longer takes clicks from the screen behind it.
+    clickThrough = true;
+    yesButton.disabled = true;
+    noButton.disabled = true;
+    DialogLook::ReturnKeyboardFocus(this, previousFocus);
+    return result;
+}
+
+void YesNoDialog::Notify(void* sender)
+{
+    if (closing) return;
+    if (sender == &yesButton) EndModal(1);
+    else if (sender == &noButton) EndModal(0);
+}
+
+void YesNoDialog::OnKeyDown(int key)
+{
+    if (closing || !InModalLoop()) return;
+    if (key != platform::VkReturn && key != platform::VkEscape) return;
+    if (app) app->PlaySound("sounds\\gameselect");
+    EndModal(key == platform::VkReturn ? 1 : 0);
+}
+
+bool YesNoDialog::StepFade()
+{
+    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
+    if (!closing) return false;
+    fade -= DialogLook::kFadeOutStep;
+    return fade <= 0;
+}
+
+void YesNoDialog::Update()
+{
+    if (StepFade()) Kill();
+}
+
+void YesNoDialog::Draw()
+{
+    if (dimLayer) DialogLook::DrawDimLayer(dim, fade);
+    gGraphics.SetAlpha(fade);
+    DialogLook::DrawPanel(app);
+    if (picture) DialogLook::DrawCentred(picture, 400, float(200 + pictureOffset));
+    if (app)
+    {
+        Font* font = app->GetFont(kFont);
+        Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), 240);
+    }
+    gGraphics.SetAlpha(fade);
+    if (!app) return;
+    DialogLook::DrawStripFrame(app->Strip("Textures\\YesButton"),
+                               DialogLook::ButtonFrame(yesButton.IsHovered(), yesButton.down), 289, 369);
+    DialogLook::DrawStripFrame(app->Strip("Textures\\NoButton"),
+                               DialogLook::ButtonFrame(noButton.IsHovered(), noButton.down), 443, 370);
+}
