@@ -17,6 +17,7 @@
 #include "Music.h"
 #include "NoMoves.h"
 #include "Oscillator.h"
+#include "GameMenu.h"
 #include "PauseOverlay.h"
 #include "Platform.h"
 #include "Random.h"
@@ -501,15 +502,43 @@ void GameInterface::Notify(void* sender)
     }
     else if (sender == menuButton)
     {
-        // The in-game menu is not built yet: the button pauses the game, and the
-        // pause panel offers the way back.
-        board->CancelDrag();
-        SetPaused(1);
+        OpenGameMenu();
     }
+}
+
+void GameInterface::OpenGameMenu()
+{
+    // A screen change is already on its way, or the menu is already up.
+    if (app->InTransition() || menuOpen) return;
+    menuOpen = true;
+    DropKeyboardFocus();
+    board->CancelDrag();
+    board->SetHovered(nullptr);
+    for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
+        if (g) g->Hold();
+    auto* menu = new GameMenu(app);
+    int leave = menu->Run();
+    if (leave == 1 && !app->IsQuitting())
+    {
+        // Saved games join here (the notice in Classic and Speed, then the save).
+        app->StartTransition(4);
+    }
+    else
+    {
+        for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
+            if (g) g->Release();
+    }
+    menuOpen = false;
+    TakeKeyboardFocus();
 }
 
 void GameInterface::OnChar(int key)
 {
+    if (key == 27)
+    {
+        OpenGameMenu();
+        return;
+    }
     if (key == ' ' || key == 'P' || key == 'p')
     {
         board->CancelDrag();

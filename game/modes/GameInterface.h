@@ -42,6 +42,8 @@ public:
     virtual void PopUndo();
     virtual void LevelComplete();
 
+    // Runs the in-game menu (return, options, main menu) over the held game.
+    void OpenGameMenu();
     // 1 pauses, 0 resumes, -1 toggles.
     void SetPaused(int mode);
     bool IsPaused() const { return paused; }
@@ -166,6 +168,7 @@ protected:
     void SaveProfileStatistics();
 
     bool paused = false;
+    bool menuOpen = false;
     Oscillator* scoreBlink = nullptr;
     float hintPulse = 0;
     Image* badgeImage = nullptr;
