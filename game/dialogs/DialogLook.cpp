@@ -40,16 +40,22 @@ float PanelHeight(GloobApp* app)
     return h > 0 ? float(h) : kFallbackPanelHeight;
 }
 
-void DrawPanel(GloobApp* app)
+void DrawPanel(GloobApp* app, float offsetY, float scale)
 {
     if (!app) return;
-    Draw::Centered(app->Tex("Textures\\DialogBox"), 400, 30 + PanelHeight(app) / 2);
+    Draw::Centered(app->Tex("Textures\\DialogBox"), 400, 30 + PanelHeight(app) / 2 + offsetY, scale);
 }
 
 int ButtonFrame(bool hovered, bool down)
 {
     if (!hovered) return 0;
     return down ? 2 : 1;
+}
+
+int StateFrame(bool hovered, bool down)
+{
+    if (down) return 2;
+    return hovered ? 1 : 0;
 }
 
 void DrawStripFrame(SpriteStrip* strip, int frame, float x, float y) { Draw::TopLeft(strip, frame, x, y); }

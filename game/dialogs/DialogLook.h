@@ -19,11 +19,15 @@ constexpr float kFadeOutStep = 0.05f;
 void DrawDimLayer(float dim, float fade);
 // The panel image's height (a fallback height when the image is missing).
 float PanelHeight(GloobApp* app);
-// Draws the panel centred at x 400, its top at y 30.
-void DrawPanel(GloobApp* app);
+// Draws the panel centred at x 400, its top at y 30, moved down by offsetY
+// and scaled about its centre.
+void DrawPanel(GloobApp* app, float offsetY = 0, float scale = 1);
 // The frame a dialog draws for one of its buttons: 2 while hovered and down,
 // 1 while hovered, else 0.
 int ButtonFrame(bool hovered, bool down);
+// The frame of a menu button: 2 while down (even with the pointer moved off),
+// 1 while hovered, else 0.
+int StateFrame(bool hovered, bool down);
 // Draws one frame of a strip with its top-left at (x, y); nothing when absent.
 void DrawStripFrame(SpriteStrip* strip, int frame, float x, float y);
 // Draws the sprite centred at (x, y).

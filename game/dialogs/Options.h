@@ -16,9 +16,12 @@ class SoundInstance;
 class Options final : public Gadget
 {
 public:
+    // Takes the keyboard focus (Enter and Escape mean Done) and, when the
+    // application's dialog slot is free, takes that slot.
     explicit Options(GloobApp* app);
     // Applies the display mode, the colour-blind flag and a pending hardware
-    // change, and restarts the application when the player asked for it.
+    // change, stores the volumes, clears app->dialog when it points here, and
+    // restarts the application when the player asked for it.
     ~Options() override;
 
     void Update() override;
@@ -35,10 +38,12 @@ public:
     bool fullscreen = false;
     bool depth32 = true;
     bool colorBlind = false;
+    // True: the next start runs without hardware acceleration.
     bool safeModeChoice = false;
     int width = 800, height = 600;
     bool restartNow = false;
     bool restartDeclined = false;
+    // While set, the dialog hides itself under any gadget opened above it.
     bool drawCheck = true;
     bool updateChecks = false;
 
@@ -47,11 +52,22 @@ public:
     Button creditsButton, updateButton, helpButton, doneButton;
     std::unique_ptr<Slider> effectsSlider, musicSlider;
 
-private:
+    // Re-checks which resolutions can be chosen (the desktop, the display's
+    // modes, the acceleration choice) and moves a chosen one that cannot down
+    // to the next smaller size.
     void RefreshResolutionButtons();
+
+private:
+    void ToggleWindowed();
     void ToggleHardware();
     void ChooseResolution(int w, int h);
     void PressDone();
+    void StartClosing();
     GloobApp* app;
-    std::unique_ptr<SoundInstance> sample;
+    // One instance of the pop sound, borrowed from the application's sound.
+    SoundInstance* sample = nullptr;
+    Gadget* previousFocus = nullptr;
+    // The device's fullscreen flag as last seen, so Alt+Enter while the dialog
+    // is open is not undone when it closes.
+    bool deviceFullscreen = false;
 };

@@ -1,0 +1,107 @@
+#include "GameMenu.h"
+
+#include "App.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Options.h"
+#include "Platform.h"
+
+#include <algorithm>
+
+GameMenu::GameMenu(GloobApp* owner) : app(owner)
+{
+    debugName = "GameMenu";
+    SetFullScreen();
+    const struct
+    {
+        Button* button;
+        float y;
+    } layout[] = {{&returnButton, 247}, {&optionsButton, 319}, {&mainMenuButton, 389}};
+    for (const auto& item : layout)
+    {
+        item.button->SetRect(267.0f, item.y, 267.0f, 60.0f);
+        if (app)
+        {
+            item.button->SetHoverSound(app->Sfx("sounds\\hilite"));
+            item.button->SetClickSound(app->Sfx("sounds\\gameselect"));
+        }
+        item.button->SetTarget(this, true);
+    }
+}
+
+GameMenu::~GameMenu()
+{
+    RemoveChild(&returnButton);
+    RemoveChild(&optionsButton);
+    RemoveChild(&mainMenuButton);
+}
+
+int GameMenu::Run()
+{
+    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    if (app) app->gadgets.Add(this);
+    TakeKeyboardFocus();
+    int result = DoModal();
+    DialogLook::ReturnKeyboardFocus(this, previousFocus);
+    // Leaving a timed game goes straight under the transition; Zen fades out.
+    if (result == 1 && app && app->mode != GameMode::Zen) Kill();
+    else
+    {
+        closing = true;
+        clickThrough = true;
+    }
+    return result;
+}
+
+void GameMenu::Notify(void* sender)
+{
+    if (closing) return;
+    if (sender == &returnButton) EndModal(0);
+    else if (sender == &mainMenuButton) EndModal(1);
+    else if (sender == &optionsButton && app)
+    {
+        auto* options = new Options(app);
+        // Our own dim layer already darkens the screen.
+        options->dimLayer = false;
+        app->gadgets.Add(options);
+    }
+}
+
+void GameMenu::OnKeyDown(int key)
+{
+    if (closing || !InModalLoop()) return;
+    if (key == platform::VkEscape) EndModal(0);
+}
+
+void GameMenu::Update()
+{
+    slide *= 0.8f;
+    if (slide < 1) slide = 0;
+    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
+    if (closing)
+    {
+        fade -= DialogLook::kFadeOutStep;
+        if (fade <= 0) Kill();
+    }
+}
+
+void GameMenu::Draw()
+{
+    DialogLook::DrawDimLayer(dim, fade);
+    gGraphics.SetAlpha(fade);
+    DialogLook::DrawPanel(app, slide);
+    if (!app) return;
+    Draw::Centered(app->Tex("Textures\\Menu"), 400, 195 + slide);
+    const struct
+    {
+        Button* button;
+        const char* strip;
+    } items[] = {{&returnButton, "Textures\\GM_ReturnToGame"},
+                 {&optionsButton, "Textures\\GM_Options"},
+                 {&mainMenuButton, "Textures\\GM_MainMenu"}};
+    for (const auto& item : items)
+        DialogLook::DrawStripFrame(app->Strip(item.strip), DialogLook::StateFrame(item.button->IsHovered(), item.button->down),
+                                   item.button->rect.x, item.button->rect.y + slide);
+}

@@ -1,0 +1,420 @@
+#include "Options.h"
+
+#include "App.h"
+#include "Audio.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "FileUtil.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "OKDialog.h"
+#include "Platform.h"
+#include "PlatformGraphics.h"
+#include "Registry.h"
+#include "Slider.h"
+#include "Sound.h"
+#include "SoundInstance.h"
+#include "Sprite.h"
+#include "YesNoDialog.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const kFont = "Fonts\\bauhaus9316";
+
+// A hardware switch asked for earlier in this run, which the device applies
+// only at its next start. The device keeps no public record of it, so the
+// dialog remembers it (per application object, as a restart makes a new one).
+struct PendingModeChange
+{
+    const App* owner = nullptr;
+    bool safeMode = false;
+};
+PendingModeChange gPending;
+
+bool PendingFor(const App* app) { return app && gPending.owner == app; }
+
+struct ResolutionRow
+{
+    Button Options::*button;
+    int width, height;
+    const char* label;
+};
+// Largest first: a chosen size that cannot be used falls to the next one down.
+const ResolutionRow kResolutions[] = {
+    {&Options::res1280, 1280, 1024, "1280 X 1024"},
+    {&Options::res1024, 1024, 768, "1024 X 768"},
+    {&Options::res800, 800, 600, "800 X 600"},
+    {&Options::res640, 640, 480, "640 X 480"},
+};
+} // namespace
+
+Options::Options(GloobApp* owner) : app(owner)
+{
+    debugName = "Options";
+    SetFullScreen();
+
+    fullscreen = gGraphics.IsFullscreen();
+    deviceFullscreen = fullscreen;
+    depth32 = gGraphics.ColorDepth() == 32;
+    colorBlind = app && app->colorBlind;
+    safeModeChoice = PendingFor(gApp) ? gPending.safeMode : gGraphics.IsSafeMode();
+    width = gGraphics.ScreenWidth();
+    height = gGraphics.ScreenHeight();
+    updateChecks = app && app->updateCheckAllowed;
+
+    Sound* click = app ? app->Sfx("sounds\\click") : nullptr;
+    Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
+    const float boxY[] = {281, 311, 341, 371};
+    Button* boxes[] = {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox};
+    for (int i = 0; i < 4; i++)
+    {
+        boxes[i]->SetRect(228.0f, boxY[i], 28.0f, 28.0f);
+        boxes[i]->fireOnPress = true;
+        boxes[i]->SetClickSound(click);
+        boxes[i]->SetTarget(this, true);
+    }
+    for (int i = 0; i < 4; i++)
+    {
+        Button& b = this->*kResolutions[3 - i].button;
+        b.SetRect(436.0f, 301.0f + 20.0f * float(i), 130.0f, 18.0f);
+        b.toggle = true;
+        b.SetClickSound(click);
+        b.SetTarget(this, true);
+    }
+    creditsButton.SetRect(updateChecks ? 245 : 290, 411, 108, 41);
+    updateButton.SetRect(351, 411, 108, 41);
+    helpButton.SetRect(updateChecks ? 457 : 399, 411, 108, 41);
+    doneButton.SetRect(293, 453, 213, 41);
+    for (Button* b : {&creditsButton, &updateButton, &helpButton, &doneButton})
+    {
+        b->SetClickSound(select);
+        b->SetTarget(this, true);
+    }
+    if (!updateChecks)
+    {
+        updateButton.disabled = true;
+        updateButton.hidden = true;
+        updateButton.SetRect(-1, -1, 0, 0);
+    }
+
+    Sprite* bar = app ? app->Tex("Textures\\OptionSliderbar") : nullptr;
+    float barWidth = bar && bar->Width() > 0 ? float(bar->Width()) : 170.0f;
+    float barHeight = bar && bar->Height() > 0 ? float(bar->Height()) : 20.0f;
+    effectsSlider = std::make_unique<Slider>();
+    musicSlider = std::make_unique<Slider>();
+    effectsSlider->SetRect(380.0f, 223.0f, barWidth, barHeight);
+    musicSlider->SetRect(380.0f, 248.0f, barWidth, barHeight);
+    effectsSlider->value = gAudio.SoundVolume();
+    musicSlider->value = gAudio.MusicVolume();
+    for (Slider* s : {effectsSlider.get(), musicSlider.get()})
+    {
+        s->thumbWidth = 25;
+        s->thumbHeight = 10;
+        s->endMargin = 5;
+        // The dialog draws the sliders itself.
+        s->hidden = true;
+        s->SetTarget(this, true);
+    }
+
+    if (Sound* pop = app ? app->Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
+
+    if (app && !app->dialog) app->dialog = this;
+    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    TakeKeyboardFocus();
+    RefreshResolutionButtons();
+}
+
+Options::~Options()
+{
+    for (Button* b : {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox, &res640, &res800, &res1024, &res1280,
+                      &creditsButton, &updateButton, &helpButton, &doneButton})
+        RemoveChild(b);
+    RemoveChild(effectsSlider.get());
+    RemoveChild(musicSlider.get());
+    if (app && app->dialog == this) app->dialog = nullptr;
+
+    // Closing the window while the dialog fades: the window is gone, so the
+    // display is left alone and no restart follows the quit.
+    bool quitting = gApp && gApp->IsQuitting();
+    if (!quitting)
+    {
+        int depth = depth32 ? 32 : 16;
+        if (restartDeclined && gGraphics.IsSafeMode()) gGraphics.SetFullscreen(fullscreen);
+        else gGraphics.SetMode(width, height, depth, fullscreen);
+    }
+    if (app)
+    {
+        app->colorBlind = colorBlind;
+        // Written now as well, so the choice survives a crash later in the run.
+        Registry settings;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        settings.SetBool("ColorBlind", colorBlind);
+        settings.Save();
+    }
+    gAudio.SaveVolumes();
+    if (safeModeChoice != gGraphics.IsSafeMode() || PendingFor(gApp))
+    {
+        gGraphics.RequestModeChange(safeModeChoice, width, height);
+        gPending = {gApp, safeModeChoice};
+    }
+    if (restartNow && app && !quitting) app->Restart();
+}
+
+void Options::StartClosing()
+{
+    if (closing) return;
+    closing = true;
+    // The fading dialog no longer takes clicks from the screen behind it.
+    clickThrough = true;
+    DialogLook::ReturnKeyboardFocus(this, previousFocus);
+}
+
+void Options::Notify(void* sender)
+{
+    if (closing) return;
+    drawCheck = true;
+    if (sender == &windowedBox) ToggleWindowed();
+    else if (sender == &cursorsBox) gGraphics.SetUseCustomCursors(!gGraphics.CustomCursorSetting());
+    else if (sender == &colorBlindBox) colorBlind = !colorBlind;
+    else if (sender == &hardwareBox) ToggleHardware();
+    else if (sender == &res640) ChooseResolution(640, 480);
+    else if (sender == &res800) ChooseResolution(800, 600);
+    else if (sender == &res1024) ChooseResolution(1024, 768);
+    else if (sender == &res1280) ChooseResolution(1280, 1024);
+    else if (sender == &doneButton) PressDone();
+    else if (sender == effectsSlider.get())
+    {
+        gAudio.SetSoundVolume(effectsSlider->value, false);
+        if (sample && !sample->IsPlaying()) sample->Play(1);
+    }
+    else if (sender == musicSlider.get()) gAudio.SetMusicVolume(musicSlider->value);
+    // The credits, update-check and help screens are not in the game yet: their
+    // buttons click and nothing else happens.
+    RefreshResolutionButtons();
+}
+
+void Options::OnKeyDown(int key)
+{
+    if (closing) return;
+    if (key == platform::VkReturn || key == platform::VkEscape)
+    {
+        if (app) app->PlaySound("sounds\\gameselect");
+        PressDone();
+    }
+}
+
+void Options::ToggleWindowed()
+{
+    if (!gGraphics.IsDesktopUnsuitable())
+    {
+        fullscreen = !fullscreen;
+        return;
+    }
+    auto* message = new OKDialog(app, false);
+    if (app) message->picture = app->Tex("Textures\\Oops");
+    message->SetText(String::Format("Gloob cannot run in windowed mode because: %s.", gGraphics.DesktopMessage().c_str()));
+    message->Run();
+}
+
+void Options::ToggleHardware()
+{
+    if (gGraphics.IsSafeModeRequired())
+    {
+        auto* message = new OKDialog(app, false);
+        if (app) message->picture = app->Tex("Textures\\Oops");
+        message->SetText("This machine and/or video card cannot use hardware acceleration.");
+        message->Run();
+        return;
+    }
+    if (gGraphics.IsSafeModeRecommended() && safeModeChoice)
+    {
+        auto* question = new YesNoDialog(app, false);
+        if (app) question->picture = app->Tex("Textures\\AreYouSure");
+        question->SetText("Hardware Acceleration is not recommended for this sytem.  Turn acceleration on anyway?");
+        int answer = question->Run();
+        gGraphics.ConfirmHardwareNextRun();
+        if (answer != 1) return;
+    }
+    safeModeChoice = !safeModeChoice;
+    if (safeModeChoice) gGraphics.ClearHardwareConfirmation();
+    RefreshResolutionButtons();
+}
+
+void Options::ChooseResolution(int w, int h)
+{
+    if (w != 640 && safeModeChoice) return;
+    width = w;
+    height = h;
+    for (const ResolutionRow& row : kResolutions)
+        if (row.width != w) (this->*row.button).SetDown(false);
+}
+
+void Options::PressDone()
+{
+    if (closing) return;
+    if (safeModeChoice != gGraphics.IsSafeMode())
+    {
+        auto* question = new YesNoDialog(app, true);
+        if (app) question->picture = app->Tex("Textures\\ContinueDialog");
+        question->pictureOffset = -5;
+        question->SetText("Changing HW Accelleration requires a restart.  Restart the game now (If you do not, this "
+                          "change will take effect next time you play)?");
+        if (question->Run() == 1) restartNow = true;
+        else restartDeclined = true;
+    }
+    StartClosing();
+}
+
+void Options::RefreshResolutionButtons()
+{
+    int desktopWidth = 0, desktopHeight = 0, bits = 0;
+    platform::GetDesktop(desktopWidth, desktopHeight, bits);
+    int border = 0, caption = 0;
+    platform::GetWindowFrameMetrics(border, caption);
+    int frameHeight = 2 * border + caption;
+
+    for (int i = 0; i < 3; i++)
+    {
+        const ResolutionRow& row = kResolutions[i];
+        Button& b = this->*row.button;
+        b.disabled = false;
+        b.RouteMouseLeave(-1, -1);
+        bool tooTall = !fullscreen && desktopHeight <= frameHeight + row.height;
+        if (tooTall || !gGraphics.IsModeSupported(row.width, row.height) || safeModeChoice)
+        {
+            b.disabled = true;
+            b.SetDown(false);
+            if (width == row.width && !safeModeChoice)
+            {
+                width = kResolutions[i + 1].width;
+                height = kResolutions[i + 1].height;
+            }
+        }
+    }
+    res640.disabled = safeModeChoice;
+
+    bool unreachable = gGraphics.IsSafeMode() && safeModeChoice;
+    for (int i = 0; i < 4; i++)
+    {
+        Button& b = this->*kResolutions[3 - i].button;
+        float y = 301.0f + 20.0f * float(i);
+        if (unreachable) b.SetRect(436.0f, y, -1.0f, -1.0f);
+        else b.SetRect(436.0f, y, 130.0f, 18.0f);
+    }
+    for (const ResolutionRow& row : kResolutions)
+        if (row.width == width) (this->*row.button).SetDown(true);
+}
+
+void Options::Update()
+{
+    // Alt+Enter still switches while the dialog is open; keep what it chose.
+    if (gGraphics.IsFullscreen() != deviceFullscreen)
+    {
+        deviceFullscreen = gGraphics.IsFullscreen();
+        fullscreen = deviceFullscreen;
+        RefreshResolutionButtons();
+    }
+    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
+    if (closing)
+    {
+        fade -= DialogLook::kFadeOutStep;
+        if (fade <= 0) Kill();
+    }
+    else fade = std::min(1.0f, fade + 0.075f);
+}
+
+void Options::Draw()
+{
+    if (dimLayer) DialogLook::DrawDimLayer(dim, fade);
+    if (drawCheck)
+    {
+        // A dialog or screen opened from here covers us: only the dim layer shows.
+        if (app && app->gadgets.Count() > 0 && app->gadgets.GetGadget(app->gadgets.Count() - 1) != this) return;
+        drawCheck = false;
+    }
+    if (!app) return;
+    Font* font = app->GetFont(kFont);
+    gGraphics.SetAlpha(fade);
+    DialogLook::DrawPanel(app, 0, 1.25f);
+    Draw::Centered(app->Tex("Textures\\GameOptions"), 400, 170);
+
+    Sprite* bar = app->Tex("Textures\\OptionSliderbar");
+    Sprite* thumb = app->Tex("Textures\\SliderThumb");
+    for (Slider* s : {effectsSlider.get(), musicSlider.get()})
+    {
+        Draw::TopLeft(bar, s->rect.x, s->rect.y);
+        Draw::Centered(thumb, s->rect.x + s->ThumbCenter(), s->rect.y + s->rect.height / 2 - 1);
+    }
+    auto rightAligned = [&](const char* text, float y) { Draw::Text(font, text, 374 - Draw::TextWidth(font, text), y); };
+    rightAligned("FX Volume:", 222);
+    rightAligned("Music Volume:", 247);
+
+    SpriteStrip* checkbox = app->Strip("Textures\\OptionCheckbox");
+    bool unsuitable = gGraphics.IsDesktopUnsuitable();
+    const struct
+    {
+        Button* box;
+        bool checked;
+        const char* label;
+        float labelY;
+        bool dimmed;
+    } boxes[] = {
+        {&windowedBox, !fullscreen, "Windowed Mode", 285, unsuitable},
+        {&cursorsBox, gGraphics.CustomCursorSetting(), "Custom Cursors", 314, false},
+        {&hardwareBox, !safeModeChoice, "HW Acceleration", 343, false},
+        {&colorBlindBox, colorBlind, "Colorblind Mode", 373, false},
+    };
+    for (const auto& b : boxes)
+    {
+        float alpha = b.dimmed ? fade / 2 : fade;
+        if (b.box->IsHovered()) gGraphics.SetColor(1, 1, 0, alpha);
+        else gGraphics.SetAlpha(alpha);
+        DialogLook::DrawStripFrame(checkbox, b.checked ? 1 : 0, b.box->rect.x, b.box->rect.y);
+        gGraphics.SetAlpha(alpha);
+        Draw::Text(font, b.label, 261, b.labelY);
+    }
+
+    if (!(gGraphics.IsSafeMode() && safeModeChoice))
+    {
+        for (const ResolutionRow& row : kResolutions)
+        {
+            const Button& b = this->*row.button;
+            if (row.width != width) continue;
+            gGraphics.SetColor(1, 1, 1, 0.4f * fade);
+            gGraphics.FillRect(b.rect.x, b.rect.y, b.rect.width, b.rect.height);
+        }
+        gGraphics.SetAlpha(fade);
+        Draw::TopLeft(app->Tex("Textures\\OptionDisplayBox"), 430, 278);
+        for (int i = 0; i < 4; i++)
+        {
+            const ResolutionRow& row = kResolutions[3 - i];
+            const Button& b = this->*row.button;
+            float alpha = fade;
+            if (b.disabled) alpha = fade / 2;
+            if (safeModeChoice && row.width != 640) alpha = 0.5f * fade;
+            if (b.IsHovered() && !b.disabled) gGraphics.SetColor(1, 1, 0, alpha);
+            else gGraphics.SetAlpha(alpha);
+            Draw::Text(font, row.label, 440, 298.0f + 20.0f * float(i));
+        }
+    }
+
+    gGraphics.SetAlpha(fade);
+    const struct
+    {
+        Button* button;
+        const char* strip;
+        bool shown;
+    } bottom[] = {
+        {&creditsButton, "Textures\\Options_Credits", true},
+        {&updateButton, "Textures\\Options_Update", updateChecks},
+        {&helpButton, "Textures\\Options_Help", true},
+        {&doneButton, "Textures\\Options_Done", true},
+    };
+    for (const auto& b : bottom)
+        if (b.shown)
+            DialogLook::DrawStripFrame(app->Strip(b.strip), DialogLook::StateFrame(b.button->IsHovered(), b.button->down),
+                                       b.button->rect.x, b.button->rect.y);
+}
