@@ -66,28 +66,48 @@ void Button::OnMouseEnter()
     if (hoverSound) hoverSound->Play(1.0f);
 }
 
-void Button::SetImage(const std::string& name)
+namespace
+{
+// Three frames side by side, or four (the last one disabled) when the width
+// does not divide by three.
+int FramesForWidth(int width) { return width % 3 == 0 ? 3 : 4; }
+} // namespace
+
+void Button::ReleaseStrip()
 {
     if (!sharedStrip) delete strip;
+    strip = nullptr;
     sharedStrip = false;
-    Image image;
+    // The hit sprite was one of the strip's frames; test the rectangle until a new one is set.
+    hitSprite = nullptr;
+    hitImage = nullptr;
+    hitCopy.reset();
+    hitMode = 0;
+}
+
+void Button::UseFirstFrameForHits()
+{
+    // Without an image the button keeps its rectangle and still reacts there.
+    if (strip && strip->FrameCount() > 0 && strip->Frame(0)) SetHitSprite(rect.x, rect.y, strip->Frame(0));
+}
+
+void Button::SetImage(const std::string& name)
+{
+    ReleaseStrip();
     strip = new SpriteStrip();
-    if (image.Load(name))
-    {
-        int frames = image.Width() % 3 == 0 ? 3 : 4;
-        strip->LoadImage(image, frames);
-    }
-    if (strip->FrameCount() > 0) SetHitSprite(rect.x, rect.y, strip->Frame(0));
+    Image image;
+    if (image.Load(name)) strip->LoadImage(image, FramesForWidth(image.Width()));
+    UseFirstFrameForHits();
 }
 
 void Button::SetImage(const Image& image)
 {
-    if (!sharedStrip) delete strip;
-    sharedStrip = false;
-    int frames = image.Width() % 3 == 0 ? 3 : 4;
+    ReleaseStrip();
+    int frames = FramesForWidth(image.Width());
     strip = new SpriteStrip();
     strip->LoadImage(image, frames);
     int frameWidth = image.Width() / frames;
+    if (frameWidth <= 0 || image.Height() <= 0) return;
     hitCopy = std::make_unique<Image>(frameWidth, image.Height());
     for (int y = 0; y < image.Height(); y++)
         for (int x = 0; x < frameWidth; x++)
@@ -98,11 +118,11 @@ void Button::SetImage(const Image& image)
 
 void Button::SetStrip(SpriteStrip* shared)
 {
-    if (!sharedStrip) delete strip;
+    if (shared == strip && sharedStrip) return;
+    ReleaseStrip();
     strip = shared;
     sharedStrip = true;
-    // Without an image the button keeps its rectangle and still reacts there.
-    if (strip && strip->FrameCount() > 0) SetHitSprite(rect.x, rect.y, strip->Frame(0));
+    UseFirstFrameForHits();
 }
 
 void Button::SetTarget(Gadget* owner, bool addAsChild)
@@ -123,6 +143,16 @@ void Button::Setup(Gadget* owner, const std::string& imageName, float x, float y
     rect.x = x;
     rect.y = y;
     SetImage(imageName);
+    SetTarget(owner, true);
+    SetClickSound(click);
+    SetHoverSound(hover);
+}
+
+void Button::Setup(Gadget* owner, const Image& image, float x, float y, Sound* click, Sound* hover)
+{
+    rect.x = x;
+    rect.y = y;
+    SetImage(image);
     SetTarget(owner, true);
     SetClickSound(click);
     SetHoverSound(hover);

@@ -38,6 +38,7 @@ public:
     void SetDown(bool value);
     // Places the button, gives it its image and sounds and adds it to the owner.
     void Setup(Gadget* owner, const std::string& imageName, float x, float y, Sound* click, Sound* hover);
+    void Setup(Gadget* owner, const Image& image, float x, float y, Sound* click, Sound* hover);
     void Setup(Gadget* owner, SpriteStrip* strip, float x, float y, Sound* click, Sound* hover);
 
     SpriteStrip* strip = nullptr;
@@ -54,5 +55,8 @@ public:
 
 private:
     void Fire();
+    // Deletes an owned strip and forgets the hit image or sprite taken from it.
+    void ReleaseStrip();
+    void UseFirstFrameForHits();
     std::unique_ptr<Image> hitCopy;
 };

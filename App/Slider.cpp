@@ -34,11 +34,14 @@ void Slider::OnMouseLeave() { thumbHovered = false; }
 
 void Slider::OnDragStart(int x, int y)
 {
-    // The drag starts a few pixels after the press; a press on the thumb's edge
-    // may already have left it, so the press point counts as well.
-    if (!ThumbHit(float(x), float(y)) && !ThumbHit(pressPoint.x, pressPoint.y)) return;
+    // The drag begins a few pixels after the press. Measuring the grip from the
+    // press point keeps the thumb under the pointer instead of lagging behind.
+    float grip;
+    if (ThumbHit(pressPoint.x, pressPoint.y)) grip = pressPoint.x;
+    else if (ThumbHit(float(x), float(y))) grip = float(x);
+    else return;
     thumbDragging = true;
-    dragOffset = ThumbCenter() - float(x);
+    dragOffset = ThumbCenter() - grip;
 }
 
 void Slider::OnDrag(int x, int)

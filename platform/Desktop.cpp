@@ -1,9 +1,10 @@
-// Message boxes, the beep, the clipboard, the web browser and the system name.
+// Message boxes, the clipboard and its text conversion, the web browser and the system name.
 #include "Platform.h"
 #include "PlatformInternal.h"
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <spawn.h>
 #include <sys/utsname.h>
@@ -18,6 +19,8 @@ namespace
 {
 std::atomic<bool> scriptedYes{false};
 std::atomic<int> boxesShown{0};
+std::mutex clipboardMutex;
+std::string scriptedClipboard;
 } // namespace
 
 int MessageBoxCount() { return boxesShown; }
@@ -56,19 +59,78 @@ bool AskYesNo(const std::string& text, const std::string& title)
 
 void SetScriptedAnswer(bool yes) { scriptedYes = yes; }
 
-void Beep()
+std::string Utf8ToLatin1(const std::string& utf8)
 {
-    // The desktop has no common beep service; the terminal bell is the closest.
-    if (!internal::headless && isatty(STDERR_FILENO)) std::fputc('\a', stderr);
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0, n = utf8.size();
+    auto continuation = [&](size_t k) { return k < n && (uint8_t(utf8[k]) & 0xC0) == 0x80; };
+    while (i < n)
+    {
+        uint8_t lead = uint8_t(utf8[i]);
+        if (lead < 0x80)
+        {
+            out += char(lead);
+            i++;
+            continue;
+        }
+        int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0)
+        {
+            i++;  // a stray continuation byte or an invalid lead byte
+            continue;
+        }
+        uint32_t cp = lead & (0x3F >> extra);
+        size_t k = i + 1;
+        for (; k <= i + size_t(extra) && continuation(k); k++) cp = (cp << 6) | (uint8_t(utf8[k]) & 0x3F);
+        bool complete = k == i + size_t(extra) + 1;
+        // Overlong two-byte forms (lead C0 or C1) would smuggle in control characters.
+        if (complete && extra == 1 && cp >= 0x80 && cp <= 0xFF) out += char(uint8_t(cp));
+        i = k;
+    }
+    return out;
+}
+
+std::string Latin1ToUtf8(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text)
+    {
+        uint8_t c = uint8_t(ch);
+        if (c < 0x80) out += char(c);
+        else
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 std::string GetClipboardText()
 {
-    if (internal::headless || !internal::EnsureVideo() || !SDL_HasClipboardText()) return {};
+    if (internal::headless)
+    {
+        std::lock_guard<std::mutex> guard(clipboardMutex);
+        return scriptedClipboard;
+    }
+    if (!internal::EnsureVideo() || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();
-    std::string out = text ? text : "";
+    std::string out = text ? Utf8ToLatin1(text) : "";
     SDL_free(text);
     return out;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    if (internal::headless)
+    {
+        std::lock_guard<std::mutex> guard(clipboardMutex);
+        scriptedClipboard = text;
+        return;
+    }
+    if (internal::EnsureVideo()) SDL_SetClipboardText(Latin1ToUtf8(text).c_str());
 }
 
 bool OpenURL(const std::string& address)

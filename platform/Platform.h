@@ -185,9 +185,21 @@ int MessageBoxCount();
 // A modal Yes/No question; returns true for Yes. Headless: the scripted answer (default No).
 bool AskYesNo(const std::string& text, const std::string& title);
 void SetScriptedAnswer(bool yes);
-// The system's default beep.
+// The refusal beep: a short tone on the game's audio output when it is open,
+// otherwise nothing is heard. Every call is counted (see BeepCount).
 void Beep();
+// How many beeps were asked for so far (tests check refusals with it).
+int BeepCount();
+// The clipboard's text as 8-bit characters (see Utf8ToLatin1); empty when the
+// clipboard holds no text. Headless: the scripted clipboard.
 std::string GetClipboardText();
+// Puts 8-bit text on the clipboard. Headless: sets the scripted clipboard.
+void SetClipboardText(const std::string& text);
+// The window system's UTF-8 text as the game's 8-bit characters: code points
+// 0-255 keep their value; other code points and malformed bytes are dropped.
+std::string Utf8ToLatin1(const std::string& utf8);
+// The game's 8-bit characters as UTF-8 for the window system.
+std::string Latin1ToUtf8(const std::string& text);
 // Opens an address in the user's browser. The address is handed to the opener as
 // one argument, never through a shell. Returns true when the opener started.
 bool OpenURL(const std::string& address);

@@ -152,22 +152,9 @@ void Translate(const SDL_Event& ev, std::deque<Event>& out)
         break;
     }
     case SDL_TEXTINPUT:
-    {
-        // UTF-8 to 8-bit characters: code points up to 255 pass, others are dropped.
-        const unsigned char* s = reinterpret_cast<const unsigned char*>(ev.text.text);
-        while (*s)
-        {
-            uint32_t cp = *s++;
-            if (cp >= 0xC0 && cp < 0xE0 && (*s & 0xC0) == 0x80) cp = ((cp & 0x1F) << 6) | (*s++ & 0x3F);
-            else if (cp >= 0x80)
-            {
-                while ((*s & 0xC0) == 0x80) s++;
-                continue;
-            }
-            if (cp < 256) out.push_back({MsgChar, cp, 0});
-        }
+        // The game's text is 8-bit: characters beyond that cannot be stored or drawn.
+        for (char c : Utf8ToLatin1(ev.text.text)) out.push_back({MsgChar, uint32_t(uint8_t(c)), 0});
         break;
-    }
     case SDL_MOUSEMOTION: out.push_back({MsgMouseMove, 0, PackPoint(ev.motion.x, ev.motion.y)}); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

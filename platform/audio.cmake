@@ -4,6 +4,7 @@ pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 list(APPEND GLOOB_PLATFORM_SOURCES
   AudioMixer.cpp
   AudioOutput.cpp
+  Beep.cpp
   MusicPlayer.cpp
 )
 list(APPEND GLOOB_PLATFORM_LIBS PkgConfig::OPENMPT)

@@ -9,4 +9,5 @@ gloob_add_tests(gloob_core_tests
   core/test_Profiles.cpp
   core/test_Registry.cpp
   core/test_ValueTypes.cpp
+  core/test_Widgets.cpp
 )
