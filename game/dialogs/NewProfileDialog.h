@@ -13,6 +13,7 @@ class GloobApp;
 class NewProfileDialog final : public Gadget
 {
 public:
+    // The name box takes the keyboard focus at once.
     explicit NewProfileDialog(GloobApp* app);
     ~NewProfileDialog() override;
 
@@ -28,13 +29,17 @@ public:
     float fade = 1;
     float dim = 0;
     bool closing = false;
+    // Set when no profile existed at creation: there is nothing to go back to.
     bool cancelRemoved = false;
     Button okButton;
     Button cancelButton;
     std::unique_ptr<EditBox> nameBox;
 
 private:
-    // Checks the typed name and creates the profile; false when refused.
-    bool TryCreate();
+    // Checks the typed name and creates the profile, or refuses it (a beep
+    // for an empty name, a message for a name already taken).
+    void TryCreate();
+    void StartClosing();
     GloobApp* app;
+    Gadget* previousFocus = nullptr;
 };

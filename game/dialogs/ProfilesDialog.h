@@ -4,6 +4,7 @@
 
 #include "Button.h"
 #include "Gadget.h"
+#include "String.h"
 
 class GloobApp;
 
@@ -28,8 +29,11 @@ public:
     float fade = 1;
     float dim = 0;
     bool closing = false;
+    // Index of the first profile shown.
     int top = 0;
+    // The chosen profile's index, -1 for none.
     int selected = -1;
+    // Set by Cancel: the next change of the profile list ends the dialog.
     bool endOnChange = false;
     Button newButton, deleteButton, acceptButton, cancelButton;
     Button scrollUp, scrollDown;
@@ -38,6 +42,13 @@ public:
 private:
     // Enables the rows that show a profile, disables the others.
     void RefreshRows();
+    // Scrolls so the selected profile is among the rows shown.
+    void FollowSelection();
     void OpenNewProfile();
+    void StartClosing();
+    // The list as a text, to notice a change made behind the manager's flag.
+    String ListSignature() const;
     GloobApp* app;
+    Gadget* previousFocus = nullptr;
+    String lastSignature;
 };

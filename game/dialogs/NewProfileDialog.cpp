@@ -1,0 +1,165 @@
+#include "NewProfileDialog.h"
+
+#include "App.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "EditBox.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "OKDialog.h"
+#include "Platform.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const kFont = "Fonts\\bauhaus9316";
+// The name becomes a folder name: nothing that means something in a path.
+const char* const kRefusedInNames = "~/\\:*?\"<>|.";
+} // namespace
+
+NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
+{
+    debugName = "NewProfileDialog";
+    SetFullScreen();
+    Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
+    okButton.SetRect(280, 405, 108, 41);
+    cancelButton.SetRect(417, 405, 108, 41);
+    for (Button* b : {&okButton, &cancelButton})
+    {
+        b->SetClickSound(select);
+        b->SetTarget(this, true);
+    }
+    if (app && app->profiles.GetCount() == 0)
+    {
+        cancelRemoved = true;
+        cancelButton.RouteMouseLeave(-1, -1);
+        cancelButton.disabled = true;
+        cancelButton.SetRect(-1, -1, 0, 0);
+        okButton.SetRect(348, 405, 104, 31);
+    }
+
+    nameBox = std::make_unique<EditBox>();
+    nameBox->SetRect(280, 323, 246, 37);
+    nameBox->backgroundColor = Color(0, 0, 0, 1);
+    nameBox->textColor = Color(1, 1, 1, 1);
+    nameBox->margin = 6;
+    nameBox->font = app ? app->GetFont(kFont) : nullptr;
+    nameBox->caretWidth = 4;
+    nameBox->caretHeight = 25;
+    nameBox->maxWidthOn = true;
+    nameBox->maxWidth = 195;
+    nameBox->SetRefusedChars(kRefusedInNames);
+    nameBox->capitalizeFirst = true;
+    nameBox->target = this;
+    AddChild(nameBox.get());
+
+    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    nameBox->TakeKeyboardFocus();
+}
+
+NewProfileDialog::~NewProfileDialog()
+{
+    RemoveChild(&okButton);
+    RemoveChild(&cancelButton);
+    RemoveChild(nameBox.get());
+}
+
+int NewProfileDialog::Run()
+{
+    if (app) app->gadgets.Add(this);
+    return DoModal();
+}
+
+void NewProfileDialog::StartClosing()
+{
+    if (closing) return;
+    closing = true;
+    clickThrough = true;
+    if (!gApp) return;
+    Gadget* focus = gApp->keyboardFocus;
+    if (focus && focus != this && focus != nameBox.get()) return;  // someone else has it already
+    if (previousFocus != this && previousFocus != nameBox.get() && DialogLook::IsLiveGadget(previousFocus))
+        previousFocus->TakeKeyboardFocus();
+    else gApp->keyboardFocus = nullptr;
+}
+
+void NewProfileDialog::Notify(void* sender)
+{
+    if (closing) return;
+    if (sender == &cancelButton && !cancelRemoved) StartClosing();
+    else if (sender == &okButton || sender == nameBox.get()) TryCreate();
+}
+
+void NewProfileDialog::OnKeyDown(int key)
+{
+    // The name box holds the focus while typing; these keys reach the dialog
+    // when the focus was left on it.
+    if (closing) return;
+    if (key == platform::VkReturn) TryCreate();
+    else if (key == platform::VkEscape && !cancelRemoved) StartClosing();
+}
+
+void NewProfileDialog::TryCreate()
+{
+    if (!app) return;
+    String name = nameBox->text;
+    name.TrimLeft();
+    name.TrimRight();
+    if (name.empty())
+    {
+        platform::Beep();
+        nameBox->SetText("");
+        nameBox->TakeKeyboardFocus();
+        return;
+    }
+    if (app->profiles.Exists(name))
+    {
+        auto* message = new OKDialog(app, false);
+        message->picture = app->Tex("Textures\\Oops");
+        message->SetText("A profile with this name already exists!  Please choose another name!");
+        message->Run();
+        // The name stays in the box for the player to change.
+        nameBox->TakeKeyboardFocus();
+        return;
+    }
+    app->profiles.AddProfile(name);
+    StartClosing();
+}
+
+void NewProfileDialog::Update()
+{
+    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
+    if (!closing) return;
+    nameBox->backgroundColor.a = fade;
+    nameBox->textColor.a = fade;
+    fade -= DialogLook::kFadeOutStep;
+    if (fade <= 0)
+    {
+        if (InModalLoop()) EndModal(0);
+        Kill();
+    }
+}
+
+void NewProfileDialog::Draw()
+{
+    if (app && !app->dialog) DialogLook::DrawDimLayer(dim, fade);
+    gGraphics.SetAlpha(fade);
+    DialogLook::DrawPanel(app);
+    if (!app) return;
+    float h = DialogLook::PanelHeight(app);
+    Font* font = app->GetFont(kFont);
+    Draw::Centered(app->Tex("Textures\\NewProfile"), 400, h / 2 - 80);
+    const char* prompt = "Enter your name to\ncreate a new profile";
+    Draw::Text(font, prompt, float(400 - int(Draw::TextWidth(font, prompt)) / 2), h / 2 - 25);
+    const Rect& box = nameBox->rect;
+    gGraphics.FillRect(box.x - 4, box.y - 4, box.width + 8, box.height + 8);
+    DialogLook::DrawStripFrame(app->Strip("Textures\\Profiles_Accept"),
+                               DialogLook::StateFrame(okButton.IsHovered(), okButton.down), okButton.rect.x,
+                               okButton.rect.y);
+    if (!cancelRemoved)
+        DialogLook::DrawStripFrame(app->Strip("Textures\\Profiles_Cancel"),
+                                   DialogLook::StateFrame(cancelButton.IsHovered(), cancelButton.down),
+                                   cancelButton.rect.x, cancelButton.rect.y);
+}

@@ -1,0 +1,279 @@
+#include "ProfilesDialog.h"
+
+#include "App.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "NewProfileDialog.h"
+#include "OKDialog.h"
+#include "Platform.h"
+#include "YesNoDialog.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const kFont = "Fonts\\bauhaus9316";
+} // namespace
+
+ProfilesDialog::ProfilesDialog(GloobApp* owner) : app(owner)
+{
+    debugName = "ProfilesDialog";
+    SetFullScreen();
+    Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
+    Sound* click = app ? app->Sfx("sounds\\click") : nullptr;
+    newButton.SetRect(285, 372, 108, 41);
+    deleteButton.SetRect(397, 372, 108, 41);
+    acceptButton.SetRect(285, 415, 108, 41);
+    cancelButton.SetRect(397, 415, 108, 41);
+    for (Button* b : {&newButton, &deleteButton, &acceptButton, &cancelButton})
+    {
+        b->SetClickSound(select);
+        b->SetTarget(this, true);
+    }
+    scrollUp.SetRect(510, 259, 40, 30);
+    scrollDown.SetRect(510, 336, 40, 30);
+    for (Button* b : {&scrollUp, &scrollDown})
+    {
+        b->fireOnPress = true;
+        b->SetClickSound(click);
+        b->SetTarget(this, true);
+    }
+    for (int i = 0; i < kRows; i++)
+    {
+        rows[i].SetRect(277, 273 + 20 * i, 222, 20);
+        rows[i].fireOnPress = true;
+        rows[i].SetTarget(this, true);
+    }
+    selected = app ? app->profiles.GetCurrentIndex() : -1;
+    // The current player is in view even when the list is long.
+    FollowSelection();
+    RefreshRows();
+    lastSignature = ListSignature();
+    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    TakeKeyboardFocus();
+}
+
+ProfilesDialog::~ProfilesDialog()
+{
+    for (Button* b : {&newButton, &deleteButton, &acceptButton, &cancelButton, &scrollUp, &scrollDown})
+        RemoveChild(b);
+    for (Button& row : rows) RemoveChild(&row);
+    if (!app) return;
+    app->profiles.Save();
+    if (app->dialog == this) app->dialog = nullptr;
+    if (app->profiles.GetCurrentIndex() >= 0 || app->IsQuitting()) return;
+    // Never leave the game without a player: ask for one, unless that is
+    // already being asked.
+    for (int i = 0; i < app->gadgets.Count(); i++)
+    {
+        Gadget* g = app->gadgets.GetGadget(i);
+        if (g && !g->IsKilled() && dynamic_cast<NewProfileDialog*>(g)) return;
+    }
+    app->gadgets.Add(new NewProfileDialog(app));
+}
+
+int ProfilesDialog::Run()
+{
+    if (app) app->gadgets.Add(this);
+    TakeKeyboardFocus();
+    int result = DoModal();
+    DialogLook::ReturnKeyboardFocus(this, previousFocus);
+    Kill();
+    return result;
+}
+
+String ProfilesDialog::ListSignature() const
+{
+    if (!app) return String();
+    String s = String::Format("%d|", app->profiles.GetCurrentIndex());
+    for (int i = 0; i < app->profiles.GetCount(); i++) s += app->profiles.GetProfileName(i) + "\n";
+    return s;
+}
+
+void ProfilesDialog::RefreshRows()
+{
+    int count = app ? app->profiles.GetCount() : 0;
+    for (int i = 0; i < kRows; i++)
+    {
+        bool shows = top + i < count;
+        if (!shows) rows[i].RouteMouseLeave(-1, -1);
+        rows[i].disabled = !shows;
+    }
+}
+
+void ProfilesDialog::FollowSelection()
+{
+    if (selected != -1 && selected < top) top = selected;
+    if (selected > top + kRows - 1) top = selected - (kRows - 1);
+}
+
+void ProfilesDialog::OpenNewProfile()
+{
+    if (app) app->gadgets.Add(new NewProfileDialog(app));
+}
+
+void ProfilesDialog::StartClosing()
+{
+    closing = true;
+    clickThrough = true;
+}
+
+void ProfilesDialog::Notify(void* sender)
+{
+    if (closing || !app) return;
+    ProfileManager& profiles = app->profiles;
+    int count = profiles.GetCount();
+    if (sender == &scrollUp && count > 0) selected = std::max(0, selected - 1);
+    if (sender == &scrollDown && count > 0) selected = std::min(count - 1, selected + 1);
+    if (sender == &newButton) OpenNewProfile();
+    if (sender == &cancelButton)
+    {
+        // Without a current player, Cancel cannot leave: it asks for one and
+        // the dialog ends once the player exists.
+        if (profiles.GetCurrentIndex() < 0) OpenNewProfile();
+        else StartClosing();
+        endOnChange = true;
+    }
+    if (sender == &acceptButton)
+    {
+        if (selected >= 0 && selected < count)
+        {
+            profiles.SelectProfile(selected);
+            StartClosing();
+        }
+        else
+        {
+            auto* message = new OKDialog(app, false);
+            message->picture = app->Tex("Textures\\Oops");
+            message->SetText("You don't have a profile selected.  Select the profile you want to use before clicking "
+                             "the accept button.");
+            message->Run();
+        }
+    }
+    if (sender == &deleteButton)
+    {
+        if (selected >= 0 && selected < count)
+        {
+            auto* question = new YesNoDialog(app, false);
+            question->picture = app->Tex("Textures\\AreYouSure");
+            question->SetText("All information and saved games associated with this profile will be removed!  Really "
+                              "delete this profile?");
+            if (question->Run() == 1)
+            {
+                profiles.DeleteProfile(selected);
+                selected = selected > 0 ? selected - 1 : -1;
+                if (selected >= profiles.GetCount()) selected = profiles.GetCount() - 1;
+                top = std::min(top, std::max(0, profiles.GetCount() - kRows));
+            }
+        }
+        else
+        {
+            auto* message = new OKDialog(app, false);
+            message->picture = app->Tex("Textures\\Oops");
+            message->SetText("You don't have a profile selected.  Select the profile you want to remove before "
+                             "clicking the delete button.");
+            message->Run();
+        }
+    }
+    for (int i = 0; i < kRows; i++)
+    {
+        if (sender != &rows[i]) continue;
+        for (int j = 0; j < kRows; j++)
+            if (j != i) rows[j].SetDown(false);
+        selected = top + i;
+        if (app->CurrentMessage() == platform::MsgLButtonDblClk) Notify(&acceptButton);
+        else app->PlaySound("sounds\\click");
+    }
+    FollowSelection();
+}
+
+void ProfilesDialog::OnKeyDown(int key)
+{
+    if (closing) return;
+    if (key == platform::VkReturn) Notify(&acceptButton);
+    else if (key == platform::VkEscape) Notify(&cancelButton);
+    else if (key == platform::VkUp) Notify(&scrollUp);
+    else if (key == platform::VkDown) Notify(&scrollDown);
+}
+
+void ProfilesDialog::Update()
+{
+    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
+    if (app)
+    {
+        // The manager's flag may have been taken by another screen first; the
+        // list itself tells too.
+        String signature = ListSignature();
+        if (app->profiles.listChanged || signature != lastSignature)
+        {
+            app->profiles.listChanged = false;
+            lastSignature = signature;
+            selected = app->profiles.GetCurrentIndex();
+            top = std::min(top, std::max(0, app->profiles.GetCount() - kRows));
+            FollowSelection();
+            RefreshRows();
+            if (endOnChange && InModalLoop()) EndModal(0);
+        }
+    }
+    if (closing)
+    {
+        fade -= DialogLook::kFadeOutStep;
+        if (fade <= 0)
+        {
+            fade = 0;
+            if (InModalLoop()) EndModal(0);
+            else Kill();  // shown without Run: nobody else ends it
+        }
+    }
+}
+
+void ProfilesDialog::Draw()
+{
+    DialogLook::DrawDimLayer(dim, fade);
+    gGraphics.SetAlpha(fade);
+    DialogLook::DrawPanel(app);
+    if (!app) return;
+    float h = DialogLook::PanelHeight(app);
+    Font* font = app->GetFont(kFont);
+    Draw::Centered(app->Tex("Textures\\Profiles"), 390, h / 2 - 80);
+    const char* title = "Choose a Profile";
+    Draw::Text(font, title, float(400 - int(Draw::TextWidth(font, title)) / 2), h / 2 - 45);
+    Draw::TopLeft(app->Tex("Textures\\ProfileBox"), 267, h / 2 - 20);
+
+    const struct
+    {
+        Button* button;
+        const char* strip;
+    } strips[] = {{&newButton, "Textures\\Profiles_New"},       {&deleteButton, "Textures\\Profiles_Delete"},
+                  {&acceptButton, "Textures\\Profiles_Accept"}, {&cancelButton, "Textures\\Profiles_Cancel"},
+                  {&scrollUp, "Textures\\ScrollUp"},            {&scrollDown, "Textures\\ScrollDown"}};
+    for (const auto& s : strips)
+        DialogLook::DrawStripFrame(app->Strip(s.strip), DialogLook::StateFrame(s.button->IsHovered(), s.button->down),
+                                   s.button->rect.x, s.button->rect.y);
+
+    auto highlight = [&](const Button& row) {
+        const Rect& r = row.rect;
+        gGraphics.FillRect(r.x - 5, r.y - 4, r.width + 10, r.height + 3);
+    };
+    for (const Button& row : rows)
+        if (row.IsHovered())
+        {
+            gGraphics.SetColor(0, 0, 0.5f, fade / 2);
+            highlight(row);
+        }
+    if (selected >= top && selected < top + kRows)
+    {
+        gGraphics.SetColor(1, 1, 1, fade / 2);
+        highlight(rows[selected - top]);
+    }
+
+    gGraphics.SetAlpha(fade);
+    gGraphics.PushClip();
+    gGraphics.SetClip(272, 0, 230, 600);
+    for (int i = 0; i < kRows && top + i < app->profiles.GetCount(); i++)
+        Draw::Text(font, app->profiles.GetProfileName(top + i), 277, float(269 + 20 * i));
+    gGraphics.PopClip();
+}
