@@ -1,13 +1,451 @@
 #include "MainMenu.h"
 
+#include "Animator_Light.h"
+#include "ByeByeDialog.h"
+#include "DifficultyDialog.h"
+#include "Draw.h"
+#include "FileUtil.h"
+#include "Font.h"
 #include "GloobApp.h"
+#include "Graphics.h"
+#include "IOBuffer.h"
+#include "Music.h"
+#include "Options.h"
+#include "Platform.h"
+#include "ProfilesDialog.h"
+#include "Random.h"
+#include "Registry.h"
+#include "Sprite.h"
+#include "SpriteStrip.h"
+#include "YesNoDialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const char* const kSettings = "Profiles\\config.cfg";
+const char* const kMenuFont = "Fonts\\bauhaus9336";
+const char* const kBlurbFont = "Fonts\\bauhaus9316";
+const char* const kClickSound = "sounds\\gameselect";
+const char* const kModeHoverSound = "sounds\\hilite";
+const char* const kMenuHoverSound = "sounds\\hilitelow";
+const char* const kProfileHoverSound = "sounds\\click";
+
+// What a saved game begins with (written by the game's save).
+constexpr int32_t kSaveMagic = 48813;
+const char* const kFallbackSaveVersion = "1.24";
+
+// The mode buttons share one plate; their pictures are drawn over it.
+constexpr float kPlateWidth = 200, kPlateHeight = 150;
+// Where the buttons sit, top-left, and their sizes (kept when an image is missing).
+struct Place
+{
+    float x, y, w, h;
+};
+constexpr Place kOptions{10, 420, 117, 80};
+constexpr Place kQuit{673, 420, 117, 80};
+constexpr Place kTrophies{614, 512, 81, 80};
+constexpr Place kHighScores{105, 512, 81, 80};
+constexpr Place kClassic{43, 203, kPlateWidth, kPlateHeight};
+constexpr Place kMindbender{557, 203, kPlateWidth, kPlateHeight};
+constexpr Place kSpeed{195, 361, kPlateWidth, kPlateHeight};
+constexpr Place kZen{408, 361, kPlateWidth, kPlateHeight};
+constexpr Place kBonus{369, 537, 62, 60};
+constexpr Place kChangeProfile{339, 293, 130, 42};
+
+// The pictures of the modes in item order, and their frames of the mode-title strip.
+const char* const kModeIcons[4] = {"Textures\\classicgloob_menu", "Textures\\mindbender_menu",
+                                   "Textures\\speedgloob_menu", "Textures\\zengloob_menu"};
+constexpr int kTitleFrame[6] = {2, 0, 3, 1, -1, 4};
+
+// What each mode is about, under its title in the centre panel (item order).
+const char* const kBlurbs[6] = {
+    "Slide rows and columns to line up three or more gloobs of a colour. Fill the bottle to reach the next level!",
+    "Every puzzle is a picture of gloobs, scrambled by sliding its rows and columns. Slide them back into place!",
+    "Race the clock! The timer bar grows all the time and every pop pushes it back. Let it overflow and a gloob gets locked.",
+    "No clock and no game over. Every full bottle sets a zen spirit free to settle into a picture.",
+    "",
+    "The secret bonus mode. Who knows what the gloobs have in store?",
+};
+constexpr float kBlurbWidth = 250;
+constexpr float kBlurbY = 222;
+
+// The centre panel.
+constexpr float kWelcomeX = 403, kWelcomeY = 175;
+constexpr float kCaptionX = 403, kCaptionY = 245;
+constexpr float kSwirlX = 405, kSwirlY = 245;
+constexpr float kChangeProfileX = 405, kChangeProfileY = 315;
+// The mode's title sits higher than the welcome banner to leave room for its blurb.
+constexpr float kModeTitleX = 403, kModeTitleY = 190;
+
+constexpr float kCaptionFade = 0.05f;
+constexpr float kHaloOpacity = 0.5f;
+constexpr float kSwirlOpacity = 0.6f;
+
+// The ring of light that reveals the bonus button.
+constexpr int kRingStepDegrees = 15;
+constexpr float kRingSpeeds[3] = {5, 3, 2};
+constexpr int kRingSpread = 50;
+} // namespace
 
 MainMenu::MainMenu(GloobApp* owner) : app(owner)
 {
     debugName = "MainMenu";
     SetFullScreen();
+    if (app)
+        if (Music* music = app->GetMusic()) music->PlaySong("Main Menu Theme", true);
+
+    Sound* click = app ? app->Sfx(kClickSound) : nullptr;
+    Sound* modeHover = app ? app->Sfx(kModeHoverSound) : nullptr;
+    Sound* menuHover = app ? app->Sfx(kMenuHoverSound) : nullptr;
+    auto build = [&](Button& b, const Place& at, const char* image, Sound* hover) {
+        b.SetRect(at.x, at.y, at.w, at.h);
+        b.Setup(this, app && image ? app->Strip(image) : nullptr, at.x, at.y, click, hover);
+    };
+    build(optionsButton, kOptions, "Textures\\OptionsButton", menuHover);
+    build(quitButton, kQuit, "Textures\\QuitButton", menuHover);
+    build(trophyButton, kTrophies, "Textures\\TrophyRoomButton", menuHover);
+    build(highScoresButton, kHighScores, "Textures\\HighScoresButton", menuHover);
+    build(classicButton, kClassic, "Textures\\GameButton", modeHover);
+    build(mindbenderButton, kMindbender, "Textures\\GameButton", modeHover);
+    build(speedButton, kSpeed, "Textures\\GameButton", modeHover);
+    build(zenButton, kZen, "Textures\\GameButton", modeHover);
+    // The change-profile picture belongs to the welcome panel; the button is its hot spot.
+    build(profileButton, kChangeProfile, nullptr, app ? app->Sfx(kProfileHoverSound) : nullptr);
+    bonusButton.SetRect(kBonus.x, kBonus.y, kBonus.w, kBonus.h);
+    if (app && app->begloobedUnlocked) RevealBonus(false);
+
+    for (int i = 0; i < 4; i++)
+    {
+        haloAngle[i] = float(gRandom.Get(360));
+        float v = gRandom.GetFloat(true) * 0.5f;
+        haloSpeed[i] = std::copysign((0.5f + std::fabs(v)) * 0.03f, v);
+    }
+    RefreshProfile();
 }
 
-MainMenu::~MainMenu() = default;
+MainMenu::~MainMenu()
+{
+    for (Button* b : {&optionsButton, &quitButton, &trophyButton, &highScoresButton, &classicButton, &mindbenderButton,
+                      &speedButton, &zenButton, &bonusButton, &profileButton})
+        RemoveChild(b);
+    effects.DeleteAll();
+}
 
-bool MainMenu::SavedGameUsable(const std::string&) { return false; }
+// ---------------------------------------------------------------------------
+// Saved games and the profile caption
+
+bool MainMenu::SavedGameUsable(const std::string& path)
+{
+    if (!FileExists(path)) return false;
+    IOBuffer in;
+    bool usable = false;
+    if (in.LoadFromFile(path))
+    {
+        int32_t magic = in.ReadInt();
+        // The version is stored with its length (counting the closing zero):
+        // a file cut short inside it is as unusable as a wrong one.
+        int lengthAt = in.Position();
+        String version = in.ReadString();
+        bool complete = !in.PastEnd() && in.Position() == lengthAt + 4 + int(version.size()) + 1;
+        const char* expected = TheApp() ? TheApp()->saveVersion : kFallbackSaveVersion;
+        usable = magic == kSaveMagic && complete && EqualsNoCase(version, expected);
+    }
+    if (!usable) platform::RemoveFile(path);
+    return usable;
+}
+
+std::string MainMenu::FitCaption(const Font* font, const std::string& name, int maxWidth)
+{
+    if (!font) return name;
+    int total = 0;
+    for (char c : name) total += font->CharWidth(static_cast<unsigned char>(c));
+    if (total <= maxWidth) return name;
+    int used = 0;
+    size_t keep = 0;
+    for (; keep < name.size(); keep++)
+    {
+        int w = font->CharWidth(static_cast<unsigned char>(name[keep]));
+        if (used + w > maxWidth) break;
+        used += w;
+    }
+    return name.substr(0, keep) + "~";
+}
+
+void MainMenu::RefreshProfile()
+{
+    if (!app) return;
+    captionSource = app->profiles.GetCurrentName();
+    captionSourceNew = app->profiles.currentIsNew;
+    welcome = app->Tex(captionSourceNew ? "textures\\mainmenuwelcome" : "textures\\mainmenuwelcomeback");
+    caption = FitCaption(app->GetFont(kMenuFont), captionSource);
+}
+
+// ---------------------------------------------------------------------------
+// Animation
+
+Button* MainMenu::ModeButton(int item)
+{
+    switch (item)
+    {
+    case kClassicItem: return &classicButton;
+    case kMindbenderItem: return &mindbenderButton;
+    case kSpeedItem: return &speedButton;
+    case kZenItem: return &zenButton;
+    default: return nullptr;
+    }
+}
+
+int MainMenu::HoveredItem()
+{
+    for (int item = 0; item < 4; item++)
+        if (ModeButton(item)->IsHovered()) return item;
+    if (bonusShown && bonusButton.IsHovered()) return kBonusItem;
+    return kWelcomeItem;
+}
+
+void MainMenu::RevealBonus(bool withRing)
+{
+    if (bonusShown) return;
+    bonusShown = true;
+    Sound* click = app ? app->Sfx(kClickSound) : nullptr;
+    Sound* hover = app ? app->Sfx(kModeHoverSound) : nullptr;
+    bonusButton.Setup(this, app ? app->Strip("Textures\\bonus\\secretbutton") : nullptr, kBonus.x, kBonus.y, click,
+                      hover);
+    if (!withRing) return;
+    const float cx = kBonus.x + kBonus.w / 2, cy = kBonus.y + kBonus.h / 2;
+    const Color warm(1, 0.95f, 0.6f, 1);
+    for (int degrees = 0; degrees < 360; degrees += kRingStepDegrees)
+    {
+        const float dx = Draw::SinDeg(float(degrees)), dy = -Draw::CosDeg(float(degrees));
+        for (float speed : kRingSpeeds)
+        {
+            const float push = float(gRandom.Get(kRingSpread));
+            auto* light = new Animator_Light(cx + dx * push, cy + dy * push, Point(dx * speed, dy * speed), warm);
+            light->size = 0.5f;
+            effects.Add(light);
+        }
+    }
+    if (app) app->PlaySound("Sounds\\flash");
+}
+
+void MainMenu::Update()
+{
+    effects.Update();
+    for (int i = 0; i < 4; i++) haloAngle[i] = std::fmod(haloAngle[i] + haloSpeed[i] + 360.0f, 360.0f);
+    frame++;
+
+    if (app)
+    {
+        // The bonus mode can be unlocked while the menu is up; the profile can
+        // change under a dialog that closes after this menu asked for it.
+        if (app->begloobedUnlocked && !bonusShown) RevealBonus(true);
+        if (app->profiles.GetCurrentName() != captionSource || app->profiles.currentIsNew != captionSourceNew)
+            RefreshProfile();
+    }
+
+    int wanted = HoveredItem();
+    if (wanted != shownItem)
+    {
+        captionAlpha -= kCaptionFade;
+        if (captionAlpha <= 0)
+        {
+            captionAlpha = 0;
+            shownItem = wanted;
+        }
+    }
+    else captionAlpha = std::min(1.0f, captionAlpha + kCaptionFade);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void MainMenu::DrawCaption(int item)
+{
+    if (!app) return;
+    if (item == kWelcomeItem)
+    {
+        Draw::Centered(welcome, kWelcomeX, kWelcomeY);
+        gGraphics.PushColor();
+        gGraphics.SetColor(1, 1, 1, captionAlpha * kSwirlOpacity);
+        Draw::Centered(app->Tex("Textures\\bonus\\secretswirl"), kSwirlX, kSwirlY, 1, float(frame) * 0.2f);
+        gGraphics.PopColor();
+        if (Font* font = app->GetFont(kMenuFont))
+        {
+            const float x = float(int(kCaptionX - Draw::TextWidth(font, caption) / 2));
+            const float y = float(int(kCaptionY - Draw::TextHeight(font) / 2));
+            gGraphics.PushColor();
+            gGraphics.SetColor(0.1f, 0.02f, 0.25f, captionAlpha * 0.6f);
+            Draw::Text(font, caption, x + 2, y + 2);
+            gGraphics.PopColor();
+            Draw::Text(font, caption, x, y);
+        }
+        gGraphics.PushColor();
+        if (profileButton.IsHovered()) gGraphics.SetColor(1, 1, 0.5f, captionAlpha);
+        Draw::Centered(app->Tex("Textures\\ChangeProfile"), kChangeProfileX, kChangeProfileY);
+        gGraphics.PopColor();
+        return;
+    }
+    Draw::Centered(app->Strip("Textures\\gamemodetitle"), kTitleFrame[item], kModeTitleX, kModeTitleY);
+    Font* font = app->GetFont(kBlurbFont);
+    if (!font) return;
+    String lines = font->WrapText(kBlurbs[item], kBlurbWidth);
+    float y = kBlurbY;
+    size_t start = 0;
+    while (start <= lines.size())
+    {
+        size_t end = lines.find('\n', start);
+        std::string line = lines.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        Draw::Text(font, line, float(int(kModeTitleX - Draw::TextWidth(font, line) / 2)), y);
+        y += Draw::TextHeight(font);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}
+
+void MainMenu::Draw()
+{
+    if (!app) return;
+    Draw::TopLeft(app->Tex("Textures\\MainMenuBackground"), 0, 0);
+
+    // A slowly turning glare behind each mode plate.
+    gGraphics.SetAlpha(kHaloOpacity);
+    for (int item = 0; item < 4; item++)
+    {
+        const Rect& r = ModeButton(item)->GetRect();
+        float turn = gGraphics.IsSafeMode() ? 0 : haloAngle[item];
+        Draw::Centered(app->Tex("Textures\\wonderglare"), r.x + r.width / 2, r.y + r.height / 2, 1, turn);
+    }
+
+    gGraphics.SetAlpha(captionAlpha);
+    DrawCaption(shownItem);
+    gGraphics.ResetColor();
+}
+
+void MainMenu::DrawOverlay()
+{
+    if (!app) return;
+    for (int item = 0; item < 4; item++)
+    {
+        const Rect& r = ModeButton(item)->GetRect();
+        Draw::Centered(app->Tex(kModeIcons[item]), r.x + r.width / 2, r.y + r.height / 2);
+    }
+    effects.Draw();
+}
+
+// ---------------------------------------------------------------------------
+// Choices
+
+bool MainMenu::TutorialSwitchedOff() const
+{
+    Registry settings;
+    settings.Load(DataPath(kSettings));
+    bool skip = settings.GetBool("SkipTutorial");
+    settings.readOnly = true;
+    return skip;
+}
+
+void MainMenu::StartTutorial()
+{
+    tutorialRequested = true;
+    // The how-to-play tutorial, in its normal form, is created and started here once it exists.
+}
+
+bool MainMenu::AskContinue()
+{
+    auto* ask = new YesNoDialog(app, true);
+    ask->SetText("Would you like to continue your saved game?");
+    ask->picture = app->Tex("Textures\\ContinueDialog");
+    return ask->Run() == 1;
+}
+
+bool MainMenu::AskNewGame(Difficulty& difficulty)
+{
+    bool skipTutorial = TutorialSwitchedOff();
+    auto* ask = new DifficultyDialog(app);
+    int answer = ask->Run();
+    if (app->IsQuitting()) return false;
+    difficulty = answer == 1 ? Difficulty::Expert : Difficulty::Casual;
+    if (!skipTutorial)
+    {
+        // The tutorial appears under the closing question: no second dimming over it.
+        ask->dimLayer = false;
+        StartTutorial();
+    }
+    return true;
+}
+
+void MainMenu::StartScreen(int transitionType)
+{
+    RouteMouseLeave(-1, -1);
+    disabled = true;
+    app->StartTransition(transitionType);
+}
+
+void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, int transitionType)
+{
+    app->SelectMode(mode, difficulty, resume);
+    StartScreen(transitionType);
+}
+
+void MainMenu::Notify(void* sender)
+{
+    if (!app || disabled) return;
+    {
+        Registry settings;
+        settings.Load(DataPath(kSettings));
+        settings.SetBool("AllowTrophies", true);
+        settings.Close();
+    }
+
+    if (sender == &quitButton)
+    {
+        (new ByeByeDialog(app, true))->Run();
+        return;
+    }
+    if (sender == &optionsButton)
+    {
+        auto* options = new Options(app);
+        app->gadgets.Add(options);
+        app->dialog = options;
+        return;
+    }
+    if (sender == &profileButton)
+    {
+        auto* profiles = new ProfilesDialog(app);
+        app->dialog = profiles;
+        profiles->Run();
+        if (!app->IsQuitting()) RefreshProfile();
+        return;
+    }
+
+    app->resume = false;
+    app->difficulty = Difficulty::Casual;
+    tutorialRequested = false;
+
+    if (sender == &bonusButton && bonusShown) StartGame(GameMode::Begloobed, Difficulty::Casual, false, 0);
+    else if (sender == &classicButton || sender == &speedButton)
+    {
+        const bool classic = sender == &classicButton;
+        String path = app->profiles.GetProfileFile(classic ? "SAVEGAME-GLOOBPUZZLE.DAT" : "SAVEGAME-SPEEDGLOOB.DAT");
+        bool resume = SavedGameUsable(path) && AskContinue();
+        if (app->IsQuitting()) return;
+        Difficulty difficulty = Difficulty::Casual;
+        if (!resume && !AskNewGame(difficulty)) return;
+        StartGame(classic ? GameMode::Classic : GameMode::Speed, difficulty, resume, classic ? 0 : 2);
+    }
+    else if (sender == &zenButton)
+    {
+        bool resume = SavedGameUsable(app->profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
+        if (!TutorialSwitchedOff()) StartTutorial();
+        StartGame(GameMode::Zen, Difficulty::Casual, resume, 1);
+    }
+    else if (sender == &mindbenderButton)
+    {
+        bool resume = SavedGameUsable(app->profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
+        StartGame(GameMode::Mindbender, Difficulty::Casual, resume, 3);
+    }
+    else if (sender == &trophyButton) StartScreen(6);
+    else if (sender == &highScoresButton) StartScreen(5);
+}

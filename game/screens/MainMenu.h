@@ -1,23 +1,97 @@
 // The hub screen: the four game modes, the bonus mode once unlocked, high
-// scores, trophies, options, the player's profile and quitting.
+// scores, trophies, options, the player's profile and quitting. Before a game
+// starts it offers to continue a saved game, asks for the difficulty (Classic
+// and Speed) and calls for the tutorial unless the player switched it off;
+// then it sets the game-mode flags and starts the screen transition.
 #pragma once
 
+#include "Button.h"
 #include "Gadget.h"
+#include "GameMode.h"
+#include "ObjectManager.h"
 
 #include <string>
 
+class Font;
 class GloobApp;
+class Sprite;
 
-class MainMenu : public Gadget
+class MainMenu final : public Gadget
 {
 public:
+    // Starts the menu tune and builds the buttons, the welcome panel and the halos.
     explicit MainMenu(GloobApp* app);
     ~MainMenu() override;
+
+    void Update() override;
+    void Draw() override;
+    void DrawOverlay() override;
+    void Notify(void* sender) override;
 
     // Whether the saved game at the path can be continued (right magic and
     // version); an unusable file is deleted.
     static bool SavedGameUsable(const std::string& path);
+    // The name as the welcome panel shows it: cut with "~" when its characters
+    // are together wider than `maxWidth` in the font.
+    static std::string FitCaption(const Font* font, const std::string& name, int maxWidth = kCaptionWidth);
+
+    // The captions over the centre panel: one per mode button, the bonus mode, and the welcome panel.
+    enum Item
+    {
+        kClassicItem = 0,
+        kMindbenderItem = 1,
+        kSpeedItem = 2,
+        kZenItem = 3,
+        kWelcomeItem = 4,
+        kBonusItem = 5,
+    };
+    static constexpr int kCaptionWidth = 224;
+
+    const std::string& ProfileCaption() const { return caption; }
+    // The caption now drawn and its opacity (it fades out and in when the pointer moves on).
+    int ShownItem() const { return shownItem; }
+    float CaptionAlpha() const { return captionAlpha; }
+    bool BonusShown() const { return bonusShown; }
+    // Whether the last game chosen here called for the how-to-play tutorial.
+    bool TutorialRequested() const { return tutorialRequested; }
+    int EffectCount() const { return effects.Count(); }
+    // Reloads the welcome picture and the name after a change of player.
+    void RefreshProfile();
+
+    Button optionsButton, quitButton, trophyButton, highScoresButton;
+    Button classicButton, mindbenderButton, speedButton, zenButton;
+    Button bonusButton, profileButton;
 
 protected:
     GloobApp* app;
+
+private:
+    // The mode buttons in item order.
+    Button* ModeButton(int item);
+    int HoveredItem();
+    // Shows the bonus button; with the ring, bursts of light fly out of it.
+    void RevealBonus(bool withRing);
+    // The difficulty question and, unless switched off, the tutorial; false
+    // when the program is quitting meanwhile.
+    bool AskNewGame(Difficulty& difficulty);
+    bool AskContinue();
+    bool TutorialSwitchedOff() const;
+    void StartTutorial();
+    void StartGame(GameMode mode, Difficulty difficulty, bool resume, int transitionType);
+    void StartScreen(int transitionType);
+    // The caption of the hovered item, or the welcome panel.
+    void DrawCaption(int item);
+
+    Sprite* welcome = nullptr;
+    std::string caption;
+    std::string captionSource;
+    bool captionSourceNew = false;
+    ObjectManager effects;
+    float haloAngle[4] = {};
+    float haloSpeed[4] = {};
+    float captionAlpha = 1;
+    int shownItem = kWelcomeItem;
+    int frame = 0;
+    bool bonusShown = false;
+    bool tutorialRequested = false;
 };

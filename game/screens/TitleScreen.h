@@ -3,21 +3,51 @@
 // first start, to a new player and a first game).
 #pragma once
 
+#include "Button.h"
 #include "Gadget.h"
+#include "ObjectManager.h"
+#include "Point.h"
+#include "Sprite.h"
 
 class GloobApp;
 
-class TitleScreen : public Gadget
+class TitleScreen final : public Gadget
 {
 public:
+    // Loads its own pictures: it shows while the game's resources still load.
     explicit TitleScreen(GloobApp* app);
+    // Deletes the title animation; from now on the game keeps running in the background.
     ~TitleScreen() override;
 
     // Loading is complete: the play button takes its place.
     void LoadingDone();
     bool IsLoaded() const { return loaded; }
 
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+
+    // The share of the resources loaded, 0..1, as the bar shows it (1 once the loader has stopped).
+    float Progress() const;
+    // How strongly the play word trembles right now (3.5 when the pointer arrives, falling to 0).
+    float Glow() const { return glow; }
+    int EffectCount() const { return effects.Count(); }
+
+    // Off screen with no size until loading is done, so it cannot be clicked.
+    Button playButton;
+
 protected:
     GloobApp* app;
     bool loaded = false;
+
+private:
+    void StartFirstGame();
+
+    Sprite title, titleWord, loadingWord, playWord, outline, bar, barBack;
+    ObjectManager effects;
+    float glow = 0;
+    bool wasHovered = false;
+    bool spawnOutline = true;
+    // This update's tremble of the play word (drawing must not draw random numbers).
+    Point jitter;
 };
