@@ -1,0 +1,426 @@
+// The title screen and the main menu, headless: saved-game checks, the
+// profile caption, the bonus button, the settings a click writes and reads,
+// and the ways from the title and the menu into a game. Dialogs are answered
+// by a script of input steps, as a player would answer them.
+#include "DifficultyDialog.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "IOBuffer.h"
+#include "MainMenu.h"
+#include "Registry.h"
+#include "ScriptRunner.h"
+#include "TestSupport.h"
+#include "TitleScreen.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace
+{
+// A saved game's opening as the game writes it, and an arbitrary tail.
+std::string SaveWith(int32_t magic, const std::string& version)
+{
+    IOBuffer out;
+    out.WriteInt(magic);
+    out.WriteString(version);
+    out.WriteBool(false);
+    out.WriteInt(12345);
+    return std::string(reinterpret_cast<const char*>(out.Data()), size_t(out.Size()));
+}
+
+// Centres of the menu's buttons and of the dialogs' answers on the screen.
+constexpr int kClassicX = 143, kClassicY = 278;
+constexpr int kSpeedX = 295, kSpeedY = 436;
+constexpr int kZenX = 508, kZenY = 436;
+constexpr int kHighScoresX = 145, kHighScoresY = 552;
+constexpr int kBonusX = 400, kBonusY = 567;
+constexpr int kPlayX = 400, kPlayY = 476;
+constexpr int kYesX = 323, kYesY = 406;
+} // namespace
+
+class ScreensTest : public HeadlessTest
+{
+protected:
+    void TearDown() override
+    {
+        app.reset();
+        HeadlessTest::TearDown();
+    }
+
+    // Starts the application (title screen showing). The script's steps are
+    // played as its updates come; a late quit ends any dialog a step missed.
+    void Start(const std::string& script = "")
+    {
+        LaunchOptions options;
+        options.headless = true;
+        options.silent = true;
+        options.dataFolder = data.path;
+        if (!script.empty())
+        {
+            auto runner = std::make_shared<ScriptRunner>();
+            std::string error;
+            ASSERT_TRUE(runner->Parse(script + "\n3000 quit\n", error)) << error;
+            options.script = runner;
+        }
+        app = std::make_unique<GloobApp>(options);
+        app->Startup();
+    }
+
+    MainMenu* OpenMenu()
+    {
+        app->GoToMainMenu();
+        return static_cast<MainMenu*>(app->mainMenu);
+    }
+
+    TitleScreen* Title() { return static_cast<TitleScreen*>(app->titleScreen); }
+
+    // Runs updates until the condition holds (checked after the input of each
+    // update, before the screen transition moves on); false when it never did.
+    bool RunUntil(const std::function<bool()>& done, int limit = 2000)
+    {
+        for (int i = 0; i < limit && !app->IsQuitting(); i++)
+        {
+            app->Update();
+            if (done()) return true;
+            app->GameUpdate();
+        }
+        return done();
+    }
+
+    void Click(int x, int y)
+    {
+        app->MouseMove(x, y);
+        app->MouseDown(x, y, -1);
+        app->MouseUp(x, y, -1);
+    }
+
+    std::string Setting(const std::string& key)
+    {
+        Registry settings;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        settings.readOnly = true;
+        return settings.Has(key) ? std::string(settings.GetString(key)) : std::string("(absent)");
+    }
+
+    void SetSetting(const std::string& key, bool value)
+    {
+        Registry settings;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        settings.SetBool(key, value);
+        settings.Close();
+    }
+
+    // The current player's saved game of that name, as a real path.
+    std::string SaveFile(const char* name) { return platform::ResolvePath(app->profiles.GetProfileFile(name)); }
+
+    // A font with simple widths (capitals 20, small letters 8, the space 6
+    // and "~" 12) in place of one of the game's fonts.
+    void WriteFont(const std::string& name)
+    {
+        std::string chars, widths;
+        auto add = [&](char c, int w) {
+            chars += std::string(chars.empty() ? "" : ", ") + "'" + c + "'";
+            widths += std::string(widths.empty() ? "" : ", ") + std::to_string(w);
+        };
+        for (char c = 'A'; c <= 'Z'; c++) add(c, 20);
+        for (char c = 'a'; c <= 'z'; c++) add(c, 8);
+        add(' ', 6);
+        add('~', 12);
+        WriteFileText(data / ("Fonts/" + name + ".txt"),
+                      "Define CharList (" + chars + ")\r\nDefine WidthList (" + widths + ")\r\n");
+    }
+
+    std::unique_ptr<GloobApp> app;
+};
+
+// ---------------------------------------------------------------------------
+// Saved games
+
+TEST_F(ScreensTest, SavedGameUsableAcceptsOnlyACompleteSaveOfThisVersionAndDeletesTheRest)
+{
+    Start();
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool usable;
+    };
+    const std::string good = SaveWith(48813, "1.24");
+    const Case cases[] = {
+        {"this version", good, true},
+        {"another magic", SaveWith(48812, "1.24"), false},
+        {"another version", SaveWith(48813, "1.23"), false},
+        {"a longer version", SaveWith(48813, "1.245"), false},
+        {"empty", "", false},
+        {"cut inside the magic", good.substr(0, 3), false},
+        {"magic only", good.substr(0, 4), false},
+        {"cut inside the version", good.substr(0, 10), false},
+        {"version without its closing zero", good.substr(0, 12), false},
+        {"version and nothing after it", good.substr(0, 13), true},
+    };
+    const std::string path = SaveFile("SAVEGAME-GLOOBPUZZLE.DAT");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteFileText(path, c.bytes);
+        ASSERT_TRUE(FileExists(path));
+        EXPECT_EQ(MainMenu::SavedGameUsable(path), c.usable);
+        EXPECT_EQ(FileExists(path), c.usable) << "a usable save is kept, any other is deleted";
+    }
+    platform::RemoveFile(path);
+    EXPECT_FALSE(MainMenu::SavedGameUsable(path));
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(ScreensTest, SavedGameVersionIsComparedWithoutLetterCase)
+{
+    Start();
+    app->saveVersion = "1.24b";
+    const std::string path = SaveFile("SAVEGAME-SPEEDGLOOB.DAT");
+    WriteFileText(path, SaveWith(48813, "1.24B"));
+    EXPECT_TRUE(MainMenu::SavedGameUsable(path));
+    WriteFileText(path, SaveWith(48813, "1.24c"));
+    EXPECT_FALSE(MainMenu::SavedGameUsable(path));
+}
+
+// ---------------------------------------------------------------------------
+// The welcome panel
+
+TEST_F(ScreensTest, ProfileCaptionIsCutWithATildePast224Units)
+{
+    WriteFont("bauhaus9336");
+    Start();
+    app->Load();
+    Font* font = app->GetFont("Fonts\\bauhaus9336");
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->CharWidth('W'), 20);
+    auto width = [&](const std::string& text) {
+        int sum = 0;
+        for (char c : text) sum += font->CharWidth(static_cast<unsigned char>(c));
+        return sum;
+    };
+    struct Case
+    {
+        std::string name, shown;
+    };
+    const std::string fits = std::string(8, 'W') + std::string(8, 'a');  // 160 + 64: exactly 224
+    const Case cases[] = {
+        {"Bob", "Bob"},
+        {"", ""},
+        {fits, fits},
+        {fits + "b", fits + "~"},
+        {std::string(11, 'W') + "x", std::string(11, 'W') + "~"},  // 220 + 8
+        {std::string(12, 'W'), std::string(11, 'W') + "~"},
+        {"Maximiliana Wilhelmina Oppenheimer", "Maximiliana Wilhelmina O~"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string shown = MainMenu::FitCaption(font, c.name);
+        EXPECT_EQ(shown, c.shown);
+        if (shown != c.name)
+        {
+            // Cut after the last character that still fits.
+            std::string kept = shown.substr(0, shown.size() - 1);
+            EXPECT_LE(width(kept), 224);
+            EXPECT_GT(width(c.name.substr(0, kept.size() + 1)), 224);
+        }
+    }
+
+    // The menu shows the current player's name that way, and follows a change of player.
+    app->profiles.AddProfile("Maximiliana Wilhelmina Oppenheimer");
+    MainMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->ProfileCaption(), "Maximiliana Wilhelmina O~");
+    app->profiles.AddProfile("Ann");
+    RunUntil([] { return false; }, 1);
+    EXPECT_EQ(menu->ProfileCaption(), "Ann");
+}
+
+// ---------------------------------------------------------------------------
+// The bonus mode
+
+TEST_F(ScreensTest, BonusButtonIsPresentOnlyOnceUnlocked)
+{
+    Start();
+    app->profiles.AddProfile("Ann");
+    MainMenu* menu = OpenMenu();
+    RunUntil([] { return false; }, 2);
+    EXPECT_FALSE(menu->BonusShown());
+    EXPECT_FALSE(menu->Children()->Contains(&menu->bonusButton));
+    // Where it would be, a click does nothing.
+    Click(kBonusX, kBonusY);
+    EXPECT_FALSE(app->InTransition());
+    EXPECT_NE(Setting("AllowTrophies"), "true") << "no button took the click";
+
+    // Unlocked while the menu is up: it appears with a ring of 24 x 3 lights.
+    app->UnlockBegloobed();
+    RunUntil([] { return false; }, 1);
+    EXPECT_TRUE(menu->BonusShown());
+    EXPECT_TRUE(menu->Children()->Contains(&menu->bonusButton));
+    EXPECT_EQ(menu->EffectCount(), 72);
+
+    // A menu built after the unlock shows it at once, without the ring, and it starts the bonus game.
+    menu = OpenMenu();
+    RunUntil([] { return false; }, 2);
+    EXPECT_TRUE(menu->BonusShown());
+    EXPECT_EQ(menu->EffectCount(), 0);
+    Click(kBonusX, kBonusY);
+    EXPECT_TRUE(app->InTransition());
+    EXPECT_EQ(app->mode, GameMode::Begloobed);
+    EXPECT_FALSE(app->resume);
+}
+
+// ---------------------------------------------------------------------------
+// Settings a choice writes and reads
+
+TEST_F(ScreensTest, AnyChoiceAllowsTrophiesAndTheMenuTakesNoClickDuringTheTransition)
+{
+    Start();
+    app->profiles.AddProfile("Ann");
+    SetSetting("AllowTrophies", false);
+    MainMenu* menu = OpenMenu();
+    RunUntil([] { return false; }, 2);
+    Click(kHighScoresX, kHighScoresY);
+    EXPECT_EQ(Setting("AllowTrophies"), "true");
+    ASSERT_TRUE(app->InTransition());
+    EXPECT_TRUE(menu->disabled);
+    EXPECT_FALSE(menu->highScoresButton.IsHovered()) << "the menu let go of the pointer";
+
+    // A second choice while the screen changes is ignored.
+    SetSetting("AllowTrophies", false);
+    Click(kZenX, kZenY);
+    EXPECT_EQ(Setting("AllowTrophies"), "false");
+    EXPECT_NE(app->mode, GameMode::Zen);
+}
+
+TEST_F(ScreensTest, ZenResumesAUsableSaveWithoutAskingAndCallsForTheTutorialUnlessSkipped)
+{
+    for (bool skip : {false, true})
+    {
+        SCOPED_TRACE(skip ? "SkipTutorial on" : "SkipTutorial off");
+        Start();
+        app->profiles.AddProfile("Ann");
+        SetSetting("SkipTutorial", skip);
+        WriteFileText(SaveFile("SAVEGAME-ZENGLOOB.DAT"), SaveWith(48813, "1.24"));
+        MainMenu* menu = OpenMenu();
+        RunUntil([] { return false; }, 2);
+        Click(kZenX, kZenY);
+        ASSERT_TRUE(app->InTransition()) << "no question stood in the way";
+        EXPECT_EQ(app->mode, GameMode::Zen);
+        EXPECT_TRUE(app->resume);
+        EXPECT_EQ(menu->TutorialRequested(), !skip);
+        app.reset();
+    }
+}
+
+TEST_F(ScreensTest, NewClassicGameAsksTheDifficultyAndCallsForTheTutorialUnlessSkipped)
+{
+    for (bool skip : {false, true})
+    {
+        SCOPED_TRACE(skip ? "SkipTutorial on" : "SkipTutorial off");
+        // Classic, then Expert once the question has slid in.
+        Start("5 click " + std::to_string(kClassicX) + " " + std::to_string(kClassicY) + "\n80 click " +
+              std::to_string(int(DifficultyDialog::kExpertX)) + " " + std::to_string(int(DifficultyDialog::kButtonY)));
+        app->profiles.AddProfile("Ann");
+        SetSetting("SkipTutorial", skip);
+        MainMenu* menu = OpenMenu();
+        ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
+        ASSERT_EQ(app->mainMenu, menu);
+        EXPECT_EQ(app->mode, GameMode::Classic);
+        EXPECT_EQ(app->difficulty, Difficulty::Expert);
+        EXPECT_FALSE(app->resume);
+        EXPECT_EQ(menu->TutorialRequested(), !skip);
+        app.reset();
+    }
+}
+
+TEST_F(ScreensTest, SpeedWithAUsableSaveAsksToContinueAndABrokenSaveStartsFresh)
+{
+    // A usable save: Yes continues it, with no difficulty question and no tutorial.
+    Start("5 click " + std::to_string(kSpeedX) + " " + std::to_string(kSpeedY) + "\n80 click " +
+          std::to_string(kYesX) + " " + std::to_string(kYesY));
+    app->profiles.AddProfile("Ann");
+    WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), SaveWith(48813, "1.24"));
+    MainMenu* menu = OpenMenu();
+    ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
+    EXPECT_EQ(app->mode, GameMode::Speed);
+    EXPECT_TRUE(app->resume);
+    EXPECT_FALSE(menu->TutorialRequested());
+    EXPECT_TRUE(FileExists(SaveFile("SAVEGAME-SPEEDGLOOB.DAT")));
+    app.reset();
+
+    // A save of another version: deleted, and the click lands on the difficulty
+    // question (Casual sits where Yes would be) instead.
+    Start("5 click " + std::to_string(kSpeedX) + " " + std::to_string(kSpeedY) + "\n80 click " +
+          std::to_string(int(DifficultyDialog::kCasualX)) + " " + std::to_string(int(DifficultyDialog::kButtonY)));
+    app->profiles.AddProfile("Ann");
+    WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), SaveWith(48813, "1.20"));
+    OpenMenu();
+    ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
+    EXPECT_EQ(app->mode, GameMode::Speed);
+    EXPECT_FALSE(app->resume);
+    EXPECT_EQ(app->difficulty, Difficulty::Casual);
+    EXPECT_FALSE(FileExists(SaveFile("SAVEGAME-SPEEDGLOOB.DAT")));
+}
+
+// ---------------------------------------------------------------------------
+// The title screen
+
+TEST_F(ScreensTest, PlayButtonCannotBeClickedBeforeLoadingIsDoneEvenWithTheBarFull)
+{
+    Start();
+    app->profiles.AddProfile("Ann");
+    TitleScreen* title = Title();
+    ASSERT_NE(title, nullptr);
+    RunUntil([] { return false; }, 2);
+    // The loader has stopped, so the bar shows full and the play word is up.
+    EXPECT_FLOAT_EQ(title->Progress(), 1.0f);
+    Click(kPlayX, kPlayY);
+    RunUntil([] { return false; }, 2);
+    EXPECT_EQ(app->titleScreen, title);
+    EXPECT_EQ(app->mainMenu, nullptr);
+
+    title->LoadingDone();
+    Click(kPlayX, kPlayY);
+    EXPECT_NE(app->mainMenu, nullptr) << "with a player, the play button goes straight to the menu";
+    EXPECT_FALSE(app->InTransition());
+    EXPECT_EQ(app->titleScreen, nullptr);
+}
+
+TEST_F(ScreensTest, FirstStartAsksForANameAndStartsACasualClassicGame)
+{
+    WriteFont("bauhaus9316");  // the name box takes no typing without its font
+    Start("10 text Bob\n20 key Return");
+    TitleScreen* title = Title();
+    ASSERT_NE(title, nullptr);
+    title->LoadingDone();
+    app->mode = GameMode::Zen;
+    app->difficulty = Difficulty::Expert;
+    app->resume = true;
+    RunUntil([] { return false; }, 2);
+    Click(kPlayX, kPlayY);
+    EXPECT_EQ(app->profiles.GetCount(), 1);
+    EXPECT_EQ(app->profiles.GetCurrentName(), "Bob");
+    EXPECT_TRUE(app->InTransition());
+    EXPECT_EQ(app->mode, GameMode::Classic);
+    EXPECT_EQ(app->difficulty, Difficulty::Casual);
+    EXPECT_FALSE(app->resume);
+}
+
+TEST_F(ScreensTest, OutlineAnimationStartsOnceAndNeverInSafeMode)
+{
+    Start();
+    RunUntil([] { return false; }, 3);
+    EXPECT_EQ(Title()->EffectCount(), 1);
+    app.reset();
+
+    WriteFileText(data / "Profiles/config.cfg", "DX::SafeMode=true\r\n");
+    Start();
+    ASSERT_TRUE(gGraphics.IsSafeMode());
+    RunUntil([] { return false; }, 3);
+    EXPECT_EQ(Title()->EffectCount(), 0);
+}
