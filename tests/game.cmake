@@ -16,3 +16,6 @@ if(GLOOB_ASSETS)
            COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/headless-classic.png
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/game/screenshot_check.cmake)
 endif()
+
+# The title screen and the main menu, their dialogs answered by scripted input.
+gloob_add_tests(gloob_screen_tests game/test_Screens.cpp)
