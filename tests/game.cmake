@@ -17,5 +17,8 @@ if(GLOOB_ASSETS)
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/game/screenshot_check.cmake)
 endif()
 
+# The dialogs, driven through the application's input while their modal loops run.
+gloob_add_tests(gloob_dialog_tests game/test_Dialogs.cpp)
+
 # The title screen and the main menu, their dialogs answered by scripted input.
 gloob_add_tests(gloob_screen_tests game/test_Screens.cpp)

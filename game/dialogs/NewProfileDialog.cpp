@@ -69,7 +69,10 @@ NewProfileDialog::~NewProfileDialog()
 int NewProfileDialog::Run()
 {
     if (app) app->gadgets.Add(this);
-    return DoModal();
+    runModally = true;
+    int result = DoModal();
+    Kill();
+    return result;
 }
 
 void NewProfileDialog::StartClosing()
@@ -137,8 +140,10 @@ void NewProfileDialog::Update()
     fade -= DialogLook::kFadeOutStep;
     if (fade <= 0)
     {
-        if (InModalLoop()) EndModal(0);
-        Kill();
+        // Run() kills the dialog once its loop has returned: killed here, it
+        // could be deleted by a later update of the same pass, under DoModal.
+        if (runModally) EndModal(0);
+        else Kill();
     }
 }
 

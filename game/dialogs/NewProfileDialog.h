@@ -42,4 +42,6 @@ private:
     void StartClosing();
     GloobApp* app;
     Gadget* previousFocus = nullptr;
+    // Set by Run(): the loop's caller kills the dialog, not the dialog itself.
+    bool runModally = false;
 };

@@ -30,11 +30,12 @@ const char* const kFont = "Fonts\\bauhaus9316";
 struct PendingModeChange
 {
     const App* owner = nullptr;
+    uint32_t ownerStart = 0;
     bool safeMode = false;
 };
 PendingModeChange gPending;
 
-bool PendingFor(const App* app) { return app && gPending.owner == app; }
+bool PendingFor(const App* app) { return app && gPending.owner == app && gPending.ownerStart == app->StartTime(); }
 
 struct ResolutionRow
 {
@@ -158,7 +159,7 @@ Options::~Options()
     if (safeModeChoice != gGraphics.IsSafeMode() || PendingFor(gApp))
     {
         gGraphics.RequestModeChange(safeModeChoice, width, height);
-        gPending = {gApp, safeModeChoice};
+        gPending = {gApp, gApp ? gApp->StartTime() : 0, safeModeChoice};
     }
     if (restartNow && app && !quitting) app->Restart();
 }
@@ -304,8 +305,8 @@ void Options::RefreshResolutionButtons()
         if (unreachable) b.SetRect(436.0f, y, -1.0f, -1.0f);
         else b.SetRect(436.0f, y, 130.0f, 18.0f);
     }
-    for (const ResolutionRow& row : kResolutions)
-        if (row.width == width) (this->*row.button).SetDown(true);
+    // Exactly the chosen size shows as held down.
+    for (const ResolutionRow& row : kResolutions) (this->*row.button).SetDown(row.width == width);
 }
 
 void Options::Update()

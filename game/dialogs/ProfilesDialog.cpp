@@ -79,6 +79,7 @@ int ProfilesDialog::Run()
 {
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
+    runModally = true;
     int result = DoModal();
     DialogLook::ReturnKeyboardFocus(this, previousFocus);
     Kill();
@@ -224,7 +225,9 @@ void ProfilesDialog::Update()
         if (fade <= 0)
         {
             fade = 0;
-            if (InModalLoop()) EndModal(0);
+            // Run() kills the dialog once its loop has returned; killed here it
+            // could be deleted by a later update of the same pass, under DoModal.
+            if (runModally) EndModal(0);
             else Kill();  // shown without Run: nobody else ends it
         }
     }

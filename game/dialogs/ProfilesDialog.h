@@ -51,4 +51,6 @@ private:
     GloobApp* app;
     Gadget* previousFocus = nullptr;
     String lastSignature;
+    // Set by Run(): the loop's caller kills the dialog, not the dialog itself.
+    bool runModally = false;
 };

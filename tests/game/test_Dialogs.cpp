@@ -1,0 +1,731 @@
+// The game's dialogs driven as a player would: clicks and keys routed through
+// the application while the dialogs run their modal loops.
+#include "Audio.h"
+#include "ByeByeDialog.h"
+#include "EditBox.h"
+#include "FileUtil.h"
+#include "GameMenu.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "IOBuffer.h"
+#include "Image.h"
+#include "NewProfileDialog.h"
+#include "OKDialog.h"
+#include "Options.h"
+#include "PlatformGraphics.h"
+#include "ProfilesDialog.h"
+#include "Registry.h"
+#include "Slider.h"
+#include "TestSupport.h"
+#include "YesNoDialog.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Runs the test's actions from inside the application's updates, so a modal
+// loop can be driven while it runs. Ticks count from the director's creation.
+// A dialog that never ends would hang the test: the director quits the
+// application after a generous limit instead, and the test fails on its checks.
+class Director final : public Object
+{
+public:
+    Director() { gApp->objects.Add(this); }
+    ~Director() override
+    {
+        if (gApp) gApp->objects.Remove(this);
+    }
+
+    // The action runs in the update `ticksFromNow` updates ahead.
+    void After(int ticksFromNow, std::function<void()> action) { actions.emplace(tick + ticksFromNow, std::move(action)); }
+    // The check runs in every update.
+    void Always(std::function<void()> action) { every.push_back(std::move(action)); }
+
+    void Update() override
+    {
+        tick++;
+        for (auto& a : every) a();
+        auto range = actions.equal_range(tick);
+        std::vector<std::function<void()>> due;
+        for (auto it = range.first; it != range.second; ++it) due.push_back(it->second);
+        actions.erase(range.first, range.second);
+        for (auto& a : due) a();
+        if (tick > 5000) gApp->Quit();
+    }
+
+    int tick = 0;
+
+private:
+    std::multimap<int, std::function<void()>> actions;
+    std::vector<std::function<void()>> every;
+};
+
+// The topmost live gadget of the application, or null.
+Gadget* Topmost(App* app)
+{
+    for (int i = app->gadgets.Count() - 1; i >= 0; i--)
+    {
+        Gadget* g = app->gadgets.GetGadget(i);
+        if (g && !g->IsKilled()) return g;
+    }
+    return nullptr;
+}
+
+template <class T> T* FindLive(App* app)
+{
+    for (int i = 0; i < app->gadgets.Count(); i++)
+        if (auto* g = dynamic_cast<T*>(app->gadgets.GetGadget(i)); g && !g->IsKilled()) return g;
+    return nullptr;
+}
+} // namespace
+
+class DialogTest : public HeadlessTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        WriteFont("Fonts/bauhaus9316");
+    }
+    void TearDown() override
+    {
+        director.reset();
+        app.reset();
+        platform::SetHeadlessDesktop(1024, 768, 32, {{640, 480}, {800, 600}, {1024, 768}});
+        HeadlessTest::TearDown();
+    }
+
+    // The dialogs' font: every printable ASCII character an 8 x 12 box, advance 10.
+    void WriteFont(const std::string& folder)
+    {
+        IOBuffer out;
+        out.WriteInt(1);
+        out.WriteInt(126 - 32 + 1);
+        for (int c = 32; c <= 126; c++)
+        {
+            int slot = c - 32;
+            out.WriteByte(uint8_t(c));
+            out.WriteInt(0);
+            out.WriteFloat(float((slot % 20) * 12));
+            out.WriteFloat(float((slot / 20) * 14));
+            out.WriteFloat(7);
+            out.WriteFloat(11);
+            out.WriteInt(10);
+            out.WriteInt(1);
+            out.WriteInt(2);
+        }
+        std::filesystem::create_directories(data / folder);
+        ASSERT_TRUE(out.SaveToFile(data / (folder + "/font.description")));
+        Image page(256, 256);
+        for (int i = 0; i < 256 * 256; i++) page.Pixels()[i] = 0xFFFFFFFFu;
+        ASSERT_TRUE(page.SavePNG(data / (folder + "/data0.png")));
+    }
+
+    void StartApp()
+    {
+        LaunchOptions options;
+        options.headless = true;
+        options.silent = true;
+        options.seed = 99;
+        options.dataFolder = data.path;
+        app = std::make_unique<GloobApp>(options);
+        app->Startup();
+        // The virtual clock ran on through earlier tests: no catch-up of those updates.
+        app->ResetTiming();
+        director = std::make_unique<Director>();
+    }
+
+    // Ends the running application and starts a new one on the same data folder.
+    void RestartApp()
+    {
+        director.reset();
+        app.reset();
+        StartApp();
+    }
+
+    // Runs whole passes of the main loop until `updates` more updates ran.
+    void Step(int updates = 1)
+    {
+        int target = app->UpdateCount() + updates;
+        while (app->UpdateCount() < target && !app->IsQuitting()) app->Tick();
+    }
+
+    // A left click at a screen point, as the window system would deliver it.
+    void Click(int x, int y)
+    {
+        app->MouseMove(x, y);
+        app->MouseDown(x, y, -1);
+        app->MouseUp(x, y, -1);
+    }
+
+    bool Shows(Gadget* g) const { return app->gadgets.Contains(g); }
+
+    std::unique_ptr<GloobApp> app;
+    std::unique_ptr<Director> director;
+};
+
+// ---------------------------------------------------------------- message dialogs
+
+TEST_F(DialogTest, YesAndNoAnswerOnlyInsideTheirCircles)
+{
+    StartApp();
+    constexpr int kMissed = 42;
+    struct Case
+    {
+        int x, y, expected;
+    };
+    const Case cases[] = {
+        {323, 406, 1},            // Yes centre
+        {477, 406, 0},            // No centre
+        {323 + 36, 406, kMissed}, // just outside Yes
+        {323 + 24, 406 + 24, 1},  // inside the circle near its rim
+        {323 + 26, 406 + 26, kMissed},  // inside the box around Yes, outside its circle
+        {477 - 34, 406, 0},
+        {400, 406, kMissed},      // between the two
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "click at " << c.x << ", " << c.y);
+        auto* dialog = new YesNoDialog(app.get(), true);
+        dialog->SetText("Really?");
+        director->After(2, [&] { Click(c.x, c.y); });
+        director->After(10, [&] {
+            if (dialog->InModalLoop()) dialog->EndModal(kMissed);
+        });
+        EXPECT_EQ(dialog->Run(), c.expected);
+        Step(30);
+        EXPECT_FALSE(Shows(dialog));
+    }
+}
+
+TEST_F(DialogTest, OkDialogClosesOnItsButtonOrKeys)
+{
+    StartApp();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"OK clicked", [&] { Click(400, 406); }},
+        {"Enter", [&] { app->KeyDown(platform::VkReturn); }},
+        {"Escape", [&] { app->KeyDown(platform::VkEscape); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* dialog = new OKDialog(app.get(), false);
+        dialog->SetText("Something happened.");
+        director->After(2, c.act);
+        director->After(10, [&] {
+            if (dialog->InModalLoop()) dialog->EndModal(-1);
+        });
+        EXPECT_EQ(dialog->Run(), 1);
+        Step(30);
+    }
+    // A click beside the round button does nothing.
+    auto* dialog = new OKDialog(app.get(), false);
+    director->After(2, [&] { Click(400 + 30, 406 + 30); });
+    director->After(10, [&] {
+        if (dialog->InModalLoop()) dialog->EndModal(-1);
+    });
+    EXPECT_EQ(dialog->Run(), -1);
+}
+
+TEST_F(DialogTest, AnswerComesBeforeTheFadeAndASecondDialogMayOpenMeanwhile)
+{
+    StartApp();
+    auto* first = new YesNoDialog(app.get(), true);
+    director->After(2, [&] { app->KeyDown(platform::VkReturn); });
+    EXPECT_EQ(first->Run(), 1);
+    // Answered, still fully visible: the fade-out happens in the coming updates.
+    ASSERT_TRUE(Shows(first));
+    EXPECT_FALSE(first->IsKilled());
+    EXPECT_FLOAT_EQ(first->fade, 1);
+    EXPECT_TRUE(first->clickThrough);
+
+    auto* second = new YesNoDialog(app.get(), false);
+    director->After(3, [&] {
+        EXPECT_LT(first->fade, 1);  // the first still fades under the second
+        Click(477, 406);
+    });
+    EXPECT_EQ(second->Run(), 0);
+    Step(25);
+    EXPECT_FALSE(Shows(first));
+    EXPECT_FALSE(Shows(second));
+}
+
+TEST_F(DialogTest, FadingDialogStaysUntilItsFadeEnds)
+{
+    StartApp();
+    auto* dialog = new OKDialog(app.get(), true);
+    director->After(1, [&] { app->KeyDown(platform::VkReturn); });
+    dialog->Run();
+    Step(19);  // 0.05 per update: 20 updates to reach 0
+    ASSERT_TRUE(Shows(dialog));
+    EXPECT_FALSE(dialog->IsKilled());
+    Step(3);
+    EXPECT_FALSE(Shows(dialog));
+}
+
+TEST_F(DialogTest, QuitConfirmationQuitsOnlyAfterYesHasFaded)
+{
+    StartApp();
+    auto* bye = new ByeByeDialog(app.get(), true);
+    director->After(2, [&] { Click(323, 406); });
+    EXPECT_EQ(bye->Run(), 1);
+    EXPECT_FALSE(app->IsQuitting());
+    Step(18);
+    EXPECT_FALSE(app->IsQuitting());
+    Step(5);
+    EXPECT_TRUE(app->IsQuitting());
+}
+
+TEST_F(DialogTest, QuitConfirmationNoKeepsRunning)
+{
+    StartApp();
+    auto* bye = new ByeByeDialog(app.get(), true);
+    director->After(2, [&] { Click(477, 406); });
+    EXPECT_EQ(bye->Run(), 0);
+    Step(30);
+    EXPECT_FALSE(app->IsQuitting());
+    EXPECT_FALSE(Shows(bye));
+}
+
+TEST_F(DialogTest, SadGloobShakesOnNoAndBlinksOnlyAwayFromIt)
+{
+    StartApp();
+    auto* bye = new ByeByeDialog(app.get(), true);
+    bool shookOnEnter = false, shookAgain = false, blinkedOnNo = false, blinkedAway = false;
+    director->After(5, [&] { app->MouseMove(477, 406); });
+    director->After(6, [&] { shookOnEnter = bye->shake > 0.9f; });
+    // Long on No: the countdown of the shake ends and no blink may start.
+    director->Always([&] {
+        if (director->tick > 20 && director->tick < 2500 && bye->blinkCountdown > 0) blinkedOnNo = true;
+    });
+    director->After(2500, [&] { app->MouseMove(100, 100); });
+    director->Always([&] {
+        if (director->tick > 2530 && bye->blinkCountdown > 0) blinkedAway = true;
+    });
+    director->After(4500, [&] { app->MouseMove(477, 406); });
+    director->After(4501, [&] {
+        shookAgain = bye->shake > 0.9f;
+        bye->EndModal(0);
+    });
+    EXPECT_EQ(bye->Run(), 0);
+    EXPECT_TRUE(shookOnEnter);
+    EXPECT_FALSE(blinkedOnNo);
+    // With a 1-in-50, later 1-in-200 chance per update, 2000 updates away from No blink.
+    EXPECT_TRUE(blinkedAway);
+    EXPECT_TRUE(shookAgain);
+}
+
+// ---------------------------------------------------------------- profiles
+
+TEST_F(DialogTest, NewProfileTrimsAndCapitalisesTheTypedName)
+{
+    StartApp();
+    auto* dialog = new NewProfileDialog(app.get());
+    EXPECT_TRUE(dialog->cancelRemoved);  // no player yet: nothing to cancel to
+    EXPECT_TRUE(dialog->cancelButton.disabled);
+    director->After(2, [&] {
+        for (int c : {' ', ' ', 'b', 'o', 'b', ' ', '\r'}) app->KeyChar(c);
+    });
+    EXPECT_EQ(dialog->Run(), 0);
+    EXPECT_EQ(app->profiles.GetCount(), 1);
+    EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Bob");
+}
+
+TEST_F(DialogTest, NewProfileRefusesAnEmptyOrTakenName)
+{
+    StartApp();
+    app->profiles.AddProfile("alice");
+    auto* dialog = new NewProfileDialog(app.get());
+    EXPECT_FALSE(dialog->cancelRemoved);
+
+    int beeps = platform::BeepCount();
+    bool stayedAfterEmpty = false, sawMessage = false, stayedAfterTaken = false;
+    // OK with nothing typed: a beep, the box keeps the focus, the dialog stays.
+    director->After(2, [&] { Click(334, 425); });
+    director->After(5, [&] {
+        stayedAfterEmpty = dialog->InModalLoop() && !dialog->closing;
+        EXPECT_EQ(platform::BeepCount(), beeps + 1);
+        EXPECT_EQ(app->keyboardFocus, dialog->nameBox.get());
+        for (int c : {'A', 'L', 'I', 'C', 'E', '\r'}) app->KeyChar(c);
+    });
+    // The name exists in another letter case: a message box, answered with Enter.
+    director->Always([&] {
+        auto* message = dynamic_cast<OKDialog*>(Topmost(app.get()));
+        if (message && message->InModalLoop() && !sawMessage)
+        {
+            sawMessage = true;
+            app->KeyDown(platform::VkReturn);
+        }
+    });
+    director->After(40, [&] {
+        stayedAfterTaken = dialog->InModalLoop() && !dialog->closing;
+        EXPECT_EQ(std::string(dialog->nameBox->text), "ALICE");
+        Click(471, 425);  // Cancel
+    });
+    EXPECT_EQ(dialog->Run(), 0);
+    EXPECT_TRUE(stayedAfterEmpty);
+    EXPECT_TRUE(sawMessage);
+    EXPECT_TRUE(stayedAfterTaken);
+    EXPECT_EQ(app->profiles.GetCount(), 1);
+    EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "alice");
+}
+
+TEST_F(DialogTest, ScrollingKeepsTheSelectionInView)
+{
+    StartApp();
+    for (const char* name : {"Ann", "Ben", "Cid", "Dot", "Eve", "Fay"}) app->profiles.AddProfile(name);
+    app->profiles.SelectProfile(0);
+    auto* dialog = new ProfilesDialog(app.get());
+    EXPECT_EQ(dialog->selected, 0);
+    for (int i = 0; i < 4; i++) director->After(2 + i, [&] { Click(530, 351); });  // scroll down
+    director->After(10, [&] {
+        EXPECT_EQ(dialog->selected, 4);
+        EXPECT_EQ(dialog->top, 1);
+        for (int i = 0; i < 3; i++) app->KeyDown(platform::VkUp);
+        EXPECT_EQ(dialog->selected, 1);
+        EXPECT_EQ(dialog->top, 1);
+        Click(530, 274);  // scroll up
+        EXPECT_EQ(dialog->top, 0);
+        Click(451, 435);  // Cancel: nothing chosen
+    });
+    dialog->Run();
+    EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Ann");
+    Step(3);
+    EXPECT_FALSE(Shows(dialog));
+}
+
+TEST_F(DialogTest, DoubleClickOnANameChoosesIt)
+{
+    StartApp();
+    for (const char* name : {"Ann", "Ben", "Cid"}) app->profiles.AddProfile(name);
+    app->profiles.SelectProfile(0);
+    auto* dialog = new ProfilesDialog(app.get());
+    director->After(2, [&] {
+        int x = 300, y = 273 + 2 * 20 + 10;
+        PostMouse(platform::MsgMouseMove, x, y);
+        PostMouse(platform::MsgLButtonDown, x, y);
+        PostMouse(platform::MsgLButtonUp, x, y);
+        PostMouse(platform::MsgLButtonDblClk, x, y);
+        PostMouse(platform::MsgLButtonUp, x, y);
+    });
+    dialog->Run();
+    EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Cid");
+}
+
+TEST_F(DialogTest, DeletingTheCurrentPlayerRemovesOnlyTheirFolder)
+{
+    StartApp();
+    for (const char* name : {"Ann", "Ben", "Cid"}) app->profiles.AddProfile(name);
+    app->profiles.SelectProfile(0);
+    std::string annFolder = platform::ResolvePath(app->profiles.GetProfileFolder());
+    WriteFileText(annFolder + "/INFO.CFG", "x");
+    app->profiles.SelectProfile(1);
+    std::string benFolder = platform::ResolvePath(app->profiles.GetProfileFolder());
+    WriteFileText(benFolder + "/INFO.CFG", "x");
+
+    auto* dialog = new ProfilesDialog(app.get());
+    ASSERT_EQ(dialog->selected, 1);
+    director->Always([&] {
+        auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
+        if (question && question->InModalLoop()) app->KeyDown(platform::VkReturn);
+    });
+    director->After(2, [&] { Click(451, 392); });  // Delete, then Yes
+    director->After(30, [&] {
+        EXPECT_EQ(app->profiles.GetCount(), 2);
+        EXPECT_EQ(dialog->selected, app->profiles.GetCurrentIndex());
+        Click(339, 435);  // Accept
+    });
+    dialog->Run();
+    EXPECT_FALSE(app->profiles.Exists("Ben"));
+    EXPECT_EQ(app->profiles.GetCurrentIndex(), 0);
+    EXPECT_FALSE(std::filesystem::exists(benFolder));
+    EXPECT_TRUE(std::filesystem::exists(annFolder + "/INFO.CFG"));
+}
+
+TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
+{
+    StartApp();
+    app->profiles.AddProfile("Solo");
+    auto* dialog = new ProfilesDialog(app.get());
+    app->dialog = dialog;
+    bool sawNewProfile = false;
+    director->Always([&] {
+        auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
+        if (question && question->InModalLoop()) app->KeyDown(platform::VkReturn);
+    });
+    director->After(2, [&] { Click(451, 392); });  // Delete, Yes
+    director->After(30, [&] {
+        EXPECT_EQ(app->profiles.GetCount(), 0);
+        EXPECT_EQ(dialog->selected, -1);
+        Click(451, 435);  // Cancel without a player asks for one
+    });
+    director->After(35, [&] {
+        auto* ask = FindLive<NewProfileDialog>(app.get());
+        sawNewProfile = ask != nullptr;
+        if (ask)
+        {
+            EXPECT_TRUE(ask->cancelRemoved);  // nobody left to go back to
+        }
+        for (int c : {'n', 'e', 'o', '\r'}) app->KeyChar(c);
+    });
+    dialog->Run();  // ends with the new player's arrival
+    EXPECT_TRUE(sawNewProfile);
+    EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Neo");
+    Step(30);
+    EXPECT_EQ(app->dialog, nullptr);
+    EXPECT_EQ(FindLive<NewProfileDialog>(app.get()), nullptr);
+}
+
+TEST_F(DialogTest, ProfilesDialogEndedWithoutAPlayerLeavesTheNameQuestion)
+{
+    StartApp();
+    app->profiles.AddProfile("Solo");
+    auto* dialog = new ProfilesDialog(app.get());
+    director->Always([&] {
+        auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
+        if (question && question->InModalLoop()) app->KeyDown(platform::VkReturn);
+    });
+    director->After(2, [&] { Click(451, 392); });
+    director->After(30, [&] { dialog->EndModal(0); });  // closed from outside
+    dialog->Run();
+    Step(3);  // the killed dialog is deleted
+    auto* ask = FindLive<NewProfileDialog>(app.get());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(ask->cancelRemoved);
+    // The list on disk no longer names the deleted player.
+    Registry config;
+    config.readOnly = true;
+    config.Load(DataPath("Profiles\\config.cfg"));
+    EXPECT_EQ(std::string(config.GetString("Profiles")).find("Solo"), std::string::npos);
+    ask->Kill();
+}
+
+TEST_F(DialogTest, AcceptAndDeleteWithoutASelectionOnlyExplain)
+{
+    StartApp();
+    app->profiles.AddProfile("Ann");
+    auto* dialog = new ProfilesDialog(app.get());
+    app->profiles.listChanged = false;
+    dialog->selected = -1;
+    int messages = 0;
+    director->Always([&] {
+        auto* message = dynamic_cast<OKDialog*>(Topmost(app.get()));
+        if (message && message->InModalLoop() && !message->closing)
+        {
+            messages++;
+            app->KeyDown(platform::VkReturn);
+        }
+    });
+    director->After(2, [&] { Click(339, 435); });   // Accept
+    director->After(40, [&] { Click(451, 392); });  // Delete
+    director->After(80, [&] {
+        EXPECT_TRUE(dialog->InModalLoop());
+        dialog->EndModal(0);
+    });
+    dialog->Run();
+    EXPECT_EQ(messages, 2);
+    EXPECT_EQ(app->profiles.GetCount(), 1);
+}
+
+// ---------------------------------------------------------------- options and menu
+
+TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
+{
+    StartApp();
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    EXPECT_EQ(app->dialog, options);
+    Step(20);
+
+    // Drag each slider's thumb as a player would.
+    auto drag = [&](Slider* s, float value) {
+        int y = int(s->rect.y + s->rect.height / 2);
+        int from = int(s->rect.x + s->ThumbCenter());
+        int to = int(s->rect.x + s->thumbWidth / 2 + s->endMargin + value * s->TrackLength());
+        app->MouseMove(from, y);
+        app->MouseDown(from, y, -1);
+        for (int x = from; x != to; x += (to > from ? 1 : -1)) app->MouseDrag(x, y);
+        app->MouseDrag(to, y);
+        app->MouseUp(to, y, -1);
+    };
+    drag(options->effectsSlider.get(), 0.25f);
+    drag(options->musicSlider.get(), 0.6f);
+    EXPECT_NEAR(gAudio.SoundVolume(), 0.25f, 0.01f);  // live
+    EXPECT_NEAR(gAudio.MusicVolume(), 0.6f, 0.01f);
+    Click(242, 385);  // Colorblind Mode
+    EXPECT_TRUE(options->colorBlind);
+    EXPECT_FALSE(app->colorBlind);  // applied when the dialog goes away
+    Click(399, 473);  // Done
+    Step(30);
+    EXPECT_FALSE(Shows(options));
+    EXPECT_EQ(app->dialog, nullptr);
+    EXPECT_TRUE(app->colorBlind);
+
+    {
+        // Written when the dialog closed, not only when the game ends.
+        Registry config;
+        config.readOnly = true;
+        config.Load(DataPath("Profiles\\config.cfg"));
+        EXPECT_NEAR(config.GetFloat("Audio::SoundVolume"), 0.25f, 0.01f);
+        EXPECT_NEAR(config.GetFloat("Audio::MusicVolume"), 0.6f, 0.01f);
+        EXPECT_TRUE(config.GetBool("ColorBlind"));
+    }
+    RestartApp();
+    EXPECT_NEAR(gAudio.SoundVolume(), 0.25f, 0.01f);
+    EXPECT_NEAR(gAudio.MusicVolume(), 0.6f, 0.01f);
+    EXPECT_TRUE(app->colorBlind);
+}
+
+TEST_F(DialogTest, ResolutionsThatDoNotFitFallToTheNextSmaller)
+{
+    platform::SetHeadlessDesktop(1024, 768, 32, {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}});
+    StartApp();
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    ASSERT_FALSE(options->safeModeChoice);
+    struct Case
+    {
+        bool fullscreen;
+        int chosenWidth, chosenHeight;
+        bool off1280, off1024, off800;
+        int endWidth;
+    };
+    // Windowed on a 768-pixel desktop, nothing from 768 pixels up fits with the frame.
+    const Case cases[] = {
+        {false, 1280, 1024, true, true, false, 800},
+        {false, 1024, 768, true, true, false, 800},
+        {false, 640, 480, true, true, false, 640},
+        {true, 1280, 1024, false, false, false, 1280},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.fullscreen ? "fullscreen " : "windowed ") << c.chosenWidth);
+        options->fullscreen = c.fullscreen;
+        options->width = c.chosenWidth;
+        options->height = c.chosenHeight;
+        options->RefreshResolutionButtons();
+        EXPECT_EQ(options->res1280.disabled, c.off1280);
+        EXPECT_EQ(options->res1024.disabled, c.off1024);
+        EXPECT_EQ(options->res800.disabled, c.off800);
+        EXPECT_FALSE(options->res640.disabled);
+        EXPECT_EQ(options->width, c.endWidth);
+        Button* chosen = c.endWidth == 1280 ? &options->res1280
+                         : c.endWidth == 800 ? &options->res800
+                                             : &options->res640;
+        EXPECT_TRUE(chosen->down);
+    }
+    options->Kill();
+}
+
+TEST_F(DialogTest, DisplayModesMissingFromTheScreenCannotBeChosen)
+{
+    platform::SetHeadlessDesktop(1920, 1200, 32, {{640, 480}, {800, 600}, {1024, 768}});
+    StartApp();
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    Step(20);
+    options->fullscreen = true;
+    options->width = 1280;
+    options->height = 1024;
+    options->RefreshResolutionButtons();
+    EXPECT_TRUE(options->res1280.disabled);
+    EXPECT_FALSE(options->res1024.disabled);
+    EXPECT_EQ(options->width, 1024);
+    // Clicking a disabled row changes nothing; clicking 800 X 600 chooses it.
+    Click(500, 370);
+    EXPECT_EQ(options->width, 1024);
+    Click(500, 330);
+    EXPECT_EQ(options->width, 800);
+    EXPECT_EQ(options->height, 600);
+    EXPECT_TRUE(options->res800.down);
+    EXPECT_FALSE(options->res1024.down);
+    options->Kill();
+}
+
+TEST_F(DialogTest, HardwareSwitchDeclinedRestartIsKeptForTheNextStart)
+{
+    StartApp();
+    bool wasSafe = gGraphics.IsSafeMode();
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    Step(20);
+    Click(242, 355);  // HW Acceleration
+    EXPECT_EQ(options->safeModeChoice, !wasSafe);
+    bool asked = false;
+    director->Always([&] {
+        auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
+        if (question && question->InModalLoop() && !asked)
+        {
+            asked = true;
+            app->KeyDown(platform::VkEscape);  // No: not now
+        }
+    });
+    director->After(2, [&] { Click(399, 473); });  // Done
+    Step(40);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(Shows(options));
+    EXPECT_FALSE(app->IsRestartRequested());
+    EXPECT_FALSE(app->IsQuitting());
+    EXPECT_EQ(gGraphics.IsSafeMode(), wasSafe);  // the running device stays
+
+    // Opened again in this run, the dialog shows the switch waiting for the next start.
+    auto* again = new Options(app.get());
+    app->gadgets.Add(again);
+    EXPECT_EQ(again->safeModeChoice, !wasSafe);
+    again->Kill();
+}
+
+TEST_F(DialogTest, GameMenuReturnsWhereThePlayerChose)
+{
+    StartApp();
+    struct Case
+    {
+        const char* name;
+        int x, y, expected;
+        bool killedAtOnce;
+    };
+    const Case cases[] = {
+        {"return to game", 400, 277, 0, false},
+        {"main menu", 400, 419, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* menu = new GameMenu(app.get());
+        director->After(5, [&] { Click(c.x, c.y); });
+        EXPECT_EQ(menu->Run(), c.expected);
+        EXPECT_EQ(menu->IsKilled(), c.killedAtOnce);
+        Step(30);
+        EXPECT_FALSE(Shows(menu));
+    }
+}
+
+TEST_F(DialogTest, GameMenuOpensOptionsAboveItselfAndEscapeLeadsBack)
+{
+    StartApp();
+    auto* menu = new GameMenu(app.get());
+    Options* options = nullptr;
+    director->After(5, [&] { Click(400, 349); });
+    director->After(6, [&] {
+        options = FindLive<Options>(app.get());
+        ASSERT_NE(options, nullptr);
+        EXPECT_FALSE(options->dimLayer);
+        EXPECT_TRUE(menu->InModalLoop());
+        app->KeyDown(platform::VkEscape);  // closes the options
+    });
+    director->After(40, [&] {
+        EXPECT_EQ(FindLive<Options>(app.get()), nullptr);
+        app->KeyDown(platform::VkEscape);  // back to the game
+    });
+    EXPECT_EQ(menu->Run(), 0);
+}
