@@ -88,10 +88,10 @@ void Animator_RetroOutline::DrawSparkle(const Sparkle& s) const
     // The core is white, the tips fade out in the outline's colour.
     const Color core(1, 1, 1, a);
     const Color tip(color.r, color.g, color.b, 0);
-    gGraphics.FillQuad(Point(cx - ray, cy), Point(cx, cy - width), Point(cx, cy + width), Point(cx + ray, cy), tip, core,
-                       core, tip);
-    gGraphics.FillQuad(Point(cx, cy - ray), Point(cx - width, cy), Point(cx + width, cy), Point(cx, cy + ray), tip, core,
-                       core, tip);
+    gGraphics.FillQuad(Point(cx - ray, cy), Point(cx, cy - width), Point(cx, cy + width), Point(cx + ray, cy),
+                       tip, core, core, tip);
+    gGraphics.FillQuad(Point(cx, cy - ray), Point(cx - width, cy), Point(cx + width, cy), Point(cx, cy + ray),
+                       tip, core, core, tip);
 }
 
 void Animator_RetroOutline::Draw()

@@ -61,9 +61,12 @@ constexpr int kTitleFrame[6] = {2, 0, 3, 1, -1, 4};
 
 // What each mode is about, under its title in the centre panel (item order).
 const char* const kBlurbs[6] = {
-    "Slide rows and columns to line up three or more gloobs of a colour. Fill the bottle to reach the next level!",
-    "Every puzzle is a picture of gloobs, scrambled by sliding its rows and columns. Slide them back into place!",
-    "Race the clock! The timer bar grows all the time and every pop pushes it back. Let it overflow and a gloob gets locked.",
+    "Slide rows and columns to line up three or more gloobs of a colour. Fill the bottle to reach the next "
+    "level!",
+    "Every puzzle is a picture of gloobs, scrambled by sliding its rows and columns. Slide them back into "
+    "place!",
+    "Race the clock! The timer bar grows all the time and every pop pushes it back. Let it overflow and a "
+    "gloob gets locked.",
     "No clock and no game over. Every full bottle sets a zen spirit free to settle into a picture.",
     "",
     "The secret bonus mode. Who knows what the gloobs have in store?",
@@ -87,6 +90,8 @@ constexpr float kSwirlOpacity = 0.6f;
 constexpr int kRingStepDegrees = 15;
 constexpr float kRingSpeeds[3] = {5, 3, 2};
 constexpr int kRingSpread = 50;
+// Gold for the fastest lights, then pink, then sky blue.
+const Color kRingColours[3] = {Color(1, 0.8f, 0.2f, 1), Color(1, 0.45f, 0.8f, 1), Color(0.4f, 0.8f, 1, 1)};
 } // namespace
 
 MainMenu::MainMenu(GloobApp* owner) : app(owner)
@@ -215,14 +220,14 @@ void MainMenu::RevealBonus(bool withRing)
                       hover);
     if (!withRing) return;
     const float cx = kBonus.x + kBonus.w / 2, cy = kBonus.y + kBonus.h / 2;
-    const Color warm(1, 0.95f, 0.6f, 1);
     for (int degrees = 0; degrees < 360; degrees += kRingStepDegrees)
     {
         const float dx = Draw::SinDeg(float(degrees)), dy = -Draw::CosDeg(float(degrees));
-        for (float speed : kRingSpeeds)
+        for (int k = 0; k < 3; k++)
         {
-            const float push = float(gRandom.Get(kRingSpread));
-            auto* light = new Animator_Light(cx + dx * push, cy + dy * push, Point(dx * speed, dy * speed), warm);
+            const float push = float(gRandom.Get(kRingSpread)), speed = kRingSpeeds[k];
+            auto* light =
+                new Animator_Light(cx + dx * push, cy + dy * push, Point(dx * speed, dy * speed), kRingColours[k]);
             light->size = 0.5f;
             effects.Add(light);
         }
