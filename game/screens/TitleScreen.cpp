@@ -132,6 +132,12 @@ void TitleScreen::StartFirstGame()
     auto* ask = new NewProfileDialog(app);
     ask->Run();
     if (app->IsQuitting()) return;
+    if (app->profiles.GetCount() == 0)
+    {
+        // No player came of it: the title waits for the next click.
+        playButton.disabled = false;
+        return;
+    }
     app->SelectMode(GameMode::Classic, Difficulty::Casual, false);
     // The how-to-play tutorial, in its first-game form, joins here once it exists.
     app->StartTransition(0);
