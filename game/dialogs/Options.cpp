@@ -23,6 +23,8 @@
 namespace
 {
 const char* const kFont = "Fonts\\bauhaus9316";
+// The options need more room than a message: the panel is drawn larger.
+constexpr float kPanelScale = 1.25f;
 
 // A hardware switch asked for earlier in this run, which the device applies
 // only at its next start. The device keeps no public record of it, so the
@@ -339,7 +341,11 @@ void Options::Draw()
     if (!app) return;
     Font* font = app->GetFont(kFont);
     gGraphics.SetAlpha(fade);
-    DialogLook::DrawPanel(app, 0, 1.25f);
+    // The enlarged panel would reach above the screen (its art has gloobs
+    // peeking over the top edge): it moves down just enough to show whole.
+    float panelHeight = DialogLook::PanelHeight(app);
+    float lift = std::max(0.0f, kPanelScale * panelHeight / 2 - (30 + panelHeight / 2));
+    DialogLook::DrawPanel(app, lift, kPanelScale);
     Draw::Centered(app->Tex("Textures\\GameOptions"), 400, 170);
 
     Sprite* bar = app->Tex("Textures\\OptionSliderbar");
@@ -380,6 +386,9 @@ void Options::Draw()
 
     if (!(gGraphics.IsSafeMode() && safeModeChoice))
     {
+        gGraphics.SetAlpha(fade);
+        Draw::TopLeft(app->Tex("Textures\\OptionDisplayBox"), 430, 278);
+        // The chosen size's bar lies on the box (the box art is opaque).
         for (const ResolutionRow& row : kResolutions)
         {
             const Button& b = this->*row.button;
@@ -387,8 +396,6 @@ void Options::Draw()
             gGraphics.SetColor(1, 1, 1, 0.4f * fade);
             gGraphics.FillRect(b.rect.x, b.rect.y, b.rect.width, b.rect.height);
         }
-        gGraphics.SetAlpha(fade);
-        Draw::TopLeft(app->Tex("Textures\\OptionDisplayBox"), 430, 278);
         for (int i = 0; i < 4; i++)
         {
             const ResolutionRow& row = kResolutions[3 - i];
