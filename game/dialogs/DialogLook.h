@@ -14,6 +14,9 @@ constexpr float kDimStep = 0.05f;
 constexpr float kDimMax = 0.76f;
 // How much a closing dialog fades per update.
 constexpr float kFadeOutStep = 0.05f;
+// The characters that Enter and Escape type.
+constexpr int kCharReturn = 13;
+constexpr int kCharEscape = 27;
 
 // Fills the screen in (0, 0, 0.25) at alpha dim x fade.
 void DrawDimLayer(float dim, float fade);

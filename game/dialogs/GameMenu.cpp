@@ -6,7 +6,6 @@
 #include "GloobApp.h"
 #include "Graphics.h"
 #include "Options.h"
-#include "Platform.h"
 
 #include <algorithm>
 
@@ -69,10 +68,10 @@ void GameMenu::Notify(void* sender)
     }
 }
 
-void GameMenu::OnKeyDown(int key)
+void GameMenu::OnChar(int key)
 {
     if (closing || !InModalLoop()) return;
-    if (key == platform::VkEscape) EndModal(0);
+    if (key == DialogLook::kCharEscape) EndModal(0);
 }
 
 void GameMenu::Update()

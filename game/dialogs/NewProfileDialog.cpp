@@ -95,13 +95,13 @@ void NewProfileDialog::Notify(void* sender)
     else if (sender == &okButton || sender == nameBox.get()) TryCreate();
 }
 
-void NewProfileDialog::OnKeyDown(int key)
+void NewProfileDialog::OnChar(int key)
 {
     // The name box holds the focus while typing; these keys reach the dialog
     // when the focus was left on it.
     if (closing) return;
-    if (key == platform::VkReturn) TryCreate();
-    else if (key == platform::VkEscape && !cancelRemoved) StartClosing();
+    if (key == DialogLook::kCharReturn) TryCreate();
+    else if (key == DialogLook::kCharEscape && !cancelRemoved) StartClosing();
 }
 
 void NewProfileDialog::TryCreate()

@@ -24,7 +24,9 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
-    void OnKeyDown(int key) override;
+    // Enter and Escape act on their typed character, the last event of a key
+    // press, so the character never reaches the gadget that gets the focus back.
+    void OnChar(int key) override;
 
     float fade = 1;
     float dim = 0;

@@ -6,7 +6,6 @@
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
-#include "Platform.h"
 
 #include <algorithm>
 
@@ -53,10 +52,10 @@ void OKDialog::Notify(void* sender)
     if (sender == &okButton) EndModal(1);
 }
 
-void OKDialog::OnKeyDown(int key)
+void OKDialog::OnChar(int key)
 {
     if (closing || !InModalLoop()) return;
-    if (key == platform::VkReturn || key == platform::VkEscape || key == platform::VkSpace)
+    if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape || key == ' ')
     {
         if (app) app->PlaySound("sounds\\gameselect");
         EndModal(1);

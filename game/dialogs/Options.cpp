@@ -199,10 +199,10 @@ void Options::Notify(void* sender)
     RefreshResolutionButtons();
 }
 
-void Options::OnKeyDown(int key)
+void Options::OnChar(int key)
 {
     if (closing) return;
-    if (key == platform::VkReturn || key == platform::VkEscape)
+    if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape)
     {
         if (app) app->PlaySound("sounds\\gameselect");
         PressDone();

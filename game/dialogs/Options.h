@@ -27,7 +27,9 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
-    void OnKeyDown(int key) override;
+    // Enter and Escape act on their typed character, the last event of a key
+    // press, so the character never reaches the gadget that gets the focus back.
+    void OnChar(int key) override;
 
     // Off when opened over the in-game menu, whose dim layer is already there.
     bool dimLayer = true;

@@ -194,10 +194,15 @@ void ProfilesDialog::Notify(void* sender)
 void ProfilesDialog::OnKeyDown(int key)
 {
     if (closing) return;
-    if (key == platform::VkReturn) Notify(&acceptButton);
-    else if (key == platform::VkEscape) Notify(&cancelButton);
-    else if (key == platform::VkUp) Notify(&scrollUp);
+    if (key == platform::VkUp) Notify(&scrollUp);
     else if (key == platform::VkDown) Notify(&scrollDown);
+}
+
+void ProfilesDialog::OnChar(int key)
+{
+    if (closing) return;
+    if (key == DialogLook::kCharReturn) Notify(&acceptButton);
+    else if (key == DialogLook::kCharEscape) Notify(&cancelButton);
 }
 
 void ProfilesDialog::Update()

@@ -22,7 +22,10 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
+    // Up and Down move the selection.
     void OnKeyDown(int key) override;
+    // Enter accepts, Escape cancels.
+    void OnChar(int key) override;
 
     static constexpr int kRows = 4;
 

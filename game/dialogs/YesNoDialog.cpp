@@ -6,7 +6,6 @@
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
-#include "Platform.h"
 
 #include <algorithm>
 
@@ -65,12 +64,12 @@ void YesNoDialog::Notify(void* sender)
     else if (sender == &noButton) EndModal(0);
 }
 
-void YesNoDialog::OnKeyDown(int key)
+void YesNoDialog::OnChar(int key)
 {
     if (closing || !InModalLoop()) return;
-    if (key != platform::VkReturn && key != platform::VkEscape) return;
+    if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape) return;
     if (app) app->PlaySound("sounds\\gameselect");
-    EndModal(key == platform::VkReturn ? 1 : 0);
+    EndModal(key == DialogLook::kCharReturn ? 1 : 0);
 }
 
 bool YesNoDialog::StepFade()

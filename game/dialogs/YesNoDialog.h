@@ -25,7 +25,9 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
-    void OnKeyDown(int key) override;
+    // Enter and Escape act on their typed character, the last event of a key
+    // press, so the character never reaches the gadget that gets the focus back.
+    void OnChar(int key) override;
 
     // Drawn centred at (400, 200 + pictureOffset) when set; owned by the caller.
     Sprite* picture = nullptr;

@@ -4,6 +4,7 @@
 #include "ByeByeDialog.h"
 #include "EditBox.h"
 #include "FileUtil.h"
+#include "GameFixture.h"
 #include "GameMenu.h"
 #include "GloobApp.h"
 #include "Graphics.h"
@@ -16,7 +17,6 @@
 #include "ProfilesDialog.h"
 #include "Registry.h"
 #include "Slider.h"
-#include "TestSupport.h"
 #include "YesNoDialog.h"
 
 #include <filesystem>
@@ -84,20 +84,19 @@ template <class T> T* FindLive(App* app)
 }
 } // namespace
 
-class DialogTest : public HeadlessTest
+class DialogTest : public GameFixture
 {
 protected:
     void SetUp() override
     {
-        HeadlessTest::SetUp();
+        GameFixture::SetUp();
         WriteFont("Fonts/bauhaus9316");
     }
     void TearDown() override
     {
         director.reset();
-        app.reset();
         platform::SetHeadlessDesktop(1024, 768, 32, {{640, 480}, {800, 600}, {1024, 768}});
-        HeadlessTest::TearDown();
+        GameFixture::TearDown();
     }
 
     // The dialogs' font: every printable ASCII character an 8 x 12 box, advance 10.
@@ -149,7 +148,7 @@ protected:
     }
 
     // Runs whole passes of the main loop until `updates` more updates ran.
-    void Step(int updates = 1)
+    void RunUpdates(int updates)
     {
         int target = app->UpdateCount() + updates;
         while (app->UpdateCount() < target && !app->IsQuitting()) app->Tick();
@@ -163,9 +162,17 @@ protected:
         app->MouseUp(x, y, -1);
     }
 
+    // A key press as the window system delivers it: the key, then the
+    // character that Enter and Escape type.
+    void PressKey(int vk)
+    {
+        app->KeyDown(vk);
+        if (vk == platform::VkReturn || vk == platform::VkEscape) app->KeyChar(vk);
+        app->KeyUp(vk);
+    }
+
     bool Shows(Gadget* g) const { return app->gadgets.Contains(g); }
 
-    std::unique_ptr<GloobApp> app;
     std::unique_ptr<Director> director;
 };
 
@@ -198,7 +205,7 @@ TEST_F(DialogTest, YesAndNoAnswerOnlyInsideTheirCircles)
             if (dialog->InModalLoop()) dialog->EndModal(kMissed);
         });
         EXPECT_EQ(dialog->Run(), c.expected);
-        Step(30);
+        RunUpdates(30);
         EXPECT_FALSE(Shows(dialog));
     }
 }
@@ -213,8 +220,8 @@ TEST_F(DialogTest, OkDialogClosesOnItsButtonOrKeys)
     };
     const Case cases[] = {
         {"OK clicked", [&] { Click(400, 406); }},
-        {"Enter", [&] { app->KeyDown(platform::VkReturn); }},
-        {"Escape", [&] { app->KeyDown(platform::VkEscape); }},
+        {"Enter", [&] { PressKey(platform::VkReturn); }},
+        {"Escape", [&] { PressKey(platform::VkEscape); }},
     };
     for (const Case& c : cases)
     {
@@ -226,7 +233,7 @@ TEST_F(DialogTest, OkDialogClosesOnItsButtonOrKeys)
             if (dialog->InModalLoop()) dialog->EndModal(-1);
         });
         EXPECT_EQ(dialog->Run(), 1);
-        Step(30);
+        RunUpdates(30);
     }
     // A click beside the round button does nothing.
     auto* dialog = new OKDialog(app.get(), false);
@@ -241,7 +248,7 @@ TEST_F(DialogTest, AnswerComesBeforeTheFadeAndASecondDialogMayOpenMeanwhile)
 {
     StartApp();
     auto* first = new YesNoDialog(app.get(), true);
-    director->After(2, [&] { app->KeyDown(platform::VkReturn); });
+    director->After(2, [&] { PressKey(platform::VkReturn); });
     EXPECT_EQ(first->Run(), 1);
     // Answered, still fully visible: the fade-out happens in the coming updates.
     ASSERT_TRUE(Shows(first));
@@ -255,7 +262,7 @@ TEST_F(DialogTest, AnswerComesBeforeTheFadeAndASecondDialogMayOpenMeanwhile)
         Click(477, 406);
     });
     EXPECT_EQ(second->Run(), 0);
-    Step(25);
+    RunUpdates(25);
     EXPECT_FALSE(Shows(first));
     EXPECT_FALSE(Shows(second));
 }
@@ -264,12 +271,12 @@ TEST_F(DialogTest, FadingDialogStaysUntilItsFadeEnds)
 {
     StartApp();
     auto* dialog = new OKDialog(app.get(), true);
-    director->After(1, [&] { app->KeyDown(platform::VkReturn); });
+    director->After(1, [&] { PressKey(platform::VkReturn); });
     dialog->Run();
-    Step(19);  // 0.05 per update: 20 updates to reach 0
+    RunUpdates(19);  // 0.05 per update: 20 updates to reach 0
     ASSERT_TRUE(Shows(dialog));
     EXPECT_FALSE(dialog->IsKilled());
-    Step(3);
+    RunUpdates(3);
     EXPECT_FALSE(Shows(dialog));
 }
 
@@ -280,9 +287,9 @@ TEST_F(DialogTest, QuitConfirmationQuitsOnlyAfterYesHasFaded)
     director->After(2, [&] { Click(323, 406); });
     EXPECT_EQ(bye->Run(), 1);
     EXPECT_FALSE(app->IsQuitting());
-    Step(18);
+    RunUpdates(18);
     EXPECT_FALSE(app->IsQuitting());
-    Step(5);
+    RunUpdates(5);
     EXPECT_TRUE(app->IsQuitting());
 }
 
@@ -292,7 +299,7 @@ TEST_F(DialogTest, QuitConfirmationNoKeepsRunning)
     auto* bye = new ByeByeDialog(app.get(), true);
     director->After(2, [&] { Click(477, 406); });
     EXPECT_EQ(bye->Run(), 0);
-    Step(30);
+    RunUpdates(30);
     EXPECT_FALSE(app->IsQuitting());
     EXPECT_FALSE(Shows(bye));
 }
@@ -364,7 +371,7 @@ TEST_F(DialogTest, NewProfileRefusesAnEmptyOrTakenName)
         if (message && message->InModalLoop() && !sawMessage)
         {
             sawMessage = true;
-            app->KeyDown(platform::VkReturn);
+            PressKey(platform::VkReturn);
         }
     });
     director->After(40, [&] {
@@ -400,7 +407,7 @@ TEST_F(DialogTest, ScrollingKeepsTheSelectionInView)
     });
     dialog->Run();
     EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Ann");
-    Step(3);
+    RunUpdates(3);
     EXPECT_FALSE(Shows(dialog));
 }
 
@@ -437,7 +444,7 @@ TEST_F(DialogTest, DeletingTheCurrentPlayerRemovesOnlyTheirFolder)
     ASSERT_EQ(dialog->selected, 1);
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) app->KeyDown(platform::VkReturn);
+        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
     });
     director->After(2, [&] { Click(451, 392); });  // Delete, then Yes
     director->After(30, [&] {
@@ -461,7 +468,7 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     bool sawNewProfile = false;
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) app->KeyDown(platform::VkReturn);
+        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
     });
     director->After(2, [&] { Click(451, 392); });  // Delete, Yes
     director->After(30, [&] {
@@ -481,7 +488,7 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     dialog->Run();  // ends with the new player's arrival
     EXPECT_TRUE(sawNewProfile);
     EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Neo");
-    Step(30);
+    RunUpdates(30);
     EXPECT_EQ(app->dialog, nullptr);
     EXPECT_EQ(FindLive<NewProfileDialog>(app.get()), nullptr);
 }
@@ -493,12 +500,12 @@ TEST_F(DialogTest, ProfilesDialogEndedWithoutAPlayerLeavesTheNameQuestion)
     auto* dialog = new ProfilesDialog(app.get());
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) app->KeyDown(platform::VkReturn);
+        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
     });
     director->After(2, [&] { Click(451, 392); });
     director->After(30, [&] { dialog->EndModal(0); });  // closed from outside
     dialog->Run();
-    Step(3);  // the killed dialog is deleted
+    RunUpdates(3);  // the killed dialog is deleted
     auto* ask = FindLive<NewProfileDialog>(app.get());
     ASSERT_NE(ask, nullptr);
     EXPECT_TRUE(ask->cancelRemoved);
@@ -523,7 +530,7 @@ TEST_F(DialogTest, AcceptAndDeleteWithoutASelectionOnlyExplain)
         if (message && message->InModalLoop() && !message->closing)
         {
             messages++;
-            app->KeyDown(platform::VkReturn);
+            PressKey(platform::VkReturn);
         }
     });
     director->After(2, [&] { Click(339, 435); });   // Accept
@@ -545,7 +552,7 @@ TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
     auto* options = new Options(app.get());
     app->gadgets.Add(options);
     EXPECT_EQ(app->dialog, options);
-    Step(20);
+    RunUpdates(20);
 
     // Drag each slider's thumb as a player would.
     auto drag = [&](Slider* s, float value) {
@@ -566,7 +573,7 @@ TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
     EXPECT_TRUE(options->colorBlind);
     EXPECT_FALSE(app->colorBlind);  // applied when the dialog goes away
     Click(399, 473);  // Done
-    Step(30);
+    RunUpdates(30);
     EXPECT_FALSE(Shows(options));
     EXPECT_EQ(app->dialog, nullptr);
     EXPECT_TRUE(app->colorBlind);
@@ -633,7 +640,7 @@ TEST_F(DialogTest, DisplayModesMissingFromTheScreenCannotBeChosen)
     StartApp();
     auto* options = new Options(app.get());
     app->gadgets.Add(options);
-    Step(20);
+    RunUpdates(20);
     options->fullscreen = true;
     options->width = 1280;
     options->height = 1024;
@@ -658,7 +665,7 @@ TEST_F(DialogTest, HardwareSwitchDeclinedRestartIsKeptForTheNextStart)
     bool wasSafe = gGraphics.IsSafeMode();
     auto* options = new Options(app.get());
     app->gadgets.Add(options);
-    Step(20);
+    RunUpdates(20);
     Click(242, 355);  // HW Acceleration
     EXPECT_EQ(options->safeModeChoice, !wasSafe);
     bool asked = false;
@@ -667,11 +674,11 @@ TEST_F(DialogTest, HardwareSwitchDeclinedRestartIsKeptForTheNextStart)
         if (question && question->InModalLoop() && !asked)
         {
             asked = true;
-            app->KeyDown(platform::VkEscape);  // No: not now
+            PressKey(platform::VkEscape);  // No: not now
         }
     });
     director->After(2, [&] { Click(399, 473); });  // Done
-    Step(40);
+    RunUpdates(40);
     EXPECT_TRUE(asked);
     EXPECT_FALSE(Shows(options));
     EXPECT_FALSE(app->IsRestartRequested());
@@ -705,7 +712,7 @@ TEST_F(DialogTest, GameMenuReturnsWhereThePlayerChose)
         director->After(5, [&] { Click(c.x, c.y); });
         EXPECT_EQ(menu->Run(), c.expected);
         EXPECT_EQ(menu->IsKilled(), c.killedAtOnce);
-        Step(30);
+        RunUpdates(30);
         EXPECT_FALSE(Shows(menu));
     }
 }
@@ -721,11 +728,33 @@ TEST_F(DialogTest, GameMenuOpensOptionsAboveItselfAndEscapeLeadsBack)
         ASSERT_NE(options, nullptr);
         EXPECT_FALSE(options->dimLayer);
         EXPECT_TRUE(menu->InModalLoop());
-        app->KeyDown(platform::VkEscape);  // closes the options
+        PressKey(platform::VkEscape);  // closes the options
     });
     director->After(40, [&] {
         EXPECT_EQ(FindLive<Options>(app.get()), nullptr);
-        app->KeyDown(platform::VkEscape);  // back to the game
+        PressKey(platform::VkEscape);  // back to the game
     });
     EXPECT_EQ(menu->Run(), 0);
+}
+
+TEST_F(DialogTest, EscapeLeavesTheInGameMenuWithoutReopeningIt)
+{
+    StartGame();
+    app->ResetTiming();
+    director = std::make_unique<Director>();
+    int menusAnswered = 0;
+    director->Always([&] {
+        auto* menu = FindLive<GameMenu>(app.get());
+        if (menu && menu->InModalLoop())
+        {
+            menusAnswered++;
+            PressKey(platform::VkEscape);
+        }
+    });
+    game->TakeKeyboardFocus();
+    PressKey(platform::VkEscape);  // the game opens its menu; Escape in the menu returns
+    EXPECT_EQ(menusAnswered, 1);
+    EXPECT_EQ(app->keyboardFocus, game);
+    RunUpdates(30);
+    EXPECT_EQ(FindLive<GameMenu>(app.get()), nullptr);
 }
