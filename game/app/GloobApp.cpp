@@ -8,6 +8,7 @@
 #include "Font.h"
 #include "GameInterface.h"
 #include "MainMenu.h"
+#include "NewProfileDialog.h"
 #include "Graphics.h"
 #include "Image.h"
 #include "Music.h"
@@ -422,7 +423,8 @@ void GloobApp::GoToMainMenu()
     if (profiles.GetCount() == 0)
     {
         // Nobody has played yet: the menu asks for a first name over itself.
-        // (joins with the profile dialogs)
+        auto* ask = new NewProfileDialog(this);
+        gadgets.Add(ask);
     }
 }
 
@@ -541,6 +543,7 @@ void GloobApp::UnlockBegloobed()
     settings.Load(DataPath("Profiles\\config.cfg"));
     settings.SetBool("Begloobed", true);
     settings.Close();
+    if (!begloobedUnlocked) begloobedJustUnlocked = true;
     begloobedUnlocked = true;
 }
 

@@ -144,6 +144,8 @@ public:
     bool colorBlind = false;
     bool firstGame = false;
     bool begloobedUnlocked = false;
+    // Unlocked since the main menu last showed: the menu reveals the button with its lights.
+    bool begloobedJustUnlocked = false;
     bool outfitsEnabled = true;
     float shake = 0;
     const char* saveVersion = "1.24";

@@ -119,7 +119,12 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
     // The change-profile picture belongs to the welcome panel; the button is its hot spot.
     build(profileButton, kChangeProfile, nullptr, app ? app->Sfx(kProfileHoverSound) : nullptr);
     bonusButton.SetRect(kBonus.x, kBonus.y, kBonus.w, kBonus.h);
-    if (app && app->begloobedUnlocked) RevealBonus(false);
+    if (app && app->begloobedUnlocked)
+    {
+        // Freshly unlocked (in the trophy room): the button arrives with its ring of lights.
+        RevealBonus(app->begloobedJustUnlocked);
+        app->begloobedJustUnlocked = false;
+    }
 
     for (int i = 0; i < 4; i++)
     {
@@ -245,7 +250,11 @@ void MainMenu::Update()
     {
         // The bonus mode can be unlocked while the menu is up; the profile can
         // change under a dialog that closes after this menu asked for it.
-        if (app->begloobedUnlocked && !bonusShown) RevealBonus(true);
+        if (app->begloobedUnlocked && !bonusShown)
+        {
+            RevealBonus(true);
+            app->begloobedJustUnlocked = false;
+        }
         if (app->profiles.GetCurrentName() != captionSource || app->profiles.currentIsNew != captionSourceNew)
             RefreshProfile();
     }
