@@ -758,3 +758,39 @@ TEST_F(DialogTest, EscapeLeavesTheInGameMenuWithoutReopeningIt)
     RunUpdates(30);
     EXPECT_EQ(FindLive<GameMenu>(app.get()), nullptr);
 }
+
+TEST_F(DialogTest, PausedGameResumesOnATypedCharacterOrAnyClick)
+{
+    StartGame();
+    app->ResetTiming();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> resume;
+    };
+    const Case cases[] = {
+        {"typed letter", [&] { app->KeyChar('x'); }},
+        {"right click", [&] {
+             app->MouseDown(100, 100, 1);
+             app->MouseUp(100, 100, 1);
+         }},
+        {"left click", [&] { Click(700, 500); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        game->SetPaused(1);
+        Gadget* overlay = game->pauseOverlay;
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(app->keyboardFocus, overlay);
+        // Keys that type nothing leave the game paused.
+        for (int vk : {int(platform::VkLeft), int(platform::VkF1), int(platform::VkShift)}) app->KeyDown(vk);
+        EXPECT_TRUE(game->IsPaused());
+        c.resume();
+        EXPECT_FALSE(game->IsPaused());
+        EXPECT_EQ(game->pauseOverlay, nullptr);
+        EXPECT_EQ(app->keyboardFocus, game);
+        RunUpdates(3);
+        EXPECT_FALSE(Shows(overlay));
+    }
+}
