@@ -88,8 +88,9 @@ void EditBox::OnChar(int key)
         UpdateCaret();
         return;
     }
-    // Characters arrive as 8-bit codes; anything else cannot be stored.
-    if (key < 0 || key > 255) return;
+    // Characters arrive as 8-bit codes; anything else cannot be stored. Other
+    // control characters (Tab, Escape) come with keys handled elsewhere.
+    if (key < 32 || key == 127 || key > 255) return;
     unsigned char c = static_cast<unsigned char>(key);
     bool refused = refusedChars.find(char(c)) != std::string::npos || (c == ' ' && caret == 0) ||
                    (maxLengthOn && int(text.size()) >= maxLength) ||

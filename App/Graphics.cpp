@@ -688,9 +688,11 @@ void Graphics::CreateDevice()
 
 void Graphics::ApplyWindowStyle()
 {
-    if (platform::IsHeadless() || fullscreen) return;
-    int w = screenWidth, h = screenHeight;
-    platform::PlaceWindow(true, windowX, windowY, w, h, true);
+    if (platform::IsHeadless()) return;
+    // Fullscreen: the mode switch has put the borderless window over the display;
+    // it must also be on screen with the focus, or nothing would ever be seen.
+    if (fullscreen) platform::BringMainWindowToFront();
+    else platform::PlaceWindow(true, windowX, windowY, screenWidth, screenHeight, true);
 }
 
 void Graphics::DetermineDeviceLimits()
@@ -726,6 +728,8 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
     if (!same || force)
     {
         if (width * height > screenWidth * screenHeight) rebuildPrimary = true;
+        // Leaving a window: remember where it was, to come back there.
+        if (started && full && !fullscreen && !platform::IsHeadless()) platform::GetWindowPosition(windowX, windowY);
         screenWidth = width;
         screenHeight = height;
         colorDepth = depth;

@@ -376,19 +376,68 @@ std::vector<std::pair<int, int>> DisplayModes()
     return modes;
 }
 
+namespace
+{
+// Gives the window system a moment to carry out a move or resize (a window
+// manager answers asynchronously) so that the next frame sees the result.
+// `at` (optional) is the client position to wait for.
+void WaitForGeometry(SDL_Window* window, const SDL_Point* at, int width, int height)
+{
+    for (int i = 0; i < 60; i++)
+    {
+        SDL_PumpEvents();
+        int gx = 0, gy = 0, gw = 0, gh = 0;
+        bool mapped = false;
+        if (internal::QueryWindowGeometry(window, gx, gy, gw, gh, mapped) && mapped && gw == width && gh == height &&
+            (!at || (gx == at->x && gy == at->y)))
+            return;
+        SDL_Delay(5);
+    }
+}
+} // namespace
+
 bool SetWindowFullscreenMode(bool fullscreen, int width, int height)
 {
     if (internal::headless) return true;
     SDL_Window* window = internal::MainWindow();
     if (!window) return false;
-    if (!fullscreen) return SDL_SetWindowFullscreen(window, 0) == 0;
+    bool isFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) return !isFullscreen || SDL_SetWindowFullscreen(window, 0) == 0;
+
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
-    SDL_DisplayMode closest{};
-    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-    if (SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(window, &closest);
-    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    SDL_DisplayMode mode{};
+    if (!SDL_GetClosestDisplayMode(display, &wanted, &mode) && SDL_GetDesktopDisplayMode(display, &mode) != 0)
+        return false;
+    SDL_DisplayMode current{};
+    bool sameMode = isFullscreen && SDL_GetWindowDisplayMode(window, &current) == 0 && current.w == mode.w &&
+                    current.h == mode.h;
+    SDL_Rect bounds{0, 0, mode.w, mode.h};
+    SDL_GetDisplayBounds(display, &bounds);
+    if (!sameMode)
+    {
+        // A fullscreen window keeps its size and place in SDL's eyes only; leave
+        // fullscreen so that the window itself can be moved and sized.
+        if (isFullscreen) SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowDisplayMode(window, &mode);
+        // Put the window over the display before asking for fullscreen: a window
+        // manager would do it, but without one nobody else will, and the window
+        // would stay unmapped in its small corner.
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, mode.w, mode.h);
+        SDL_ShowWindow(window);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    }
+    // A fullscreen window must be on screen and own the keyboard.
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+    SDL_Point origin{bounds.x, bounds.y};
+    WaitForGeometry(window, &origin, mode.w, mode.h);
+    return true;
 }
 
 void PlaceWindow(bool caption, int x, int y, int width, int height, bool visible)
@@ -402,14 +451,15 @@ void PlaceWindow(bool caption, int x, int y, int width, int height, bool visible
     else SDL_HideWindow(window);
     // The window system applies the size a little later; the next frame must
     // already see the new drawable, so wait for it (briefly).
-    for (int i = 0; i < 60; i++)
-    {
-        SDL_PumpEvents();
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        if (w == width && h == height) break;
-        SDL_Delay(5);
-    }
+    if (!visible) return;
+    WaitForGeometry(window, nullptr, width, height);
+    // A window manager adds its frame only once the window is shown; placed
+    // before that, the client would end up off by the frame (and creep further
+    // at every switch back from fullscreen). Placed again now, SDL knows the
+    // frame and puts the client itself at (x, y).
+    SDL_SetWindowPosition(window, x, y);
+    SDL_Point at{x, y};
+    WaitForGeometry(window, &at, width, height);
 }
 
 void GetWindowPosition(int& x, int& y)

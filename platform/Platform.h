@@ -137,11 +137,20 @@ void ShowMainWindow(bool visible);
 void MinimiseMainWindow();
 void RestoreMainWindow();
 bool IsMainWindowMinimised();
-// Raises the window above others and asks for input focus.
+// Shows the window, raises it above others and gives it the input focus.
 void BringMainWindowToFront();
 // Client-area size in pixels.
 void SetMainWindowSize(int width, int height);
 void GetMainWindowSize(int& width, int& height);
+// Where the window system really shows the main window: client position on the
+// desktop, client size, and whether it is on screen (mapped and not minimised).
+struct WindowGeometry
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool visible = false;
+};
+// False without a window (and always headless).
+bool GetMainWindowGeometry(WindowGeometry& out);
 void SetMainWindowFullscreen(bool fullscreen);
 // Desktop mode of the display the window is on.
 void GetDesktopMode(int& width, int& height, int& bitsPerPixel);

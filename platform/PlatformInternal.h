@@ -18,4 +18,8 @@ SDL_Window* MainWindow();
 // Makes sure the SDL video subsystem is up; false when no display is reachable.
 bool EnsureVideo();
 
+// Where the window system shows the window: client position on the desktop,
+// client size, and whether it is mapped (WindowSystem.cpp).
+bool QueryWindowGeometry(SDL_Window* window, int& x, int& y, int& width, int& height, bool& mapped);
+
 } // namespace platform::internal

@@ -263,6 +263,9 @@ void BringMainWindowToFront()
     if (!window) return;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // A window manager hands the focus over on the raise; without one nobody
+    // does, and a fullscreen game without the focus would never draw.
+    SDL_SetWindowInputFocus(window);
 }
 
 void SetMainWindowSize(int width, int height)
@@ -275,6 +278,16 @@ void GetMainWindowSize(int& width, int& height)
     width = 800;
     height = 600;
     if (window) SDL_GetWindowSize(window, &width, &height);
+}
+
+bool GetMainWindowGeometry(WindowGeometry& out)
+{
+    out = WindowGeometry();
+    if (internal::headless || !window) return false;
+    bool mapped = false;
+    if (!internal::QueryWindowGeometry(window, out.x, out.y, out.width, out.height, mapped)) return false;
+    out.visible = mapped && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED);
+    return true;
 }
 
 void SetMainWindowFullscreen(bool fullscreen)

@@ -11,3 +11,9 @@ gloob_add_tests(gloob_core_tests
   core/test_ValueTypes.cpp
   core/test_Widgets.cpp
 )
+# The real window on a display: shown at its size on every start, resized by mode
+# switches. Its own program, since the other suites switch the process to the
+# headless backend; skips itself when no display is reachable.
+gloob_add_tests(gloob_window_tests
+  core/test_Window.cpp
+)

@@ -1,0 +1,151 @@
+// The real window path (SDL on an X server, Xvfb in CI): whatever the stored
+// display settings say, every start shows the window at the size of its mode,
+// and switching fullscreen <-> windowed at run time resizes the real window on
+// both drawing paths. The window system itself is asked where the window is,
+// since SDL's own record reports the requested size even when nothing moved.
+// Skips when no display is reachable.
+#include "App.h"
+#include "Graphics.h"
+#include "Image.h"
+#include "Platform.h"
+#include "PlatformGraphics.h"
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+// The window system's message-bus library keeps a few blocks for the life of the
+// process; that is no leak of this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libasan.so\n"; }
+
+namespace
+{
+struct Expected
+{
+    int x, y, width, height;
+};
+} // namespace
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display is reachable";
+        // No sound card is needed to show a window.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetDataFolderPath(data.path);
+        platform::SetBaseFolder(data.path);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        platform::DestroyMainWindow();
+        SetDataFolderPath("");
+        platform::SetBaseFolder("");
+    }
+
+    // Starts the application the way the game does, on these stored settings.
+    void Start(bool fullscreen, bool safeMode)
+    {
+        WriteFileText(data / "Profiles/config.cfg",
+                      String::Format("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\n"
+                                     "DX::Fullscreen=%s\r\nDX::SafeMode=%s\r\n",
+                                     fullscreen ? "true" : "false", safeMode ? "true" : "false"));
+        app = std::make_unique<App>();
+        // A name of its own, so that parallel runs never find each other's instance lock.
+        app->SetName(String::Format("gloob window test %d", int(getpid())));
+        app->windowedWithCaption = true;
+        app->Startup();
+    }
+
+    Expected Desktop() const
+    {
+        int width = 0, height = 0, bits = 0;
+        platform::GetDesktop(width, height, bits);
+        return {0, 0, width, height};
+    }
+
+    // The window is on screen where and as large as expected, and the frame fills it.
+    void ExpectShown(const Expected& want, bool positioned, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        platform::WindowGeometry g;
+        ASSERT_TRUE(platform::GetMainWindowGeometry(g));
+        EXPECT_TRUE(g.visible);
+        EXPECT_EQ(g.width, want.width);
+        EXPECT_EQ(g.height, want.height);
+        if (positioned)
+        {
+            EXPECT_EQ(g.x, want.x);
+            EXPECT_EQ(g.y, want.y);
+        }
+        if (!gGraphics.UsesSoftwareRenderer())
+        {
+            EXPECT_EQ(gGraphics.TargetWidth(), want.width);
+            EXPECT_EQ(gGraphics.TargetHeight(), want.height);
+        }
+        // A frame can be drawn and shown in the new mode.
+        gGraphics.BeginFrame();
+        gGraphics.Clear(Color(1, 0, 0, 1));
+        gGraphics.EndFrame();
+        Image frame;
+        ASSERT_TRUE(gGraphics.CaptureFrame(frame));
+        gGraphics.Present();
+        EXPECT_EQ(frame.Width(), gGraphics.TargetWidth());
+        EXPECT_EQ(frame.PixelAt(frame.Width() - 1, frame.Height() - 1) & 0xFFFFFFu, 0xFF0000u);
+    }
+
+    std::unique_ptr<App> app;
+    TempFolder data;
+};
+
+TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool fullscreen, safeMode;
+    };
+    for (Case c : {Case{"fullscreen", true, false}, Case{"windowed", false, false}, Case{"safe fullscreen", true, true},
+                   Case{"safe windowed", false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        Start(c.fullscreen, c.safeMode);
+        ASSERT_TRUE(platform::HasMainWindow());
+        ASSERT_TRUE(gGraphics.IsStarted());
+        if (!c.safeMode && gGraphics.UsesSoftwareRenderer())
+        {
+            // No GL on this display: the hardware cases have nothing to check.
+            app.reset();
+            platform::DestroyMainWindow();
+            continue;
+        }
+        ASSERT_EQ(gGraphics.IsFullscreen(), c.fullscreen);
+        // Safe mode always shows 640 x 480 in a window.
+        Expected window = c.safeMode ? Expected{0, 0, 640, 480} : Expected{0, 0, 800, 600};
+        Expected full = Desktop();
+
+        // A fullscreen window covers the display from its corner; a window may be
+        // anywhere the window system likes.
+        bool atCorner = c.fullscreen;
+        ExpectShown(c.fullscreen ? full : window, atCorner, "start");
+        gGraphics.SetFullscreen(!c.fullscreen);
+        ExpectShown(c.fullscreen ? window : full, !atCorner, "first switch");
+        gGraphics.SetFullscreen(c.fullscreen);
+        ExpectShown(c.fullscreen ? full : window, atCorner, "switched back");
+
+        if (!c.safeMode)
+        {
+            gGraphics.SetResolution(640, 480, false);
+            ExpectShown({0, 0, 640, 480}, false, "smaller window");
+            gGraphics.SetResolution(800, 600, true);
+            ExpectShown(full, true, "fullscreen again");
+            gGraphics.SetResolution(800, 600, false);
+            ExpectShown(window, false, "window again");
+        }
+        app.reset();
+        platform::DestroyMainWindow();
+    }
+}
