@@ -8,13 +8,15 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   # platform layer: window, input, audio output, GL
-  libsdl2-dev libgl-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl-dev libgl1-mesa-dri
   # images, sound, music
   libpng-dev libjpeg-dev libvorbis-dev libopenmpt-dev
   # asset generators: drawing, font rasterising, the font faces themselves
   libcairo2-dev libfreetype-dev fonts-comfortaa fonts-dseg fonts-dejavu-core fonts-urw-base35 fonts-dancingscript
   # tests
   libgtest-dev xvfb xauth sox
+  # checking the real window by hand under Xvfb: a window manager, window queries, screenshots
+  openbox xdotool x11-utils imagemagick
 )
 
 SUDO=""
