@@ -314,6 +314,8 @@ int Gadget::DoModal()
         gApp->Tick();
         if (!inModalLoop) break;
     }
+    // Killed or not, the gadget may now be deleted by its manager.
+    inModalLoop = false;
     return modalResult;
 }
 

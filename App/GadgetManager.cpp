@@ -40,8 +40,14 @@ void GadgetManager::Update()
 {
     // Bury last update's dead first; deleting may run destructors that touch
     // this manager, so take them out of the graveyard before deleting.
-    std::vector<Object*> buried(graveyard.begin(), graveyard.end());
+    // A gadget still running its own modal loop further up the call stack
+    // stays in the graveyard until that loop has returned to it.
+    std::vector<Object*> buried;
+    std::vector<Object*> waiting;
+    for (Object* o : graveyard)
+        (static_cast<Gadget*>(o)->InModalLoop() ? waiting : buried).push_back(o);
     graveyard.Clear();
+    for (Object* o : waiting) graveyard.Append(o);
     for (Object* o : buried)
     {
         if (hoverGadget == o) hoverGadget = nullptr;

@@ -676,7 +676,12 @@ void GloobApp::Quit()
 void GloobApp::SetActive(bool value)
 {
     App::SetActive(value);
-    if (!value && game) game->SetPaused(1);
+    if (!value && game)
+    {
+        game->SetPaused(1);
+        // Paint once more, so the pause panel shows on the inactive window.
+        WindowProc(platform::MsgPaint, 0, 0);
+    }
 }
 
 void GloobApp::CheatKeys()
