@@ -3,3 +3,10 @@ gloob_add_tests(gloob_frontend_tests
   frontend/test_ScriptRunner.cpp
   frontend/test_Transition.cpp
 )
+
+# Scripted runs of the real program need the asset kit beside it.
+if(GLOOB_ASSETS)
+  gloob_add_tests(gloob_scripted_run_tests frontend/test_ScriptedRuns.cpp)
+  target_compile_definitions(gloob_scripted_run_tests PRIVATE GLOOB_EXE="$<TARGET_FILE:gloob>")
+  add_dependencies(gloob_scripted_run_tests gloob gloob_textures gloob_sounds gloob_music gloob_fonts gloob_data)
+endif()

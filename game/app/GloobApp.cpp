@@ -158,6 +158,8 @@ void GloobApp::Startup(int argc, char** argv)
 {
     // 1. The logical screen.
     gGraphics.SetLogicalSize(800, 600);
+    // A seeded run repeats from its first frame, title screen and menus included.
+    if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
     // 2. A partner's title, company, default display mode and update policy.
     PartnerProperties::Load("properties\\partner.xml");
     // 3-5. Data folder, old data moved in, the profiles folder.

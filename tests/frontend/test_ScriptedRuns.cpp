@@ -1,0 +1,224 @@
+// Whole paths through the real program, played headless from input scripts:
+// what a newcomer does on the first evenings, checked by what the program
+// leaves in its data folder and by its exit status.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct RunResult
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs the game headless on a script in the given data folder.
+RunResult RunScript(const std::string& script, const fs::path& data, const std::string& extra = "")
+{
+    fs::path file = data.parent_path() / (data.filename().string() + "-script.txt");
+    {
+        std::ofstream out(file);
+        out << script;
+    }
+    std::string command = std::string("'") + GLOOB_EXE + "' --headless --seed 11 --data '" + data.string() +
+                          "' --script '" + file.string() + "' " + extra + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+// The global settings as key -> value (keys as written).
+std::map<std::string, std::string> ReadSettings(const fs::path& data)
+{
+    std::map<std::string, std::string> values;
+    std::ifstream in(data / "Profiles" / "config.cfg");
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+bool IsPng(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char header[8] = {};
+    in.read(header, 8);
+    return in && std::string(header + 1, 3) == "PNG" && fs::file_size(file) > 20000;
+}
+
+// Steps shared by the paths below. The title's play button, then the first
+// player's name; the first game starts behind the star.
+const char kFirstStart[] = "5 click 400 476\n"
+                           "45 text Ann\n"
+                           "50 key Return\n";
+// From a running game back to the main menu through the in-game menu.
+std::string ToMainMenu(int at)
+{
+    return std::to_string(at) + " key Escape\n" + std::to_string(at + 50) + " click 400 419\n";
+}
+// The quit button of the main menu and Yes in the quit confirmation.
+std::string QuitFromMenu(int at)
+{
+    return std::to_string(at) + " click 730 460\n" + std::to_string(at + 50) + " click 323 406\n";
+}
+
+class ScriptedRunTest : public ::testing::Test
+{
+protected:
+    TempFolder scratch;
+    fs::path Data() const { return fs::path(scratch.path) / "data"; }
+    fs::path Shot(const char* name) const { return fs::path(scratch.path) / name; }
+};
+} // namespace
+
+TEST_F(ScriptedRunTest, NewcomerPlaysChangesMusicAndIsRememberedNextTime)
+{
+    std::ostringstream s;
+    s << kFirstStart;
+    s << "200 shot " << Shot("first-game.png").string() << "\n";
+    s << ToMainMenu(300);
+    s << "500 shot " << Shot("menu.png").string() << "\n";
+    // Speed at Expert.
+    s << "520 click 290 430\n"
+      << "580 click 463 392\n"
+      << "760 shot " << Shot("speed.png").string() << "\n";
+    // In-game menu, options, the music slider's thumb dragged to the left end.
+    s << "780 key Escape\n"
+      << "830 click 400 349\n"
+      << "880 down 498 256\n"
+      << "882 move 470 256\n"
+      << "884 move 300 256\n"
+      << "886 up 300 256\n"
+      << "890 shot " << Shot("options.png").string() << "\n"
+      << "900 click 400 473\n"
+      << "960 click 400 419\n";
+    s << QuitFromMenu(1100);
+    // Never reached: Yes in the quit confirmation ends the program.
+    s << "2000 shot " << Shot("too-far.png").string() << "\n";
+    RunResult first = RunScript(s.str(), Data());
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(IsPng(Shot("first-game.png")));
+    EXPECT_TRUE(IsPng(Shot("menu.png")));
+    EXPECT_TRUE(IsPng(Shot("speed.png")));
+    EXPECT_TRUE(IsPng(Shot("options.png")));
+    EXPECT_FALSE(fs::exists(Shot("too-far.png"))) << "the quit confirmation did not end the program";
+
+    auto settings = ReadSettings(Data());
+    EXPECT_EQ(settings["Profiles"], "Ann");
+    EXPECT_EQ(settings["CurrentProfile"], "Ann");
+    ASSERT_FALSE(settings["Audio::MusicVolume"].empty());
+    EXPECT_LT(std::stod(settings["Audio::MusicVolume"]), 0.05);
+    EXPECT_GT(std::stod(settings["Audio::SoundVolume"]), 0.5) << "the effects slider was not touched";
+    EXPECT_TRUE(fs::is_directory(Data() / "Profiles" / "Ann"));
+
+    // The next start goes from the title straight to the menu: no second
+    // name is asked for, and the settings come back as they were.
+    std::ostringstream again;
+    again << "5 click 400 476\n"
+          << "60 shot " << Shot("second-start.png").string() << "\n";
+    again << QuitFromMenu(100);
+    RunResult second = RunScript(again.str(), Data());
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(IsPng(Shot("second-start.png")));
+    auto later = ReadSettings(Data());
+    EXPECT_EQ(later["Profiles"], "Ann");
+    EXPECT_EQ(later["CurrentProfile"], "Ann");
+    EXPECT_EQ(later["Audio::MusicVolume"], settings["Audio::MusicVolume"]);
+}
+
+TEST_F(ScriptedRunTest, PlayersAreCreatedSwitchedAndDeleted)
+{
+    std::ostringstream s;
+    s << kFirstStart << ToMainMenu(300);
+    // Change profile, New, a second name, Accept: Bob plays now.
+    s << "520 click 405 315\n"
+      << "570 click 338 392\n"
+      << "620 text Bob\n"
+      << "625 key Return\n"
+      << "680 shot " << Shot("two-players.png").string() << "\n"
+      << "690 click 338 435\n";
+    // Change profile again, choose Ann (first row), Accept.
+    s << "760 click 405 315\n"
+      << "810 click 380 283\n"
+      << "820 click 338 435\n";
+    // Change profile, choose Bob (second row), Delete, Yes, Accept.
+    s << "900 click 405 315\n"
+      << "950 click 380 303\n"
+      << "960 click 450 392\n"
+      << "1010 click 323 406\n"
+      << "1060 shot " << Shot("after-delete.png").string() << "\n"
+      << "1070 click 338 435\n";
+    s << QuitFromMenu(1150);
+    RunResult run = RunScript(s.str(), Data());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(IsPng(Shot("two-players.png")));
+    EXPECT_TRUE(IsPng(Shot("after-delete.png")));
+    auto settings = ReadSettings(Data());
+    EXPECT_EQ(settings["Profiles"], "Ann");
+    EXPECT_EQ(settings["CurrentProfile"], "Ann");
+    EXPECT_TRUE(fs::is_directory(Data() / "Profiles" / "Ann"));
+    EXPECT_FALSE(fs::exists(Data() / "Profiles" / "Bob"));
+}
+
+TEST_F(ScriptedRunTest, QuitConfirmationAnsweredNoKeepsPlayingAndClosingTheWindowEndsCleanly)
+{
+    std::ostringstream s;
+    s << kFirstStart << ToMainMenu(300);
+    s << "520 click 730 460\n"
+      << "570 click 477 406\n"  // No
+      << "650 shot " << Shot("still-here.png").string() << "\n"
+      << "660 quit\n"
+      << "2000 shot " << Shot("too-far.png").string() << "\n";
+    RunResult run = RunScript(s.str(), Data());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(IsPng(Shot("still-here.png")));
+    EXPECT_FALSE(fs::exists(Shot("too-far.png")));
+    EXPECT_EQ(ReadSettings(Data())["CurrentProfile"], "Ann");
+}
+
+TEST_F(ScriptedRunTest, SameScriptSeedAndDataGiveTheSameFrames)
+{
+    std::ostringstream s;
+    s << kFirstStart << "140 shot " << Shot("a.png").string() << "\n";
+    ASSERT_EQ(RunScript(s.str(), Data()).status, 0);
+    std::ostringstream t;
+    t << kFirstStart << "140 shot " << Shot("b.png").string() << "\n";
+    fs::path other = fs::path(scratch.path) / "other";
+    ASSERT_EQ(RunScript(t.str(), other).status, 0);
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string a = read(Shot("a.png")), b = read(Shot("b.png"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "two identical runs drew different frames";
+}
+
+TEST_F(ScriptedRunTest, MalformedScriptStopsBeforeAnythingRuns)
+{
+    RunResult run = RunScript("10 click 400 476\n20 wiggle 1 2\n", Data());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(Data() / "Profiles")) << "the run started anyway";
+}
