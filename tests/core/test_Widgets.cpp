@@ -409,6 +409,8 @@ TEST_F(WidgetTest, EditBoxTypingAndEditingKeys)
         {"allowed characters", [](EditBox& b) { b.SetAllowedChars("0123456789"); }, Typed("1a2"), "12", 2, 1},
         {"character without a glyph dropped silently", none, Typed("a%b") + std::vector<Stroke>{Ch(0xE9)}, "Ab", 2, 0},
         {"codes beyond 8 bits dropped", none, {Ch(0x20AC), Ch('x')}, "X", 1, 0},
+        // Tab and Escape also arrive as characters; they are keys, not text, and never beep.
+        {"control characters ignored", [](EditBox& b) { b.SetAllowedChars("abc"); }, {Ch(9), Ch(27), Ch(127), Ch('a')}, "A", 1, 0},
         {"backspace in an empty box", none, {Ch(8)}, "", 0, 0},
         {"backspace before the caret", start("abc", 2), {Ch(8)}, "ac", 1, 0},
         {"backspace at the start", start("abc", 0), {Ch(8)}, "abc", 0, 0},
