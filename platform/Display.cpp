@@ -445,6 +445,8 @@ void PlaceWindow(bool caption, int x, int y, int width, int height, bool visible
     SDL_Window* window = internal::MainWindow();
     if (!window) return;
     SDL_SetWindowBordered(window, caption ? SDL_TRUE : SDL_FALSE);
+    // A window made for fullscreen stays above everything else; a placed window must not.
+    SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
     SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, x, y);
     if (visible) SDL_ShowWindow(window);
