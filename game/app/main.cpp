@@ -6,12 +6,16 @@
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
 //   gloob --headless --selfplay classic|speed --seed N --updates K
 //   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
+//   gloob --version
 //
 // Headless runs keep their settings in a fresh temporary folder (or --data).
+// The assets lie beside the executable (the build tree) or, installed, in the
+// data folder GLOOB_ASSET_SUBDIR relative to it; both come from the build.
 #include "GloobApp.h"
 #include "Platform.h"
 #include "ScriptRunner.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +24,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+
+#if !defined(GLOOB_VERSION) || !defined(GLOOB_ASSET_SUBDIR)
+#error "GLOOB_VERSION and GLOOB_ASSET_SUBDIR are defined by the build"
+#endif
 
 namespace
 {
@@ -36,7 +44,8 @@ bool ParseMode(const char* text, GameMode& mode)
 
 const char kUsage[] = "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
                       "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
-                      "             [--script FILE] [--silent] [--data FOLDER]\n";
+                      "             [--script FILE] [--silent] [--data FOLDER]\n"
+                      "       gloob --help | --version\n";
 
 int Usage(const char* problem)
 {
@@ -59,7 +68,8 @@ int Help()
                 "                     verbs move X Y, click X Y, down X Y, up X Y, key NAME, text STRING,\n"
                 "                     shot FILE.png, quit); the run ends after the last step\n"
                 "  --data FOLDER      keep settings, profiles and scores in FOLDER\n"
-                "                     (headless runs use a fresh temporary folder otherwise)\n",
+                "                     (headless runs use a fresh temporary folder otherwise)\n"
+                "  --version          print the name and version\n",
                 kUsage);
     return 0;
 }
@@ -72,6 +82,63 @@ bool ParseNumber(const char* text, long long& value)
     value = std::strtoll(text, &end, 10);
     return *end == '\0';
 }
+
+// Folders every asset kit holds, and files the game cannot start without.
+const char* const kAssetFolders[] = {"Textures", "Sounds", "Fonts", "music", "data", "properties"};
+const char* const kAssetSentinels[] = {"properties/partner.xml", "data/gamedata.cfg", "music/jukebox.xml",
+                                       "Fonts/bauhaus9316/font.description", "Textures/Gloob-Base.png"};
+// An installed kit lists each of its files as "SIZE PATH", one a line.
+const char kAssetList[] = "assets.list";
+
+// Empty when the folder holds a whole asset kit, otherwise what is wrong with it.
+std::string AssetProblem(const std::string& folder)
+{
+    for (const char* name : kAssetFolders)
+        if (!platform::IsFolder(folder + name)) return std::string("the folder ") + name + " is missing";
+    for (const char* name : kAssetSentinels)
+        if (!platform::PathExists(folder + name)) return std::string("the file ") + name + " is missing";
+    // A file cut short by a broken copy or download shows in its size.
+    std::ifstream list(folder + kAssetList);
+    std::string line;
+    while (std::getline(list, line))
+    {
+        std::istringstream fields(line);
+        uintmax_t size = 0;
+        std::string name;
+        if (!(fields >> size) || !std::getline(fields >> std::ws, name))
+            return std::string(kAssetList) + " is damaged";
+        std::error_code error;
+        uintmax_t actual = std::filesystem::file_size(folder + name, error);
+        if (error) return "the file " + name + " is missing";
+        if (actual != size) return "the file " + name + " is damaged";
+    }
+    return {};
+}
+
+// The folder the assets are read from: beside the executable when anything of
+// a kit is there, else the installed data folder. Empty with a message for the
+// player when neither holds a whole kit.
+std::string FindAssetFolder(std::string& message)
+{
+    const std::string beside = platform::ExecutableFolder();
+    const std::string installed =
+        (std::filesystem::path(beside) / GLOOB_ASSET_SUBDIR).lexically_normal().string() + "/";
+    bool kitBeside = false;
+    for (const char* name : kAssetFolders)
+        kitBeside = kitBeside || platform::IsFolder(beside + name);
+    if (!kitBeside && !platform::IsFolder(installed))
+    {
+        message = "Gloob cannot find its game files (pictures, sounds, music and data) in\n" + installed +
+                  "\nor beside the program in\n" + beside + "\n\nPlease reinstall Gloob.";
+        return {};
+    }
+    const std::string folder = kitBeside ? beside : installed;
+    const std::string problem = AssetProblem(folder);
+    if (problem.empty()) return folder;
+    message = "Gloob's game files in\n" + folder + "\nare missing or damaged (" + problem +
+              ").\n\nPlease reinstall Gloob.";
+    return {};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,6 +149,11 @@ int main(int argc, char** argv)
         std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--help" || arg == "-h") return Help();
+        else if (arg == "--version")
+        {
+            std::printf("Gloob %s\n", GLOOB_VERSION);
+            return 0;
+        }
         else if (arg == "--headless") options.headless = true;
         else if (arg == "--expert") options.difficulty = Difficulty::Expert;
         else if (arg == "--silent") options.silent = true;
@@ -163,8 +235,18 @@ int main(int argc, char** argv)
             }
         }
     }
-    // Assets and data files live beside the executable, whatever the working folder.
-    platform::SetBaseFolder(platform::ExecutableFolder());
+    // Assets and data files are found from the executable, whatever the working
+    // folder. A broken kit gets one message here rather than one per file later.
+    std::string problem;
+    const std::string assets = FindAssetFolder(problem);
+    if (assets.empty())
+    {
+        platform::MessageBox(problem, "Gloob");
+        std::error_code ignored;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+        return 1;
+    }
+    platform::SetBaseFolder(assets);
 
     bool restart = true;
     int status = 0;
