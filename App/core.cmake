@@ -19,6 +19,7 @@ list(APPEND GLOOB_APP_SOURCES
   Random.cpp
   Rect.cpp
   Registry.cpp
+  RScript.cpp
   Slider.cpp
   String.cpp
   TextFormat.cpp
