@@ -17,6 +17,10 @@ packages=(
   libgtest-dev xvfb xauth sox
   # checking the real window by hand under Xvfb: a window manager, window queries, screenshots
   openbox xdotool x11-utils imagemagick
+  # the Debian package (tools/package.sh) and its checks
+  dpkg-dev lintian appstream desktop-file-utils
+  # checking the installed game by hand: starting it from its menu entry, drawing the SVG icon
+  libgtk-3-bin librsvg2-bin
 )
 
 SUDO=""

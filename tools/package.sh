@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the game's Debian package and checks it. Sets up the machine
+# (tools/install-deps.sh), builds everything with Debian's hardening flags in
+# build-package/, takes the metainfo's screenshots, runs cpack -G DEB and then
+# lintian, appstreamcli and desktop-file-validate on what the package holds.
+#
+#   bash tools/package.sh             # the package: build-package/package/gloob_<version>_amd64.deb
+#   bash tools/package.sh --install   # the same, then installs it with apt-get
+#
+# The screenshots land in build-package/screenshots/, to be published at the
+# web folder the metainfo names. Any failed check fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+install=false
+for arg in "$@"; do
+  case "$arg" in
+    --install) install=true ;;
+    *) echo "usage: bash tools/package.sh [--install]" >&2; exit 2 ;;
+  esac
+done
+
+bash tools/install-deps.sh
+
+build=build-package
+jobs=$(nproc 2>/dev/null || echo 2)
+# Debian's compiler and linker flags: fortified functions, stack protector,
+# read-only relocations, immediate binding.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DGLOOB_ASSETS=ON -DGLOOB_TESTS=OFF -DGLOOB_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cmake --build "$build" -j"$jobs"
+cmake --build "$build" --target screenshots
+
+rm -f "$build"/package/gloob_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(ls "$build"/package/gloob_*_amd64.deb)
+
+echo "== lintian =="
+lintian --fail-on error,warning --display-info "$deb"
+
+echo "== appstreamcli and desktop-file-validate on the package's files =="
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree"
+appstreamcli validate --no-net --pedantic "$tree"/usr/share/metainfo/*.metainfo.xml
+appstreamcli validate-tree --no-net "$tree"
+desktop-file-validate "$tree"/usr/share/applications/*.desktop
+echo "desktop-file-validate: no problems"
+
+echo "Package: $deb"
+dpkg-deb --field "$deb" Package Version Architecture Depends Installed-Size
+
+if $install; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get install -y --reinstall "./$deb"
+fi
