@@ -88,8 +88,15 @@ void EditBox::OnChar(int key)
         UpdateCaret();
         return;
     }
+    // Escape belongs to whatever holds the box (a dialog's Cancel): the box
+    // itself has no use for it.
+    if (key == 27)
+    {
+        if (Parent()) Parent()->OnChar(key);
+        return;
+    }
     // Characters arrive as 8-bit codes; anything else cannot be stored. Other
-    // control characters (Tab, Escape) come with keys handled elsewhere.
+    // control characters (Tab) come with keys handled elsewhere.
     if (key < 32 || key == 127 || key > 255) return;
     unsigned char c = static_cast<unsigned char>(key);
     bool refused = refusedChars.find(char(c)) != std::string::npos || (c == ' ' && caret == 0) ||

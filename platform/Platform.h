@@ -155,6 +155,13 @@ void SetMainWindowFullscreen(bool fullscreen);
 // Desktop mode of the display the window is on.
 void GetDesktopMode(int& width, int& height, int& bitsPerPixel);
 
+// SIGTERM, SIGINT and SIGHUP from now on ask the program to close, as the
+// window's close button does (one MsgClose from PumpMessages); a second such
+// signal ends the process at once.
+void CatchStopSignals();
+// A stop signal has arrived.
+bool StopRequested();
+
 // Takes every pending event off the system queue and hands each, converted to a
 // message, to the sink. Stops early when the sink returns false.
 void PumpMessages(const std::function<bool(const Event&)>& sink);

@@ -13,6 +13,7 @@ namespace platform
 namespace internal
 {
 void PollInstanceNotify(std::deque<Event>& out);  // Instance.cpp
+bool TakeStopRequest();                            // Signals.cpp: a stop signal not yet handed on
 }
 
 namespace
@@ -315,6 +316,7 @@ void GetDesktopMode(int& width, int& height, int& bitsPerPixel)
 void PumpMessages(const std::function<bool(const Event&)>& sink)
 {
     std::deque<Event> pending;
+    if (internal::TakeStopRequest()) pending.push_back({MsgClose, 0, 0});
     internal::PollInstanceNotify(pending);
     if (internal::headless)
     {

@@ -3,6 +3,7 @@
 #include "Audio.h"
 #include "Board.h"
 #include "DiagnosticLog.h"
+#include "EditBox.h"
 #include "Draw.h"
 #include "FileUtil.h"
 #include "Font.h"
@@ -21,6 +22,8 @@
 #include "Sound.h"
 #include "Sprite.h"
 #include "TitleScreen.h"
+#include "HighScores.h"
+#include "TrophyRoom.h"
 #include "TransitionStar.h"
 #include "SpriteStrip.h"
 
@@ -96,6 +99,8 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
     // On a desktop a window without a title bar can be neither moved nor closed
     // with the mouse: windowed play gets the usual frame.
     windowedWithCaption = true;
+    // No text box of the game pastes from the clipboard.
+    EditBox::pasteDisabled = true;
     mode = options.mode;
     difficulty = options.difficulty;
     emptySprite = std::make_unique<Sprite>();
@@ -474,15 +479,18 @@ void GloobApp::StartMindBender()
 
 void GloobApp::GoToHighScores()
 {
-    // The high-score screen comes with the game-flow work; until then the
-    // way there leads back to the menu.
-    GoToMainMenu();
+    ClearScreens();
+    auto* screen = new HighScores(this);
+    highScores = screen;
+    gadgets.Add(screen);
 }
 
 void GloobApp::GoToTrophyRoom()
 {
-    // The trophy room comes with the game-flow work; until then, the menu.
-    GoToMainMenu();
+    ClearScreens();
+    auto* room = new TrophyRoom(this, false, 0);
+    trophyRoom = room;
+    gadgets.Add(room);
 }
 
 void GloobApp::GoToDance()
@@ -493,8 +501,13 @@ void GloobApp::GoToDance()
 void GloobApp::TrophyRoomOverGame()
 {
     if (!game) return;
+    // The game waits outside the gadgets (no updates, no drawing) until the
+    // player goes back to it; the room shows the trophy it just awarded.
     gadgets.Remove(game);
-    GoToTrophyRoom();
+    if (trophyRoom) trophyRoom->Kill();
+    auto* room = new TrophyRoom(this, true, game->lastTrophy);
+    trophyRoom = room;
+    gadgets.Add(room);
 }
 
 void GloobApp::BackToGameFromTrophies()
@@ -505,7 +518,11 @@ void GloobApp::BackToGameFromTrophies()
         trophyRoom = nullptr;
     }
     if (game && !gadgets.Contains(game)) gadgets.Add(game);
-    if (game) game->SetPaused(0);
+    if (game)
+    {
+        game->SetPaused(0);
+        game->TakeKeyboardFocus();
+    }
 }
 
 void GloobApp::RunScreenOperation(int type)

@@ -247,6 +247,9 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::SetBaseFolder(assets);
+    // A logout, `kill` or Ctrl+C closes the game as its window's close button
+    // does: the game, the lists, settings and profiles are written first.
+    platform::CatchStopSignals();
 
     bool restart = true;
     int status = 0;
@@ -256,7 +259,7 @@ int main(int argc, char** argv)
         app->Startup(argc, argv);
         app->Go();
         app->Quit();
-        restart = app->IsRestartRequested();
+        restart = app->IsRestartRequested() && !platform::StopRequested();
         status = app->ExitStatus();
         delete app;
     }

@@ -475,6 +475,25 @@ TEST_F(WidgetTest, EditBoxEnterTabAndFocus)
     name->OnChar('\r');
     EXPECT_EQ(listener->CountFrom(name), 2);
 
+    // Escape is the holder's (a dialog's Cancel): it reaches the box's parent
+    // and leaves the text alone.
+    struct Holder final : Gadget
+    {
+        std::vector<int> chars;
+        void OnChar(int key) override { chars.push_back(key); }
+    };
+    auto* holder = Add(new Holder());
+    holder->SetRect(0, 400, 400, 100);
+    auto* held = Keep(new EditBox());
+    held->font = font;
+    held->SetRect(10, 10, 200, 30);
+    holder->AddChild(held);
+    held->SetText("Kim");
+    held->TakeKeyboardFocus();
+    app->KeyChar(27);
+    EXPECT_EQ(holder->chars, std::vector<int>{27});
+    EXPECT_EQ(held->text, "Kim");
+
     // Without a font the box ignores everything.
     auto* bare = Add(new EditBox());
     bare->SetRect(100, 300, 200, 30);

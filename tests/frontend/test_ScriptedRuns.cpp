@@ -11,7 +11,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -221,4 +224,44 @@ TEST_F(ScriptedRunTest, MalformedScriptStopsBeforeAnythingRuns)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(Data() / "Profiles")) << "the run started anyway";
+}
+
+TEST_F(ScriptedRunTest, StopSignalsEndTheGameInOrderWithEverythingWritten)
+{
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int sig : signals)
+    {
+        fs::path data = fs::path(scratch.path) / ("signal-" + std::to_string(sig));
+        fs::path script = fs::path(scratch.path) / ("signal-" + std::to_string(sig) + ".txt");
+        {
+            // A player in a Classic game who never stops playing.
+            std::ofstream out(script);
+            out << kFirstStart << "100000000 quit\n";
+        }
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            execl(GLOOB_EXE, GLOOB_EXE, "--headless", "--seed", "5", "--data", data.c_str(), "--script",
+                  script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Wait until the first game is on (its player folder exists), then stop it.
+        fs::path player = data / "Profiles" / "Ann";
+        for (int i = 0; i < 600 && !fs::exists(player); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(fs::exists(player)) << "the game never started";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, sig);
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        ASSERT_TRUE(WIFEXITED(raw)) << "signal " << sig << " killed the game";
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+        for (const char* list : {"HSGloobPuzzle.cfg", "HSSpeedGloob.cfg", "config.cfg"})
+        {
+            fs::path file = data / "Profiles" / list;
+            ASSERT_TRUE(fs::exists(file)) << list;
+            EXPECT_GT(fs::file_size(file), 20u) << list << " left empty by signal " << sig;
+        }
+        EXPECT_EQ(ReadSettings(data)["CurrentProfile"], "Ann");
+    }
 }
