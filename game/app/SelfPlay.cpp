@@ -2,12 +2,25 @@
 
 #include "Board.h"
 #include "Button.h"
+#include "ContinueGame.h"
+#include "DifficultyDialog.h"
+#include "EditBox.h"
 #include "GameInterface.h"
 #include "GameOver.h"
+#include "GameWillBeSaved.h"
 #include "GloobApp.h"
 #include "Graphics.h"
+#include "HighScoreDialog.h"
+#include "HighScores.h"
+#include "Levelup.h"
+#include "MainMenu.h"
+#include "NewProfileDialog.h"
 #include "NoMoves.h"
+#include "PauseOverlay.h"
 #include "Platform.h"
+#include "TrophyAward.h"
+#include "TrophyRoom.h"
+#include "Transition.h"
 
 #include <cmath>
 
@@ -26,6 +39,17 @@ void SelfPlay::Click(Point screen)
     Send(platform::MsgLButtonUp, screen);
 }
 
+void SelfPlay::ClickCentre(const Gadget& gadget)
+{
+    Point p = gadget.GetScreenPosition();
+    Click(Point(p.x + gadget.GetRect().width / 2, p.y + gadget.GetRect().height / 2));
+}
+
+void SelfPlay::Type(const std::string& text)
+{
+    for (char c : text) app->QueueInput(platform::MsgChar, uint32_t(static_cast<unsigned char>(c)), 0);
+}
+
 bool SelfPlay::BoardReady() const
 {
     GameInterface* game = app->game;
@@ -41,6 +65,7 @@ void SelfPlay::PlanMove()
     Board* b = app->game->board;
     MoveLine move = b->FindMove(true);
     DragPlan plan;
+    path.clear();
     if (!b->PlanDrag(move, plan)) return;
     int fc = plan.column, fr = plan.row;
     bool row = plan.alongRow;
@@ -49,7 +74,6 @@ void SelfPlay::PlanMove()
     // Grab the gloob at its centre (a fat gloob at the centre of its top-left cell).
     Point start(origin.x + 80.0f * float(fc) + 40, origin.y + 80.0f * float(fr) + 40);
     float distance = 80.0f * float(shift);
-    path.clear();
     path.push_back(start);
     int steps = std::max(4, int(std::fabs(distance) / 12));
     for (int i = 1; i <= steps; i++)
@@ -60,21 +84,131 @@ void SelfPlay::PlanMove()
     step = 0;
 }
 
+Gadget* SelfPlay::FrontGadget() const
+{
+    for (int i = app->gadgets.Count() - 1; i >= 0; i--)
+    {
+        Gadget* g = app->gadgets.GetGadget(i);
+        if (g && !g->IsKilled() && !g->clickThrough && !g->hidden) return g;
+    }
+    return nullptr;
+}
+
+bool SelfPlay::AnswerScreens()
+{
+    Gadget* front = FrontGadget();
+    if (!front || front == app->game) return false;
+    waitTicks = 20;
+    if (auto* award = dynamic_cast<TrophyAward*>(front))
+    {
+        if (award->WaitingForClick()) Click(Point(400, 300));
+    }
+    else if (auto* entry = dynamic_cast<HighScoreDialog*>(front))
+    {
+        if (entry->IsOpen() && !entry->closing)
+        {
+            // The proposed name is kept; an empty box gets a name first.
+            if (entry->nameBox->text.empty()) Type(kName);
+            Type("\r");
+            waitTicks = 40;
+        }
+    }
+    else if (auto* ask = dynamic_cast<NewProfileDialog*>(front))
+    {
+        if (!ask->closing)
+        {
+            Type(kName);
+            Type("\r");
+            waitTicks = 40;
+        }
+    }
+    else if (auto* question = dynamic_cast<ContinueGame*>(front))
+    {
+        if (question->offset == 0) Click(Point(ContinueGame::kNoX, ContinueGame::kButtonY));
+    }
+    else if (auto* difficulty = dynamic_cast<DifficultyDialog*>(front))
+    {
+        bool expert = app->options.difficulty == Difficulty::Expert;
+        if (difficulty->offset == 0)
+            Click(Point(expert ? DifficultyDialog::kExpertX : DifficultyDialog::kCasualX, DifficultyDialog::kButtonY));
+    }
+    else if (auto* notice = dynamic_cast<GameWillBeSaved*>(front))
+    {
+        if (notice->offset == 0) Click(Point(GameWillBeSaved::kOkX, GameWillBeSaved::kOkY));
+    }
+    else if (auto* room = dynamic_cast<TrophyRoom*>(front))
+    {
+        if (!room->FlyingIn()) ClickCentre(room->backButton);
+        waitTicks = 60;
+    }
+    else if (auto* scores = dynamic_cast<HighScores*>(front))
+    {
+        ClickCentre(scores->menuButton);
+        waitTicks = 60;
+    }
+    else if (auto* menu = dynamic_cast<MainMenu*>(front))
+    {
+        // A new game of the mode the run plays, chosen as a player would.
+        switch (app->options.mode)
+        {
+        case GameMode::Speed: ClickCentre(menu->speedButton); break;
+        case GameMode::Zen: ClickCentre(menu->zenButton); break;
+        case GameMode::Begloobed:
+            if (menu->BonusShown()) ClickCentre(menu->bonusButton);
+            else
+            {
+                // Not unlocked for this player: the run still plays the mode it was asked for.
+                app->SelectMode(GameMode::Begloobed, Difficulty::Casual, false);
+                app->StartTransition(0);
+            }
+            break;
+        default: ClickCentre(menu->classicButton); break;
+        }
+        waitTicks = 60;
+    }
+    else if (dynamic_cast<GameOver*>(front))
+    {
+        // A click only hurries the last wait before the high-score screen.
+        Click(Point(400, 300));
+        waitTicks = 50;
+    }
+    else if (dynamic_cast<PauseOverlay*>(front))
+    {
+        Click(Point(400, 300));
+        waitTicks = 10;
+    }
+    else if (auto* panel = dynamic_cast<NoMoves*>(front))
+    {
+        if (Button* button = panel->ScrambleButton(); button && panel->WaitingForScramble()) ClickCentre(*button);
+    }
+    else if (!dynamic_cast<Levelup*>(front))
+    {
+        // Something this player does not know: wait for it to go.
+        waitTicks = 10;
+    }
+    return true;
+}
+
 void SelfPlay::Update()
 {
+    // A screen change waits for its covered frame to be drawn; a headless
+    // self-play run draws no frames until its last, so the covered frame
+    // counts as shown.
+    if (app->transition && app->transition->IsBusy())
+    {
+        app->transition->EndModal(0);
+        return;
+    }
     GameInterface* game = app->game;
-    if (!game) return;
-
     if (dragging)
     {
-        Board* b = game->board;
-        if (b->cursorLockTicks > 0) return;  // the preview holds the cursor a moment
-        if (step < path.size())
+        if (game && game->board && game->board->cursorLockTicks > 0) return;  // the preview holds the cursor a moment
+        if (game && step < path.size())
         {
             Send(platform::MsgMouseMove, path[step++]);
             return;
         }
-        Send(platform::MsgLButtonUp, path.back());
+        if (!path.empty()) Send(platform::MsgLButtonUp, path.back());
         dragging = false;
         waitTicks = 20;
         return;
@@ -84,31 +218,8 @@ void SelfPlay::Update()
         waitTicks--;
         return;
     }
-
-    // Screens that wait for the player.
-    if (game->pauseOverlay)
-    {
-        Click(Point(400, 300));
-        waitTicks = 10;
-        return;
-    }
-    if (auto* over = dynamic_cast<GameOver*>(game->gameOver))
-    {
-        Click(Point(400, 300));
-        (void)over;
-        waitTicks = 50;
-        return;
-    }
-    if (auto* panel = dynamic_cast<NoMoves*>(game->noMoves))
-    {
-        if (Button* button = panel->ScrambleButton(); button && panel->WaitingForScramble())
-        {
-            Point p = button->GetScreenPosition();
-            Click(Point(p.x + button->rect.width / 2, p.y + button->rect.height / 2));
-        }
-        waitTicks = 20;
-        return;
-    }
+    if (app->InTransition()) return;
+    if (AnswerScreens()) return;
     if (!BoardReady()) return;
 
     PlanMove();

@@ -1,16 +1,22 @@
-// Plays the game on its own, as a player would with the mouse: it asks the
-// Board's move search for a move and performs it as a press, a drag and a
-// release through the application's input queue, so every move goes through
-// the same path as a real one. It also answers the no-moves panel, the pause
-// screen and the game-over screen. Used for testing and balancing.
+// Plays the game on its own, as a player would with the mouse and keyboard:
+// it asks the Board's move search for a move and performs it as a press, a
+// drag and a release through the application's input queue, so every move
+// goes through the same path as a real one. Between games it answers every
+// screen the way a player would: the no-moves panel, the pause screen, trophy
+// awards and the trophy room, the game-over screen, the name entry for a high
+// score (typing a name when none is proposed), the high-score screen, and the
+// main menu with its questions (a new player's name, continue or not, the
+// difficulty). Used for testing and balancing.
 #pragma once
 
 #include "Object.h"
 #include "Point.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+class Gadget;
 class GloobApp;
 
 class SelfPlay final : public Object
@@ -19,10 +25,19 @@ public:
     SelfPlay();
     void Update() override;
 
+    // The name typed where a name is asked for and none is there yet.
+    static constexpr const char* kName = "Robo";
+
 private:
     bool BoardReady() const;
     void PlanMove();
+    // Answers the screen or dialog in front; false when that is the game itself.
+    bool AnswerScreens();
+    // The front-most gadget that takes input (fading dialogs let clicks through).
+    Gadget* FrontGadget() const;
     void Click(Point screen);
+    void ClickCentre(const Gadget& gadget);
+    void Type(const std::string& text);
     void Send(unsigned message, Point screen);
 
     GloobApp* app;

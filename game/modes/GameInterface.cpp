@@ -1,6 +1,9 @@
 #include "GameInterface.h"
 
 #include "GameOver.h"
+#include "GameWillBeSaved.h"
+#include "TrophyAward.h"
+#include "Trophies.h"
 
 #include "Animators.h"
 #include "App.h"
@@ -50,11 +53,14 @@ GameInterface::GameInterface() : app(TheApp())
     expertLevelOffset = tuning.GetInt("ClassicGloob::ExpertStartsAtLevel") - 1;
 
     // 4. The player's trophies and lifetime counters.
-    profile.Load(app->profiles.GetProfileFile("INFO.CFG"));
-    for (int i = 1; i <= 26; i++) trophiesOwned[i] = profile.Has(String::Format("T%d", i));
-    totalPopped = profile.GetInt("TotalPopped");
-    totalPoppedFatties = profile.GetInt("TotalPoppedFatties");
-    totalPoppedSupers = profile.GetInt("TotalPoppedSupers");
+    {
+        Trophies::Record record;
+        record.Load(app->profiles.GetProfileFile("INFO.CFG"));
+        std::copy(record.owned, record.owned + Trophies::kCount + 1, trophiesOwned);
+        totalPopped = record.totalPopped;
+        totalPoppedFatties = record.totalPoppedFatties;
+        totalPoppedSupers = record.totalPoppedSupers;
+    }
 
     // 5. The Board and the two buttons.
     board = new Board(this);
@@ -148,6 +154,9 @@ GameInterface::~GameInterface()
     if (auto* s = dynamic_cast<NoMoves*>(noMoves)) s->Detach();
     if (auto* s = dynamic_cast<GameOver*>(gameOver)) s->Detach();
     if (auto* s = dynamic_cast<PauseOverlay*>(pauseOverlay)) s->Close();
+    // Trophies won and not shown yet (the game ended first) still belong to the player.
+    for (int n : pendingTrophies) Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
+    pendingTrophies.clear();
     for (Gadget* g : {noMoves, levelUp, gameOver})
         if (g) g->Kill();
     // The Board goes first: its hint arrow lives among this screen's effects.
@@ -179,10 +188,8 @@ GameInterface::~GameInterface()
 
 void GameInterface::SaveProfileStatistics()
 {
-    profile.SetInt("TotalPopped", totalPopped);
-    profile.SetInt("TotalPoppedFatties", totalPoppedFatties);
-    profile.SetInt("TotalPoppedSupers", totalPoppedSupers);
-    profile.Save();
+    // The file is read again, so the trophies recorded during the game stay in it.
+    Trophies::StoreCounters(app->profiles.GetProfileFile("INFO.CFG"), totalPopped, totalPoppedFatties, totalPoppedSupers);
 }
 
 int GameInterface::EffectiveLevel() const
@@ -303,13 +310,39 @@ void GameInterface::ShowNoMoves()
 
 void GameInterface::AwardTrophy(int index)
 {
-    // The trophy room and its award ceremony are not part of this screen yet: a
-    // won trophy is recorded in the player's profile and announced by its sound.
-    if (index < 1 || index > 26 || trophiesOwned[index] || !allowTrophies) return;
+    if (!allowTrophies || !board || index < 1 || index > Trophies::kCount || trophiesOwned[index]) return;
     trophiesOwned[index] = true;
-    profile.SetBool(String::Format("T%d", index), true);
-    profile.Save();
-    app->PlaySound("sounds\\gettrophy");
+    pendingTrophies.push_back(index);
+    if (index == Trophies::kCollector) return;
+    for (int n = 1; n <= Trophies::kCount; n++)
+        if (n != Trophies::kCollector && !trophiesOwned[n]) return;
+    AwardTrophy(Trophies::kCollector);
+}
+
+void GameInterface::ShowNextTrophy()
+{
+    board->CancelDrag();
+    int n = pendingTrophies.front();
+    pendingTrophies.erase(pendingTrophies.begin());
+    trophyInProgress = true;
+    auto* award = new TrophyAward(app, n);
+    trophyAward = award;
+    award->Run();
+    trophyAward = nullptr;
+    trophyInProgress = false;
+    board->noReactions = app->mode == GameMode::Begloobed;
+    if (!gameOver)
+    {
+        board->ResolveBoard();
+        trophyRoomDue = true;
+    }
+}
+
+bool GameInterface::QuietForTrophyRoom() const
+{
+    return !levelUp && !noMoves && !gameOver && !levelUpPending && !trophyInProgress && !paused && !menuOpen &&
+           !app->InTransition() && !board->IsFalling() && !board->IsDragging() && !board->IsSlidingBack() &&
+           !board->refillPending && !board->scrambler && !board->AnyCellEmpty();
 }
 
 void GameInterface::PopCounter()
@@ -520,8 +553,10 @@ void GameInterface::OpenGameMenu()
     int leave = menu->Run();
     if (leave == 1 && !app->IsQuitting())
     {
-        // Saved games join here (the notice in Classic and Speed, then the save).
-        app->StartTransition(4);
+        // Classic and Speed say that the game will be kept before it is saved.
+        bool notice = savesOnLeave && !gameOver && (app->mode == GameMode::Classic || app->mode == GameMode::Speed);
+        if (notice) (new GameWillBeSaved(app))->Run();
+        if (!app->IsQuitting()) app->StartTransition(4);
     }
     else
     {
@@ -668,8 +703,20 @@ void GameInterface::Update()
     }
     bubbles.Update();
 
-    // 13. A level that ended while trophies were queued.
+    // 13. Trophies won are shown one at a time; a level that ended while they
+    // were queued ends now; after the awards the trophy room shows the last one.
+    if (!trophyInProgress && !pendingTrophies.empty() && !app->IsQuitting())
+    {
+        ShowNextTrophy();
+        return;
+    }
     if (levelUpPending && pendingTrophies.empty()) LevelComplete();
+    if (gameOver) trophyRoomDue = false;
+    if (trophyRoomDue && pendingTrophies.empty() && QuietForTrophyRoom())
+    {
+        trophyRoomDue = false;
+        app->StartTransition(7);
+    }
 }
 
 void GameInterface::UpdateSpeedBar()

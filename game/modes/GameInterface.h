@@ -49,6 +49,8 @@ public:
     bool IsPaused() const { return paused; }
     // The Board found no move.
     void ShowNoMoves();
+    // Queues trophy `index` (1..26) for its award when trophies are allowed and
+    // the player does not own it yet; owning every other trophy queues 25 too.
     void AwardTrophy(int index);
     void CountPop();
     void CountFatPop();
@@ -157,6 +159,16 @@ public:
     Gadget* noMoves = nullptr;
     Gadget* gameOver = nullptr;
     Gadget* pauseOverlay = nullptr;
+    // The award of a trophy on screen, and the last trophy awarded (the
+    // trophy room shown after it lets that one fly in).
+    Gadget* trophyAward = nullptr;
+    int lastTrophy = 0;
+    // A trophy was awarded: the trophy room is shown over the game as soon as
+    // play is quiet (no level-up, no-moves panel, game over or falling gloobs).
+    bool trophyRoomDue = false;
+    // Leaving a Classic or Speed game through the menu saves it and says so
+    // first. Set once the game can be saved; until then leaving says nothing.
+    bool savesOnLeave = false;
     int comboCount = 0;
     int poppedThisGame = 0;
     bool destroying = false;
@@ -166,11 +178,14 @@ protected:
     void DrawBottle();
     void DrawScore();
     void SaveProfileStatistics();
+    // Shows the oldest queued trophy; afterwards the board pops what stands.
+    void ShowNextTrophy();
+    // Play is quiet enough to set the game aside for the trophy room.
+    bool QuietForTrophyRoom() const;
 
     bool paused = false;
     bool menuOpen = false;
     Oscillator* scoreBlink = nullptr;
     float hintPulse = 0;
     Image* badgeImage = nullptr;
-    Registry profile;
 };

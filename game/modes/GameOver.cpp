@@ -1,31 +1,55 @@
 #include "GameOver.h"
 
 #include "Board.h"
+#include "Button.h"
 #include "Draw.h"
 #include "GameInterface.h"
 #include "GloobApp.h"
 #include "Graphics.h"
+#include "HighScoreDialog.h"
 #include "HighScoreList.h"
 #include "Music.h"
+#include "Platform.h"
 
 #include <algorithm>
+
+namespace
+{
+// The circle sits on the board's centre.
+constexpr float kCentreX = 495, kCentreY = 297;
+constexpr int kPauseTicks = 150;
+constexpr int kBeforeEntryTicks = 200;
+constexpr int kBeforeScoresTicks = 400;
+
+GlowText::Style ScoreGlow()
+{
+    GlowText::Style style;
+    style.text = Color(1, 1, 1, 1);
+    style.glow = {Color(0.55f, 0.3f, 1, 1), Color(1, 0.35f, 0.75f, 1)};
+    style.radius = 6;
+    style.strength = 1.7f;
+    return style;
+}
+} // namespace
 
 GameOver::GameOver(GameInterface* owner) : game(owner)
 {
     debugName = "GameOver";
     SetFullScreen();
-    scoreText = ScoreText(game->score);
+    GloobApp* app = TheApp();
+    score = game->score;
+    Font* font = app->GetFont("Fonts\\bauhaus9336");
+    finalLabel.Render(font, "Final Score", ScoreGlow());
+    finalScore.Render(font, ScoreText(score), ScoreGlow());
+
+    // The game cannot be continued any more.
+    if (app->mode == GameMode::Classic) platform::RemoveFile(app->profiles.GetProfileFile("SAVEGAME-GLOOBPUZZLE.DAT"));
+    if (app->mode == GameMode::Speed) platform::RemoveFile(app->profiles.GetProfileFile("SAVEGAME-SPEEDGLOOB.DAT"));
+
     if (game->fatState == 1) game->AwardTrophy(7);
     if (game->noHintUsed && game->level > 1) game->AwardTrophy(26);
     if (game->noBadMove && game->level > 1) game->AwardTrophy(20);
-    GloobApp* app = TheApp();
-    if (app->activeList && app->activeList->Qualifies(game->score))
-    {
-        qualified = true;
-        String name = app->profiles.GetCurrentName();
-        app->activeList->Insert(name.empty() ? String("PLAYER") : name.Upper(), game->score);
-        app->activeList->Save();
-    }
+    qualifies = app->activeList && app->activeList->Qualifies(score);
 }
 
 GameOver::~GameOver()
@@ -33,17 +57,35 @@ GameOver::~GameOver()
     if (game && game->gameOver == this) game->GameOverEnded();
 }
 
-String GameOver::ScoreText(int score)
+String GameOver::ScoreText(int value)
 {
-    String text = String::Format("%d", score);
+    String text = String::Format("%d", value);
     if (text.size() > 3) text.insert(text.size() - 3, ",");
     if (text.size() > 7) text.insert(text.size() - 7, ",");
     return text;
 }
 
+bool GameOver::HitTest(float x, float y)
+{
+    if (game && game->menuButton && game->menuButton->GetRect().Contains(x, y)) return false;
+    return Gadget::HitTest(x, y);
+}
+
+void GameOver::OnMouseDown(int, int, int)
+{
+    if (stage == Stage::BeforeScores && wait > 1) wait = 1;
+}
+
+void GameOver::GoToHighScores()
+{
+    stage = Stage::Leaving;
+    TheApp()->StartTransition(5);
+}
+
 void GameOver::Update()
 {
     GloobApp* app = TheApp();
+    if (app->InTransition() || (game && game->trophyInProgress) || stage == Stage::Entry) return;
     if (ticks++ == 0)
     {
         if (Music* music = app->GetMusic())
@@ -53,46 +95,59 @@ void GameOver::Update()
         }
         app->PlaySound(app->mode == GameMode::Speed ? "sounds\\gameover2" : "sounds\\gameover");
     }
-    veil = std::min(0.66f, veil + 0.025f);
-    if (!arrived)
+    veilAlpha = std::min(0.66f, veilAlpha + 0.025f);
+    switch (stage)
     {
-        slideX -= 15;
+    case Stage::Sliding:
+        slideX = std::max(0.0f, slideX - 15);
         if (slideX <= 0)
         {
-            slideX = 0;
-            arrived = true;
+            stage = Stage::Pause;
+            wait = kPauseTicks;
         }
-        return;
+        break;
+    case Stage::Pause:
+        if (--wait > 0) break;
+        if (qualifies)
+        {
+            stage = Stage::BeforeEntry;
+            wait = kBeforeEntryTicks;
+        }
+        else
+        {
+            stage = Stage::BeforeScores;
+            wait = kBeforeScoresTicks;
+        }
+        break;
+    case Stage::BeforeEntry:
+        if (--wait > 0) break;
+        stage = Stage::Entry;
+        {
+            auto* entry = new HighScoreDialog(app, score, app->activeList);
+            entry->Run();
+        }
+        if (!app->IsQuitting()) GoToHighScores();
+        break;
+    case Stage::BeforeScores:
+        if (--wait <= 0) GoToHighScores();
+        break;
+    default:
+        break;
     }
-    if (wait > 0) wait--;
-}
-
-void GameOver::OnMouseDown(int, int, int button)
-{
-    if (!arrived || wait > 0) return;
-    // A fresh game of the same mode; the old screen goes with it.
-    TheApp()->StartGame();
 }
 
 void GameOver::Draw()
 {
     GloobApp* app = TheApp();
-    gGraphics.SetColor(0, 0, 0, veil);
+    gGraphics.PushColor();
+    gGraphics.SetColor(0, 0, 0, veilAlpha);
     gGraphics.FillRect(0, 0, 800, 600);
     gGraphics.ResetColor();
-    // Centred on the board.
-    float x = 495 + slideX;
-    Draw::Centered(app->Tex("Textures\\GameOverCircle"), x, 297);
-    Draw::Centered(app->Tex("Textures\\GameOver"), x, 197);
-    Font* big = app->GetFont("Fonts\\bauhaus9336");
-    const char* label = "Final Score";
-    Draw::Text(big, label, x - Draw::TextWidth(big, label) / 2, 267);
-    Draw::Text(big, scoreText, x - Draw::TextWidth(big, scoreText) / 2, 312);
-    if (qualified) Draw::Centered(app->Tex("Textures\\HighScore"), x, 397);
-    if (arrived && wait == 0)
-    {
-        Font* small = app->GetFont("Fonts\\bauhaus9316");
-        const char* hint = "Click to play again";
-        Draw::Text(small, hint, x - Draw::TextWidth(small, hint) / 2, 520);
-    }
+    float x = kCentreX + slideX;
+    Draw::Centered(app->Tex("Textures\\GameOverCircle"), x, kCentreY);
+    Draw::Centered(app->Tex("Textures\\GameOver"), x, kCentreY - 100);
+    finalLabel.DrawCentered(x, kCentreY - 20);
+    finalScore.DrawCentered(x, kCentreY + 30);
+    if (qualifies) Draw::Centered(app->Tex("Textures\\HighScore"), x, kCentreY + 100);
+    gGraphics.PopColor();
 }

@@ -1,5 +1,6 @@
 #include "NoMoves.h"
 
+#include "Animators.h"
 #include "Board.h"
 #include "Button.h"
 #include "Draw.h"
@@ -11,13 +12,34 @@
 
 #include <algorithm>
 
+namespace
+{
+constexpr float kScreenWidth = 800, kScreenHeight = 600;
+// Where the button's tray settles below the panel.
+constexpr float kTrayY = kScreenHeight / 2 + 125;
+constexpr float kArrowOffset = 120;
+} // namespace
+
 NoMoves::NoMoves(GameInterface* owner) : game(owner)
 {
     debugName = "NoMoves";
     SetFullScreen();
-    clickThrough = false;
+    GloobApp* app = TheApp();
+    zen = app->mode == GameMode::Zen;
     outOfScrambles = game->scrambles < 1;
-    targetY = 300 - 100 + 25 + (outOfScrambles ? 90 : 0);
+
+    // The flight: from above the screen down past the board and back up to
+    // the panel's place over the board (lower when no button will follow).
+    const float x = kScreenWidth / 2 + 93;
+    const float zenShift = zen ? 100.0f : 0.0f;
+    path[0] = Point(x, -255);
+    path[1] = Point(x + 100, 500);
+    path[2] = Point(x - 100, 500);
+    path[3] = Point(x, kScreenHeight / 2 - 100 + zenShift + 25 + (outOfScrambles ? 90.0f : 0.0f));
+    panelX = path[0].x;
+    panelY = path[0].y;
+    buttonY = panelY;
+
     Board* board = game->board;
     for (int i = 0; i < board->pieces.Count(); i++)
     {
@@ -25,20 +47,20 @@ NoMoves::NoMoves(GameInterface* owner) : game(owner)
         board->previewList.push_back(g);
         g->shake = 1.25f;
     }
-    TheApp()->PlaySound("sounds\\GloobledDoom");
-    if (!outOfScrambles)
+    app->PlaySound("sounds\\GloobledDoom", 1);
+    if (!outOfScrambles && !zen)
     {
-        GloobApp* app = TheApp();
         scrambleButton = new Button();
-        scrambleButton->SetRect(0, 0, 200, 60);
-        scrambleButton->Setup(this, app->Strip("Textures\\scrambulator_button"), 400, -500, app->Sfx("sounds\\click"),
+        // The art's frame size, kept when the art is missing so the button still works.
+        scrambleButton->SetRect(0, 0, 160, 60);
+        scrambleButton->Setup(this, app->Strip("Textures\\scrambulator_button"), 0, -1000, app->Sfx("sounds\\click"),
                               app->Sfx("sounds\\hilite"));
-        scrambleButton->rect.x = 400 - scrambleButton->rect.width / 2;
     }
 }
 
 NoMoves::~NoMoves()
 {
+    trail.DeleteAll();
     if (scrambleButton)
     {
         RemoveChild(scrambleButton);
@@ -47,89 +69,172 @@ NoMoves::~NoMoves()
     if (game && game->noMoves == this) game->NoMovesEnded();
 }
 
+Point NoMoves::PathPoint(float t) const
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    float u = 1 - t;
+    float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return Point(a * path[0].x + b * path[1].x + c * path[2].x + d * path[3].x,
+                 a * path[0].y + b * path[1].y + c * path[2].y + d * path[3].y);
+}
+
+bool NoMoves::HitTest(float x, float y)
+{
+    if (game && game->menuButton && game->menuButton->GetRect().Contains(x, y)) return false;
+    return Gadget::HitTest(x, y);
+}
+
 void NoMoves::Notify(void* sender)
 {
-    if (sender == scrambleButton && phase == 3)
-    {
-        phase = 4;
-        ticks = 0;
-    }
+    if (sender != scrambleButton || phase != 3) return;
+    scrambleButton->disabled = true;
+    scrambleButton->forcedFrame = 2;
+    phase = 4;
+    phaseTicks = 35;
+}
+
+void NoMoves::StartGameOver()
+{
+    auto* over = new GameOver(game);
+    game->SetGameOver(over);
+    TheApp()->gadgets.Add(over);
+    phase = 8;
 }
 
 void NoMoves::Update()
 {
+    if (!game) return;
     GloobApp* app = TheApp();
-    ticks++;
+    if (zen)
+    {
+        game->board->previewList.clear();
+        game->board->StartScramble();
+        game->NoMovesEnded();
+        Kill();
+        return;
+    }
+    trail.Update();
+
     switch (phase)
     {
-    case 0:
-        if (ticks >= delay)
+    case 0:  // the wait, then the flight
+        if (delay > 0)
         {
-            app->PlaySound("sounds\\NoMoreMoves");
-            phase = 1;
+            if (--delay == 0) app->PlaySound("sounds\\NoMoreMoves");
+            break;
+        }
+        pathPos = std::min(1.0f, pathPos + 0.03f);
+        {
+            Point p = PathPoint(pathPos);
+            panelX = p.x;
+            panelY = p.y;
+        }
+        if (++trailTicks >= 10)
+        {
+            trailTicks = 0;
+            auto* ghost = new Animator_SpriteFader(app->Tex("Textures\\scrambulatordot"), Color(1, 0.75f, 0.9f), panelX,
+                                                   panelY, Point(0, 0), 0.03f, -0.004f, 0);
+            ghost->alpha = 0.45f;
+            trail.Add(ghost);
+        }
+        buttonY = panelY;
+        if (pathPos >= 1)
+        {
+            phase = 2;  // phase 1 is the arrival itself
+            phaseTicks = gameOverDelay;
         }
         break;
-    case 1:  // the panel drops in
-        panelY += (targetY - panelY) * 0.08f + 1;
-        if (panelY >= targetY)
+    case 2:
+        if (outOfScrambles)
         {
-            panelY = targetY;
-            phase = outOfScrambles ? 2 : 3;
-            ticks = 0;
+            if (--phaseTicks <= 0) StartGameOver();
+            break;
         }
+        // The button's tray slides out from under the panel.
+        buttonY = std::min(kTrayY, buttonY + 10);
+        if (buttonY >= kTrayY) phase = 3;
         break;
-    case 2:  // no scramble left: the game ends
-        if (ticks >= gameOverDelay)
-        {
-            auto* over = new GameOver(game);
-            game->SetGameOver(over);
-            app->gadgets.Add(over);
-            phase = 8;
-        }
-        break;
-    case 3:  // waiting for the scramble button
+    case 3:  // waits for the button
         break;
     case 4:
-        if (ticks == 35)
+        if (--phaseTicks <= 0)
         {
             game->scrambles--;
             app->PlaySound("sounds\\SwitchClick");
+            phase = 5;
+            phaseTicks = 10;
         }
-        if (ticks >= 120) phase = 7;
         break;
-    case 7:  // the panel leaves and the board shuffles
-        panelY -= 15;
-        if (panelY < -300)
+    case 5:
+        if (--phaseTicks <= 0)
+        {
+            phase = 6;
+            phaseTicks = 75;
+        }
+        break;
+    case 6:
+        if (--phaseTicks <= 0)
+        {
+            if (game->scrambles >= 0) phase = 7;
+            else StartGameOver();
+        }
+        break;
+    case 7:  // leaves upwards, and the board shuffles
+        slideOut += 15;
+        buttonY -= 15;
+        if (slideOut > 600)
         {
             game->board->previewList.clear();
             game->board->StartScramble();
+            game->NoMovesEnded();
             Kill();
         }
         break;
-    default:  // fades while the game-over screen takes over
-        alpha -= 0.02f;
-        if (alpha <= 0) Kill();
+    default:  // 8: fades under the game-over screen
+        alpha = std::max(0.0f, alpha - 0.02f);
+        if (alpha <= 0)
+        {
+            game->NoMovesEnded();
+            Kill();
+        }
         break;
     }
-    if (scrambleButton) scrambleButton->rect.y = panelY + 90;
+    if (scrambleButton)
+    {
+        float w = scrambleButton->rect.width, h = scrambleButton->rect.height;
+        scrambleButton->rect.x = panelX - w / 2;
+        scrambleButton->rect.y = buttonY - h / 2;
+    }
 }
 
 void NoMoves::Draw()
 {
+    if (!game || zen) return;
     GloobApp* app = TheApp();
-    gGraphics.SetAlpha(std::max(0.0f, alpha));
-    // The panel is centred on (400, panelY); the scramble count sits in its round
-    // well, 82 and 52 pixels from the panel's corner.
-    Sprite* panel = app->Tex("Textures\\scrambulatordot");
-    float left = 400 - float(Draw::Width(panel)) / 2, top = panelY - float(Draw::Height(panel)) / 2;
-    Draw::TopLeft(panel, left, top);
-    Draw::TopLeft(app->Strip("Textures\\scrambulator_font"), std::clamp(game->scrambles + 1, 0, 10), left + 82, top + 52);
+    trail.Draw();
+    if (!scrambleButton) return;
+    // The tray behind the button; the panel covers it until it has slid out.
+    gGraphics.SetAlpha(alpha);
+    Draw::Centered(app->Tex("Textures\\scrambulatorbuttonbg"), panelX, buttonY);
+    gGraphics.ResetColor();
+}
+
+void NoMoves::DrawOverlay()
+{
+    if (!game || zen) return;
+    GloobApp* app = TheApp();
+    gGraphics.PushColor();
+    gGraphics.SetAlpha(alpha);
     if (scrambleButton)
     {
-        float by = scrambleButton->rect.y + scrambleButton->rect.height / 2;
-        Draw::Centered(app->Tex("Textures\\scrambulatorbuttonbg"), 400, by);
-        Draw::Centered(app->Tex("Textures\\scrambulator_arrow"), 400 - 120, by);
-        Draw::Centered(app->Tex("Textures\\scrambulator_arrow"), 400 + 120, by, 1, 180);
+        Sprite* arrow = app->Tex("Textures\\scrambulator_arrow");
+        Draw::Centered(arrow, panelX - kArrowOffset, buttonY);
+        Draw::Stretched(arrow, panelX + kArrowOffset, buttonY, -1, 1, 0);
     }
-    gGraphics.ResetColor();
+    // The panel, with the scrambles left in its round well.
+    Sprite* panel = app->Tex("Textures\\scrambulatordot");
+    float left = panelX - float(Draw::Width(panel)) / 2, top = panelY - float(slideOut) - float(Draw::Height(panel)) / 2;
+    Draw::TopLeft(panel, left, top);
+    Draw::TopLeft(app->Strip("Textures\\scrambulator_font"), std::clamp(game->scrambles + 1, 0, 10), left + 82, top + 52);
+    gGraphics.PopColor();
 }

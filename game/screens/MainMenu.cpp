@@ -2,12 +2,14 @@
 
 #include "Animator_Light.h"
 #include "ByeByeDialog.h"
+#include "ContinueGame.h"
 #include "DifficultyDialog.h"
 #include "Draw.h"
 #include "FileUtil.h"
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
+#include "HowToPlay.h"
 #include "IOBuffer.h"
 #include "Music.h"
 #include "Options.h"
@@ -17,7 +19,6 @@
 #include "Registry.h"
 #include "Sprite.h"
 #include "SpriteStrip.h"
-#include "YesNoDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,16 +364,11 @@ bool MainMenu::TutorialSwitchedOff() const
 void MainMenu::StartTutorial()
 {
     tutorialRequested = true;
-    // The how-to-play tutorial, in its normal form, is created and started here once it exists.
+    // The tutorial in its normal form, over the game the coming transition builds.
+    HowToPlay::ShowOverNextGame(app, false);
 }
 
-bool MainMenu::AskContinue()
-{
-    auto* ask = new YesNoDialog(app, true);
-    ask->SetText("Would you like to continue your saved game?");
-    ask->picture = app->Tex("Textures\\ContinueDialog");
-    return ask->Run() == 1;
-}
+bool MainMenu::AskContinue() { return (new ContinueGame(app))->Run() == 1; }
 
 bool MainMenu::AskNewGame(Difficulty& difficulty)
 {

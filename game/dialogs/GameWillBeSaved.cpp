@@ -1,0 +1,94 @@
+#include "GameWillBeSaved.h"
+
+#include "App.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const kFont = "Fonts\\bauhaus9316";
+const char* const kMessage = "Next time you play, you can choose to continue from where you left off.";
+constexpr float kTextWidth = 250;
+constexpr float kTextY = 250;
+constexpr float kHeadingY = 195;
+// The veil is at its full strength from the start.
+constexpr float kVeil = 0.76f;
+constexpr float kSlideKeep = 0.8f;
+} // namespace
+
+GameWillBeSaved::GameWillBeSaved(GloobApp* owner) : app(owner)
+{
+    debugName = "GameWillBeSaved";
+    SetFullScreen();
+    Font* font = app ? app->GetFont(kFont) : nullptr;
+    text = font ? std::string(font->WrapText(kMessage, kTextWidth)) : std::string(kMessage);
+    if (app) okButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+    okButton.SetTarget(this, true);
+    PlaceButton();
+}
+
+GameWillBeSaved::~GameWillBeSaved() { RemoveChild(&okButton); }
+
+void GameWillBeSaved::PlaceButton() { okButton.SetHitCircle(kOkX, kOkY + offset, kOkRadius); }
+
+int GameWillBeSaved::Run()
+{
+    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    if (app) app->gadgets.Add(this);
+    TakeKeyboardFocus();
+    DoModal();
+    closing = true;
+    clickThrough = true;
+    okButton.disabled = true;
+    DialogLook::ReturnKeyboardFocus(this, previousFocus);
+    return 1;
+}
+
+void GameWillBeSaved::Notify(void* sender)
+{
+    if (!closing && sender == &okButton) EndModal(1);
+}
+
+void GameWillBeSaved::OnChar(int key)
+{
+    if (closing || !InModalLoop()) return;
+    if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape && key != ' ') return;
+    if (app) app->PlaySound("sounds\\gameselect");
+    EndModal(1);
+}
+
+void GameWillBeSaved::Update()
+{
+    offset *= kSlideKeep;
+    if (offset < 1) offset = 0;
+    PlaceButton();
+    if (!closing) return;
+    fade -= DialogLook::kFadeOutStep;
+    if (fade <= 0) Kill();
+}
+
+void GameWillBeSaved::Draw()
+{
+    gGraphics.PushColor();
+    gGraphics.SetColor(0, 0, 0.25f, kVeil * std::max(0.0f, fade));
+    gGraphics.FillRect(0, 0, 800, 600);
+    if (app)
+    {
+        const float savedOffset = gGraphics.offsetY;
+        gGraphics.offsetY += offset;
+        gGraphics.SetAlpha(std::max(0.0f, fade));
+        DialogLook::DrawPanel(app);
+        Draw::Centered(app->Tex("Textures\\GameSaved"), 400, kHeadingY);
+        Font* font = app->GetFont(kFont);
+        Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), kTextY);
+        DialogLook::DrawStripFrame(app->Strip("Textures\\OKButton"),
+                                   DialogLook::ButtonFrame(okButton.IsHovered(), okButton.down), 365, 369);
+        gGraphics.offsetY = savedOffset;
+    }
+    gGraphics.PopColor();
+}

@@ -1,0 +1,169 @@
+#include "HighScores.h"
+
+#include "Draw.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "HighScoreList.h"
+#include "Music.h"
+#include "Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const char* const kTitleFont = "Fonts\\bauhaus9336";
+const char* const kRowFont = "Fonts\\bauhaus9316";
+const char* const kTitles[2] = {"- Classic Gloob -", "- Speed Gloob -"};
+// The layout, drawn 8 pixels higher than written here.
+constexpr float kLift = 8;
+constexpr float kTitleY[2] = {210, 377};
+constexpr float kFirstRowY[2] = {228, 395};
+constexpr float kRowStep = 23;
+constexpr float kNameRight = 415, kScoreLeft = 420;
+constexpr float kScoreRaise = 3;
+// The arc of stars.
+constexpr float kStarCentreX = 396, kStarCentreY = 300, kStarRadius = 360, kStarSquash = 0.95f;
+
+GlowText::Style TitleStyle()
+{
+    GlowText::Style style;
+    style.text = Color(1, 0.95f, 0.7f, 1);
+    style.glow = {Color(0.95f, 0.45f, 0.1f, 1)};
+    style.radius = 4;
+    style.strength = 1.5f;
+    return style;
+}
+
+GlowText::Style RowStyle()
+{
+    GlowText::Style style;
+    style.text = Color(1, 1, 1, 1);
+    style.glow = {Color(0.25f, 0.1f, 0.45f, 1)};
+    style.radius = 3;
+    style.strength = 1.4f;
+    return style;
+}
+
+// One step of a channel's drift: up by speed / 15 until 1, then down until 0.5.
+void DriftChannel(float& value, bool& rising, float speed)
+{
+    value += (rising ? 1 : -1) * speed / 15;
+    if (value > 1)
+    {
+        value = 1;
+        rising = false;
+    }
+    else if (value < 0.5f)
+    {
+        value = 0.5f;
+        rising = true;
+    }
+}
+} // namespace
+
+HighScores::HighScores(GloobApp* owner) : app(owner)
+{
+    debugName = "HighScores";
+    SetFullScreen();
+    tint = Color(0.75f + 0.25f * gRandom.GetFloat(), 0.75f + 0.25f * gRandom.GetFloat(),
+                 0.75f + 0.25f * gRandom.GetFloat(), 1);
+    menuButton.SetRect(kButtonX, kButtonY, kButtonWidth, kButtonHeight);
+    if (app)
+    {
+        if (Music* music = app->GetMusic())
+        {
+            music->Stop();
+            music->PlaySong("High Score Theme", true);
+        }
+        menuButton.Setup(this, app->Strip("Textures\\GM_MainMenu"), kButtonX, kButtonY, app->Sfx("sounds\\gameselect"),
+                         app->Sfx("sounds\\hilitelow"));
+        Font* titleFont = app->GetFont(kTitleFont);
+        for (int i = 0; i < 2; i++) titles[i].Render(titleFont, kTitles[i], TitleStyle());
+        RenderList(0, app->classicList);
+        RenderList(1, app->speedList);
+    }
+    else menuButton.SetTarget(this, true);
+}
+
+HighScores::~HighScores() { RemoveChild(&menuButton); }
+
+void HighScores::RenderList(int index, HighScoreList& list)
+{
+    Font* font = app->GetFont(kRowFont);
+    for (int row = 0; row < kRows; row++)
+    {
+        names[index][row].Render(font, list.GetName(row), RowStyle());
+        scores[index][row].Render(font, String::Format("%d", list.GetScore(row)), RowStyle());
+    }
+}
+
+Color HighScores::TintAfter(int steps) const
+{
+    Color c = tint;
+    bool up[3] = {rising[0], rising[1], rising[2]};
+    for (int i = 0; i < steps; i++)
+    {
+        DriftChannel(c.r, up[0], speed[0]);
+        DriftChannel(c.g, up[1], speed[1]);
+        DriftChannel(c.b, up[2], speed[2]);
+    }
+    return c;
+}
+
+void HighScores::Notify(void* sender)
+{
+    if (sender != &menuButton || !app || app->InTransition()) return;
+    menuButton.hidden = true;
+    menuButton.disabled = true;
+    app->StartTransition(4);
+}
+
+void HighScores::Update()
+{
+    DriftChannel(tint.r, rising[0], speed[0]);
+    DriftChannel(tint.g, rising[1], speed[1]);
+    DriftChannel(tint.b, rising[2], speed[2]);
+    starAngle += 0.1f;
+    if (starAngle >= 360) starAngle -= 360;
+}
+
+void HighScores::Draw()
+{
+    if (!app) return;
+    gGraphics.PushColor();
+    Draw::TopLeft(app->Tex("Textures\\HighScoreScreenBottom"), 0, 0);
+
+    // The stars of the upper right quarter, and their mirror images.
+    Sprite* star = app->Tex("Textures\\star");
+    gGraphics.SetColor(1, 1, 0, 1);
+    for (int i = 0; i < 20; i++)
+    {
+        float a = std::fmod(starAngle + float(i) * 18, 360.0f);
+        if (a <= 270 || a >= 360) continue;
+        float dx = kStarRadius * Draw::CosDeg(a), dy = kStarRadius * kStarSquash * Draw::SinDeg(a);
+        Draw::Centered(star, kStarCentreX + dx, kStarCentreY + dy);
+        Draw::Centered(star, kStarCentreX - dx, kStarCentreY + dy);
+    }
+    gGraphics.ResetColor();
+    Draw::TopLeft(app->Tex("Textures\\HighScoreScreenTop"), 0, 0);
+
+    for (int list = 0; list < 2; list++)
+    {
+        gGraphics.ResetColor();
+        titles[list].DrawCentered(400, kTitleY[list] - kLift);
+        gGraphics.PushClip();
+        gGraphics.SetClip(187, 235 - kLift, 800, 600);
+        for (int row = 0; row < kRows; row++)
+        {
+            gGraphics.SetColor(TintAfter(row), 1);
+            float y = kFirstRowY[list] + kRowStep * float(row) - kLift;
+            const GlowText& name = names[list][row];
+            name.Draw(kNameRight - name.TextWidth(), y);
+            scores[list][row].Draw(kScoreLeft, y - kScoreRaise);
+        }
+        gGraphics.PopClip();
+    }
+    gGraphics.PopColor();
+}

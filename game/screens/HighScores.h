@@ -1,0 +1,53 @@
+// The high-score screen: the five best Classic and the five best Speed scores
+// under a turning arc of stars, the rows tinted in drifting pale colours, and
+// a button back to the main menu. Reached after every game over and from the
+// main menu.
+#pragma once
+
+#include "Button.h"
+#include "Color.h"
+#include "Gadget.h"
+#include "GlowText.h"
+
+#include <memory>
+
+class GloobApp;
+class HighScoreList;
+
+class HighScores final : public Gadget
+{
+public:
+    // Starts the high-score tune and renders both lists as they are now.
+    explicit HighScores(GloobApp* app);
+    ~HighScores() override;
+
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+
+    static constexpr int kRows = 5;
+    // The button back to the main menu.
+    static constexpr float kButtonX = 267, kButtonY = 530, kButtonWidth = 267, kButtonHeight = 60;
+
+    // The texts as rendered (a list, then a row): what the screen shows.
+    const std::string& NameShown(int list, int row) const { return names[list][row].Text(); }
+    const std::string& ScoreShown(int list, int row) const { return scores[list][row].Text(); }
+    const Color& Tint() const { return tint; }
+    float StarAngle() const { return starAngle; }
+
+    Button menuButton;
+
+private:
+    void RenderList(int index, HighScoreList& list);
+    // The tint `steps` steps of the drift after the current one.
+    Color TintAfter(int steps) const;
+
+    GloobApp* app;
+    GlowText titles[2];
+    GlowText names[2][kRows];
+    GlowText scores[2][kRows];
+    Color tint;
+    float speed[3] = {0.03f, 0.04f, 0.05f};
+    bool rising[3] = {true, true, true};
+    float starAngle = 0;
+};

@@ -1,0 +1,86 @@
+// The trophy room: all twenty-six trophies on the wall, the player's own in
+// colour and the others as dark shapes. Pointing at one names it; clicking an
+// owned one brings it to the middle, large, with its title, description and
+// the day it was received. Reached from the main menu and, after a trophy
+// award, over the running game (the new trophy then flies in to its place).
+//
+// A secret: clicking five owned trophies in a certain order (none enlarged
+// in between counts; a locked one does not break the order, a wrong owned one
+// does) unlocks the bonus mode.
+#pragma once
+
+#include "Button.h"
+#include "Gadget.h"
+#include "GlowText.h"
+#include "ObjectManager.h"
+#include "Point.h"
+#include "Trophies.h"
+
+class GloobApp;
+
+class TrophyRoom final : public Gadget
+{
+public:
+    // `overGame`: the room stands over a game set aside and its button leads
+    // back to it; `newTrophy` (0: none) flies in along a spiral.
+    TrophyRoom(GloobApp* app, bool overGame, int newTrophy);
+    ~TrophyRoom() override;
+
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+    void OnMouseDown(int x, int y, int button) override;
+    void OnMouseMove(int x, int y) override;
+    void OnMouseLeave() override;
+
+    // The trophy whose picture lies under the point (screen), or 0.
+    int TrophyAt(float x, float y);
+    // The centre of trophy n's place on the wall.
+    static Point PlaceCentre(int n);
+
+    bool Owned(int n) const { return n >= 1 && n <= Trophies::kCount && record.owned[n]; }
+    // The trophy shown large (also while it grows or shrinks), or 0.
+    int Enlarged() const { return enlarged; }
+    bool EnlargeSettled() const { return enlarged != 0 && zoom >= 1 && !shrinking; }
+    // Correct clicks of the secret order so far.
+    int SecretStep() const { return secretStep; }
+    bool UnlockMessageShown() const { return unlockTicks > 0; }
+    bool OverGame() const { return overGame; }
+    // The new trophy is still on its way to its place.
+    bool FlyingIn() const { return flyTrophy != 0; }
+
+    static constexpr float kButtonX = 520, kButtonY = 530;
+    static constexpr int kFrameSize = 110;
+
+    Button backButton;
+
+private:
+    void ClickTrophy(int n);
+    void Shrink();
+    void Leave();
+    void Unlock();
+    // Where the enlarged trophy is drawn at the current zoom, and its scale.
+    Point EnlargedCentre() const;
+    float EnlargedScale() const;
+    void DrawCaption();
+
+    GloobApp* app;
+    bool overGame;
+    Trophies::Record record;
+    ObjectManager effects;
+    int hovered = 0;
+    // The enlarged trophy: zoom runs 0..1 while it grows, 1..0 while it shrinks.
+    int enlarged = 0;
+    float zoom = 0;
+    bool shrinking = false;
+    Point lastSparkle;
+    GlowText enlargedTitle;
+    int secretStep = 0;
+    int unlockTicks = 0;
+    GlowText unlockMessage;
+    // The trophy flying in: its spiral radius and angle, and the squeeze of one axis.
+    int flyTrophy = 0;
+    float flyRadius = 0, flyAngle = 0, flySqueeze = 0;
+    bool flySqueezeX = false;
+    bool leaving = false;
+};
