@@ -9,7 +9,6 @@
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
-#include "HowToPlay.h"
 #include "IOBuffer.h"
 #include "Music.h"
 #include "Options.h"
@@ -364,8 +363,7 @@ bool MainMenu::TutorialSwitchedOff() const
 void MainMenu::StartTutorial()
 {
     tutorialRequested = true;
-    // The tutorial in its normal form, over the game the coming transition builds.
-    HowToPlay::ShowOverNextGame(app, false);
+    // The how-to-play tutorial, in its normal form, is created and started here once it exists.
 }
 
 bool MainMenu::AskContinue() { return (new ContinueGame(app))->Run() == 1; }
