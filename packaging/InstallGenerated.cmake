@@ -9,7 +9,8 @@ set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(GLOOB_EXEC "${CMAKE_INSTALL_PREFIX}/${GLOOB_INSTALL_BINDIR}/gloob")
 set(desktop "${root}/share/applications/${GLOOB_APP_ID}.desktop")
 message(STATUS "Installing: ${desktop}")
-configure_file("${GLOOB_DESKTOP_TEMPLATE}" "${desktop}" @ONLY)
+# Plain rw-r--r-- whatever the checkout's or the shell's umask.
+configure_file("${GLOOB_DESKTOP_TEMPLATE}" "${desktop}" @ONLY NO_SOURCE_PERMISSIONS)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${desktop}")
 
 # The asset kit's file list, "SIZE PATH" a line: the game checks it at start,
@@ -27,5 +28,6 @@ if(GLOOB_WITH_ASSETS)
   endforeach()
   message(STATUS "Installing: ${list_file}")
   file(WRITE "${list_file}" "${text}")
+  file(CHMOD "${list_file}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${list_file}")
 endif()
