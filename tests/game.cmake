@@ -22,3 +22,6 @@ gloob_add_tests(gloob_dialog_tests game/test_Dialogs.cpp)
 
 # The title screen and the main menu, their dialogs answered by scripted input.
 gloob_add_tests(gloob_screen_tests game/test_Screens.cpp)
+
+# The how-to-play tutorial: its demonstration, its commands and where it appears.
+gloob_add_tests(gloob_tutorial_tests game/test_Tutorial.cpp)

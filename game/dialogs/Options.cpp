@@ -8,6 +8,7 @@
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
+#include "HowToPlay.h"
 #include "OKDialog.h"
 #include "Platform.h"
 #include "PlatformGraphics.h"
@@ -194,7 +195,9 @@ void Options::Notify(void* sender)
         if (sample && !sample->IsPlaying()) sample->Play(1);
     }
     else if (sender == musicSlider.get()) gAudio.SetMusicVolume(musicSlider->value);
-    // The credits, update-check and help screens are not in the game yet: their
+    // The help screen covers everything, the options included, until it is closed.
+    else if (sender == &helpButton) HowToPlay::OpenFromOptions(app);
+    // The credits and update-check screens are not in the game yet: their
     // buttons click and nothing else happens.
     RefreshResolutionButtons();
 }

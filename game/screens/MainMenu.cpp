@@ -9,6 +9,7 @@
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
+#include "HowToPlay.h"
 #include "IOBuffer.h"
 #include "Music.h"
 #include "Options.h"
@@ -363,7 +364,8 @@ bool MainMenu::TutorialSwitchedOff() const
 void MainMenu::StartTutorial()
 {
     tutorialRequested = true;
-    // The how-to-play tutorial, in its normal form, is created and started here once it exists.
+    // The tutorial in its normal form, over the game the coming transition builds.
+    HowToPlay::ShowOverNextGame(app, false);
 }
 
 bool MainMenu::AskContinue() { return (new ContinueGame(app))->Run() == 1; }

@@ -3,6 +3,7 @@
 #include "Animator_RetroOutline.h"
 #include "GloobApp.h"
 #include "Graphics.h"
+#include "HowToPlay.h"
 #include "Image.h"
 #include "NewProfileDialog.h"
 #include "Random.h"
@@ -139,6 +140,7 @@ void TitleScreen::StartFirstGame()
         return;
     }
     app->SelectMode(GameMode::Classic, Difficulty::Casual, false);
-    // The how-to-play tutorial, in its first-game form, joins here once it exists.
+    // The tutorial in its first-game form, over the Classic game the transition builds.
+    HowToPlay::ShowOverNextGame(app, true);
     app->StartTransition(0);
 }
