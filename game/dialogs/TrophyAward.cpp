@@ -26,6 +26,8 @@ constexpr float kTextWidth = 290;
 constexpr float kClickY = 548;
 // The stars of the landing ring go round the board's centre.
 constexpr float kBoardCentreX = 495, kBoardCentreY = 297;
+// The trophy grows while it drops and stands on the pedestal at this size.
+constexpr float kStartScale = 0.9f, kLandedScale = 1.25f;
 
 GlowText::Style TitleGlow()
 {
@@ -39,13 +41,15 @@ GlowText::Style TitleGlow()
 }
 } // namespace
 
-TrophyAward::TrophyAward(GloobApp* owner, int n) : app(owner), trophy(n), panelX(610 + kPanelWidth / 2)
+TrophyAward::TrophyAward(GloobApp* owner, int n)
+    : app(owner), trophy(n), panelX(610 + kPanelWidth / 2), trophyScale(kStartScale)
 {
     debugName = "TrophyAward";
     SetFullScreen();
     Font* font = app ? app->GetFont(kTextFont) : nullptr;
     description = font ? font->WrapText(Trophies::Description(n), kTextWidth) : String(Trophies::Description(n));
     if (!app) return;
+    title.Render(kTitleFont, Trophies::Title(n), TitleGlow());
     GameInterface* game = app->game;
     if (game) game->lastTrophy = n;
     Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
@@ -75,7 +79,6 @@ int TrophyAward::Run()
         app->Tex("textures\\trophies\\newtrophy");
         app->Tex("textures\\clicktocontinue");
         app->PlaySound("sounds\\gettrophy");
-        title.Render(app->GetFont(kTitleFont), Trophies::Title(trophy), TitleGlow());
     }
     TakeKeyboardFocus();
     DoModal();
@@ -121,7 +124,7 @@ void TrophyAward::Update()
         if (trophyY > 240)
         {
             trophyY += 7;
-            trophyScale = std::min(1.0f, trophyScale + 0.015f);
+            trophyScale = std::min(kLandedScale, trophyScale + 0.015f);
         }
         else trophyY += 4;
         if (trophyY > kRestY)

@@ -48,7 +48,7 @@ private:
     int phaseTicks = 0;
     float panelX;
     float trophyY = 190;
-    float trophyScale = 0.7f;
+    float trophyScale;
     float cover = 1;
     float shine = 0;
     float textFade = 0;

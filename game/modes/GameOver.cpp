@@ -38,9 +38,8 @@ GameOver::GameOver(GameInterface* owner) : game(owner)
     SetFullScreen();
     GloobApp* app = TheApp();
     score = game->score;
-    Font* font = app->GetFont("Fonts\\bauhaus9336");
-    finalLabel.Render(font, "Final Score", ScoreGlow());
-    finalScore.Render(font, ScoreText(score), ScoreGlow());
+    finalLabel.Render("Fonts\\bauhaus9336", "Final Score", ScoreGlow());
+    finalScore.Render("Fonts\\bauhaus9336", ScoreText(score), ScoreGlow());
 
     // The game cannot be continued any more.
     if (app->mode == GameMode::Classic) platform::RemoveFile(app->profiles.GetProfileFile("SAVEGAME-GLOOBPUZZLE.DAT"));

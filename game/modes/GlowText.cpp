@@ -2,11 +2,15 @@
 
 #include "Draw.h"
 #include "Font.h"
+#include "GloobApp.h"
+#include "IOBuffer.h"
 #include "Random.h"
 #include "Sprite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -55,6 +59,81 @@ Color GlowColourAt(const std::vector<Color>& colours, float t)
 }
 
 uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// A glyph's coverage (0..1 per pixel).
+struct Coverage
+{
+    int width = 0, height = 0;
+    std::vector<float> alpha;
+};
+
+// The glyphs of a font read from its files: the description lists each
+// glyph's page and rectangle, the pages hold the pixels (coverage is red times
+// alpha, as the font makes its pages white). Drawn glyphs live in textures
+// whose texels the renderers may keep scaled or not at all, so the pictures
+// are made from the files.
+using GlyphSet = std::vector<Coverage>;
+
+const GlyphSet& FontGlyphs(const std::string& fontName)
+{
+    static std::map<std::string, GlyphSet> cache;
+    std::string key = fontName;
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    GlyphSet& glyphs = cache[key];
+    glyphs.resize(256);
+    IOBuffer in;
+    if (!in.LoadFromFile(String::Format("%s\\font.description", fontName.c_str())) || in.Size() < 8) return glyphs;
+    int pageCount = in.ReadInt(), glyphCount = in.ReadInt();
+    if (pageCount < 0 || pageCount > 64 || glyphCount < 0) return glyphs;
+    glyphCount = std::min(glyphCount, (in.Size() - 8) / 33);
+    std::vector<Image> pages(static_cast<size_t>(pageCount));
+    for (int i = 0; i < pageCount; i++) pages[size_t(i)].Load(String::Format("%s\\data%d", fontName.c_str(), i));
+    for (int i = 0; i < glyphCount; i++)
+    {
+        unsigned char c = in.ReadByte();
+        int page = in.ReadInt();
+        float x = in.ReadFloat(), y = in.ReadFloat(), wMinus1 = in.ReadFloat(), hMinus1 = in.ReadFloat();
+        in.ReadInt();  // advance, and the offsets: the font's own metrics place the glyphs
+        in.ReadInt();
+        in.ReadInt();
+        if (page < 0 || page >= pageCount || pages[size_t(page)].IsEmpty() || !glyphs[c].alpha.empty()) continue;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(wMinus1) || !std::isfinite(hMinus1)) continue;
+        int w = int(wMinus1) + 1, h = int(hMinus1) + 1;
+        if (w <= 0 || h <= 0 || w > 1024 || h > 1024) continue;
+        const Image& source = pages[size_t(page)];
+        Coverage& glyph = glyphs[c];
+        glyph.width = w;
+        glyph.height = h;
+        glyph.alpha.assign(size_t(w) * size_t(h), 0.0f);
+        for (int gy = 0; gy < h; gy++)
+            for (int gx = 0; gx < w; gx++)
+            {
+                uint32_t pixel = source.PixelAt(int(x) + gx, int(y) + gy);
+                float red = float((pixel >> 16) & 0xFF) / 255.0f, alpha = float(pixel >> 24) / 255.0f;
+                glyph.alpha[size_t(gy) * size_t(w) + size_t(gx)] = red * alpha;
+            }
+    }
+    return glyphs;
+}
+
+Coverage GlyphCoverage(Font* font, const std::string& fontName, unsigned char c)
+{
+    // Fonts described in text keep their glyph images; the others are read from their files.
+    if (const Image* image = font->CharImage(c); image && !image->IsEmpty())
+    {
+        Coverage out;
+        out.width = image->Width();
+        out.height = image->Height();
+        out.alpha.resize(size_t(out.width) * size_t(out.height));
+        for (int y = 0; y < out.height; y++)
+            for (int x = 0; x < out.width; x++)
+                out.alpha[size_t(y) * size_t(out.width) + size_t(x)] = float(image->AlphaAt(x, y)) / 255.0f;
+        return out;
+    }
+    return FontGlyphs(fontName)[c];
+}
 } // namespace
 
 GlowText::GlowText() = default;
@@ -69,23 +148,29 @@ void GlowText::Clear()
     letterAlpha.clear();
 }
 
-void GlowText::Render(Font* font, const std::string& value, const Style& style)
+void GlowText::Render(const std::string& fontName, const std::string& value, const Style& style)
 {
     Clear();
     text = value;
+    GloobApp* app = TheApp();
+    Font* font = app ? app->GetFont(fontName) : nullptr;
     if (!font || !font->IsLoaded() || value.empty()) return;
 
     // Where every glyph lands, relative to the first pen position.
     std::vector<Point> positions;
     font->GetCharPositions(value, positions);
+    std::vector<Coverage> glyphs(value.size());
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     for (size_t i = 0; i < value.size() && i < positions.size(); i++)
     {
-        const Image* glyph = font->CharImage(static_cast<unsigned char>(value[i]));
-        if (!glyph || glyph->IsEmpty()) continue;
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c == ' ' || c == '\n') continue;
+        glyphs[i] = GlyphCoverage(font, fontName, c);
+        const Coverage& glyph = glyphs[i];
+        if (glyph.width <= 0 || glyph.height <= 0) continue;
         float x0 = positions[i].x, y0 = positions[i].y;
-        float x1 = x0 + float(glyph->Width()), y1 = y0 + float(glyph->Height());
+        float x1 = x0 + float(glyph.width), y1 = y0 + float(glyph.height);
         if (!any) minX = x0, minY = y0, maxX = x1, maxY = y1;
         minX = std::min(minX, x0), minY = std::min(minY, y0);
         maxX = std::max(maxX, x1), maxY = std::max(maxY, y1);
@@ -104,15 +189,15 @@ void GlowText::Render(Font* font, const std::string& value, const Style& style)
     std::vector<float> letters(size_t(width) * size_t(height), 0.0f);
     for (size_t i = 0; i < value.size() && i < positions.size(); i++)
     {
-        const Image* glyph = font->CharImage(static_cast<unsigned char>(value[i]));
-        if (!glyph || glyph->IsEmpty()) continue;
+        const Coverage& glyph = glyphs[i];
+        if (glyph.width <= 0 || glyph.height <= 0) continue;
         int gx = penX + int(std::lround(positions[i].x)), gy = penY + int(std::lround(positions[i].y));
-        for (int y = 0; y < glyph->Height(); y++)
-            for (int x = 0; x < glyph->Width(); x++)
+        for (int y = 0; y < glyph.height; y++)
+            for (int x = 0; x < glyph.width; x++)
             {
                 int tx = gx + x, ty = gy + y;
                 if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
-                float a = float(glyph->AlphaAt(x, y)) / 255.0f;
+                float a = glyph.alpha[size_t(y) * size_t(glyph.width) + size_t(x)];
                 float& dst = letters[size_t(ty) * size_t(width) + size_t(tx)];
                 dst = std::max(dst, a);
             }

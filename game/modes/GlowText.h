@@ -35,9 +35,9 @@ public:
     GlowText(const GlowText&) = delete;
     GlowText& operator=(const GlowText&) = delete;
 
-    // Renders the text in the font; an empty text or a missing font leaves
-    // the picture empty (it then draws nothing).
-    void Render(Font* font, const std::string& text, const Style& style);
+    // Renders the text in the application's font of that name ("Fonts\\bauhaus9336");
+    // an empty text or a missing font leaves the picture empty (it then draws nothing).
+    void Render(const std::string& fontName, const std::string& text, const Style& style);
     void Clear();
 
     // Centred at (x, y), scaled, then turned by degrees.

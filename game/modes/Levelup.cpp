@@ -19,6 +19,8 @@ constexpr int kBonusPerLevel = 1000;
 constexpr int kMaxBonusLevel = 10;
 constexpr int kDrainSteps = 450;
 constexpr int kFountainEyes = 300;
+// The bonus figure stands centred under the "Level bonus" title, in the middle of the circle.
+constexpr float kFigureX = 499;
 // The rainbow band and its clip.
 constexpr float kBandY = 81;
 constexpr float kBandClipHeight = 314;
@@ -73,12 +75,12 @@ void Levelup::Milestone(int flashTicks)
     chimeStep = std::min(9, chimeStep + 1);
     bonusShown = std::round(bonusShown / 1000.0f) * 1000.0f;
     milestoneTicks = flashTicks;
-    flashFigure.Render(app->GetFont("Fonts\\bauhaus9348"), BonusText(int(bonusShown)), FigureGlow());
+    flashFigure.Render("Fonts\\bauhaus9348", BonusText(int(bonusShown)), FigureGlow());
     for (int i = 0; i < 3; i++)
     {
         Point at;
         if (!flashFigure.RandomLetterPixel(gRandom, at)) break;
-        effects.Add(new Animator_Star(520 + at.x, 355 + at.y));
+        effects.Add(new Animator_Star(kFigureX + at.x, 355 + at.y));
     }
 }
 
@@ -272,12 +274,12 @@ void Levelup::Draw()
         gGraphics.SetColor(1, 1, 1, fadeBonus);
         Draw::Centered(app->Tex("Textures\\LevelupBonus"), 482, 298);
         bool glowing = milestoneTicks > 0 || (phase == 8 && fadeReady < 0.25f);
-        if (glowing && !flashFigure.IsEmpty()) flashFigure.DrawCentered(520, 355);
+        if (glowing && !flashFigure.IsEmpty()) flashFigure.DrawCentered(kFigureX, 355);
         else if (int(bonusShown) != 0)
         {
             Font* font = app->GetFont("Fonts\\bauhaus9348");
             String figure = BonusText(int(bonusShown));
-            Draw::Text(font, figure, float(int(520 - Draw::TextWidth(font, figure) / 2)), 320);
+            Draw::Text(font, figure, float(int(kFigureX - Draw::TextWidth(font, figure) / 2)), 320);
         }
     }
     gGraphics.SetColor(1, 1, 1, fadeDisplay);

@@ -201,6 +201,7 @@ void NoMoves::Update()
     }
     if (scrambleButton)
     {
+        scrambleButton->hidden = phase < 2;
         float w = scrambleButton->rect.width, h = scrambleButton->rect.height;
         scrambleButton->rect.x = panelX - w / 2;
         scrambleButton->rect.y = buttonY - h / 2;
@@ -212,7 +213,8 @@ void NoMoves::Draw()
     if (!game || zen) return;
     GloobApp* app = TheApp();
     trail.Draw();
-    if (!scrambleButton) return;
+    // The tray comes out from under the panel once the panel has arrived.
+    if (!scrambleButton || phase < 2) return;
     // The tray behind the button; the panel covers it until it has slid out.
     gGraphics.SetAlpha(alpha);
     Draw::Centered(app->Tex("Textures\\scrambulatorbuttonbg"), panelX, buttonY);
@@ -225,7 +227,7 @@ void NoMoves::DrawOverlay()
     GloobApp* app = TheApp();
     gGraphics.PushColor();
     gGraphics.SetAlpha(alpha);
-    if (scrambleButton)
+    if (scrambleButton && phase >= 2)
     {
         Sprite* arrow = app->Tex("Textures\\scrambulator_arrow");
         Draw::Centered(arrow, panelX - kArrowOffset, buttonY);

@@ -23,6 +23,9 @@ constexpr float kFirstRowY[2] = {228, 395};
 constexpr float kRowStep = 23;
 constexpr float kNameRight = 415, kScoreLeft = 420;
 constexpr float kScoreRaise = 3;
+constexpr float kClipLeft = 187;
+// The titles are drawn smaller than their font, so they stand clear of the first row.
+constexpr float kTitleScale = 0.8f;
 // The arc of stars.
 constexpr float kStarCentreX = 396, kStarCentreY = 300, kStarRadius = 360, kStarSquash = 0.95f;
 
@@ -79,8 +82,7 @@ HighScores::HighScores(GloobApp* owner) : app(owner)
         }
         menuButton.Setup(this, app->Strip("Textures\\GM_MainMenu"), kButtonX, kButtonY, app->Sfx("sounds\\gameselect"),
                          app->Sfx("sounds\\hilitelow"));
-        Font* titleFont = app->GetFont(kTitleFont);
-        for (int i = 0; i < 2; i++) titles[i].Render(titleFont, kTitles[i], TitleStyle());
+        for (int i = 0; i < 2; i++) titles[i].Render(kTitleFont, kTitles[i], TitleStyle());
         RenderList(0, app->classicList);
         RenderList(1, app->speedList);
     }
@@ -91,11 +93,10 @@ HighScores::~HighScores() { RemoveChild(&menuButton); }
 
 void HighScores::RenderList(int index, HighScoreList& list)
 {
-    Font* font = app->GetFont(kRowFont);
     for (int row = 0; row < kRows; row++)
     {
-        names[index][row].Render(font, list.GetName(row), RowStyle());
-        scores[index][row].Render(font, String::Format("%d", list.GetScore(row)), RowStyle());
+        names[index][row].Render(kRowFont, list.GetName(row), RowStyle());
+        scores[index][row].Render(kRowFont, String::Format("%d", list.GetScore(row)), RowStyle());
     }
 }
 
@@ -152,9 +153,10 @@ void HighScores::Draw()
     for (int list = 0; list < 2; list++)
     {
         gGraphics.ResetColor();
-        titles[list].DrawCentered(400, kTitleY[list] - kLift);
+        titles[list].DrawCentered(400, kTitleY[list] - kLift, kTitleScale);
+        // Long names are cut at the left edge of the list.
         gGraphics.PushClip();
-        gGraphics.SetClip(187, 235 - kLift, 800, 600);
+        gGraphics.SetClip(kClipLeft, 0, 800 - kClipLeft, 600);
         for (int row = 0; row < kRows; row++)
         {
             gGraphics.SetColor(TintAfter(row), 1);

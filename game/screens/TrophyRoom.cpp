@@ -165,7 +165,7 @@ void TrophyRoom::Unlock()
     app->PlaySound("sounds\\trophyjoy");
     app->PlaySound("Sounds\\flash");
     unlockTicks = kUnlockTicks;
-    unlockMessage.Render(app->GetFont(kTitleFont), "BEGLOOBED GAME UNLOCKED!", UnlockStyle());
+    unlockMessage.Render(kTitleFont, "BEGLOOBED GAME UNLOCKED!", UnlockStyle());
     for (int i = 0; i < 24; i++)
     {
         float a = float(i * 15);
@@ -193,7 +193,7 @@ void TrophyRoom::ClickTrophy(int n)
     lastSparkle = PlaceCentre(n);
     if (!app) return;
     app->PlaySound("Sounds\\TrophyEnlarge");
-    enlargedTitle.Render(app->GetFont(kTitleFont), Trophies::Title(n), TitleStyle());
+    enlargedTitle.Render(kTitleFont, Trophies::Title(n), TitleStyle());
     if (secretStep == 5)
     {
         secretStep = 0;
