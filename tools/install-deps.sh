@@ -15,6 +15,8 @@ packages=(
   libcairo2-dev libfreetype-dev fonts-comfortaa fonts-dseg fonts-dejavu-core fonts-urw-base35 fonts-dancingscript
   # tests
   libgtest-dev xvfb xauth sox
+  # fuzz targets (GLOOB_FUZZ): clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # checking the real window by hand under Xvfb: a window manager, window queries, screenshots
   openbox xdotool x11-utils imagemagick
   # the Debian package (tools/package.sh) and its checks
