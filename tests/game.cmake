@@ -25,3 +25,11 @@ gloob_add_tests(gloob_screen_tests game/test_Screens.cpp)
 
 # The how-to-play tutorial: its demonstration, its commands and where it appears.
 gloob_add_tests(gloob_tutorial_tests game/test_Tutorial.cpp)
+
+# The flow of a game: level-up, no moves, game over, trophies and the trophy
+# room, the name entry and the high-score screen.
+gloob_add_tests(gloob_flow_tests
+  game/test_GameFlow.cpp
+  game/test_Trophies.cpp
+  game/test_HighScores.cpp
+)

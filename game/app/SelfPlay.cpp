@@ -5,6 +5,7 @@
 #include "ContinueGame.h"
 #include "DifficultyDialog.h"
 #include "EditBox.h"
+#include "FileUtil.h"
 #include "GameInterface.h"
 #include "GameOver.h"
 #include "GameWillBeSaved.h"
@@ -17,6 +18,7 @@
 #include "NewProfileDialog.h"
 #include "NoMoves.h"
 #include "PauseOverlay.h"
+#include "Registry.h"
 #include "Platform.h"
 #include "TrophyAward.h"
 #include "TrophyRoom.h"
@@ -148,6 +150,13 @@ bool SelfPlay::AnswerScreens()
     }
     else if (auto* menu = dynamic_cast<MainMenu*>(front))
     {
+        // This player has seen the how-to-play tutorial and switched it off
+        // (as its "don't show this again" does).
+        Registry settings;
+        settings.Load(DataPath("Profiles\\config.cfg"));
+        if (settings.GetBool("SkipTutorial")) settings.readOnly = true;
+        else settings.SetBool("SkipTutorial", true);
+        settings.Close();
         // A new game of the mode the run plays, chosen as a player would.
         switch (app->options.mode)
         {

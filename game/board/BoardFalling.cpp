@@ -380,15 +380,21 @@ void Board::Refill()
     // 8. The shuffle sound when anything falls.
     if (!falling.empty() && mode != GameMode::Begloobed && !fullRefill) app->PlaySound("Sounds\\Shuffle", soundVolume);
 
-    // 9. Gloobs above an exploded super are thrown up first.
+    // 9. Gloobs above an exploded super are thrown up first: 4 in its column,
+    // 3 in the columns beside it. A falling fat gloob takes the kick of its own
+    // column and passes it on to every record of its second column, so the
+    // block and the gloobs above and below it keep their order and land where
+    // this refill placed them.
+    int fatColumn = -1;
+    for (const Falling& f : falling)
+        if (f.gloob && f.gloob->fat && !f.leaving) fatColumn = int(f.x) / 80;
     for (const Cell& e : explodedCells)
         for (Falling& f : falling)
         {
             int column = int(f.x) / 80;
+            if (fatColumn >= 0 && column == fatColumn + 1) column = fatColumn;
             if (column == e.column) f.vy -= 4;
             else if (std::abs(column - e.column) == 1) f.vy -= 3;
-            if (f.gloob->fat && (column + 1 == e.column || std::abs(column + 1 - e.column) == 1))
-                f.vy -= (column + 1 == e.column) ? 4 : 3;
         }
     explodedCells.clear();
 }

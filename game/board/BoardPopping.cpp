@@ -135,7 +135,7 @@ bool Board::PopGroupAt(int column, int row)
     {
         Gloob* g = cells[cell.column][cell.row];
         poppedColors.push_back(g->color);
-        poppedNormal.push_back(!g->super && !g->fat);
+        poppedNormal.push_back(g->IsNormal());
         if (g->color != kRainbow) allRainbow = false;
         float cx = origin.x + 80.0f * float(cell.column) + 40, cy = origin.y + 80.0f * float(cell.row) + 40;
         centreX += cx;

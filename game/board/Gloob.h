@@ -68,7 +68,9 @@ public:
     bool FatRelief();
 
     bool IsAsleep() const { return sleepTicks == 0; }
-    bool IsNormal() const { return !locked && !super && color != kRainbow && !fat && !fatPart; }
+    // Normal as the group rules mean it: neither super nor fat (a locked or a
+    // rainbow gloob is normal).
+    bool IsNormal() const { return !super && !fat && !fatPart; }
 
     Board* board;
     GloobApp* app;

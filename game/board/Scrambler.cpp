@@ -35,22 +35,38 @@ Scrambler::Scrambler(Board* owner) : board(owner)
 
 void Scrambler::ShuffleColors(Board* board)
 {
-    int n = 0;
-    for (int c = 0; c < 6; c++)
-        for (int r = 0; r < 6; r++)
-            if (Gloob* g = board->cells[c][r]) g->color = n++ % 8;
-    for (int round = 0; round < 6 && board->FindGroups(nullptr, true); round++)
+    // A fat gloob's parts carry its colour.
+    auto paint = [board](int c, int r, int color) {
+        Gloob* g = board->cells[c][r];
+        g->color = color;
+        if (!g->fat) return;
+        for (int dc = 0; dc < 2; dc++)
+            for (int dr = 0; dr < 2; dr++)
+                if (Gloob* part = board->At(c + dc, r + dr); part && part->fatPart) part->color = color;
+    };
+    // The bound only guards against a board that can never be freed of groups
+    // (a single colour in play); with two colours or more a pass nearly always ends it.
+    for (int pass = 0; pass < 100; pass++)
+    {
+        int n = 0;
+        for (int c = 0; c < 6; c++)
+            for (int r = 0; r < 6; r++, n++)
+                if (Gloob* g = board->cells[c][r]; g && !g->fatPart) paint(c, r, n % 8);
         for (int c = 0; c < 6; c++)
             for (int r = 0; r < 6; r++)
-                if (Gloob* g = board->cells[c][r]) g->Recolor(gRandom);
-    // Fat parts share their fat gloob's colour.
-    for (int c = 0; c < 6; c++)
-        for (int r = 0; r < 6; r++)
-        {
-            Gloob* g = board->cells[c][r];
-            if (g && g->fatPart)
-                if (Gloob* owner = board->OwnerAt(c, r)) g->color = owner->color;
-        }
+            {
+                Gloob* g = board->cells[c][r];
+                if (!g || g->fatPart) continue;
+                g->Recolor(gRandom);
+                paint(c, r, g->color);
+                for (int again = 0; again < 5 && board->FindGroups(nullptr, true); again++)
+                {
+                    g->Recolor(gRandom);
+                    paint(c, r, g->color);
+                }
+            }
+        if (!board->FindGroups(nullptr, true)) return;
+    }
 }
 
 void Scrambler::Update()
@@ -66,12 +82,7 @@ void Scrambler::Update()
         if (--countdown <= 0)
         {
             for (int c = 0; c < 6; c++) board->columnOffset[c] = -board->columnOffset[c];
-            // Keep recolouring until the shuffled board has no standing group.
-            for (int guard = 0; guard < 50; guard++)
-            {
-                ShuffleColors(board);
-                if (!board->FindGroups(nullptr, true)) break;
-            }
+            ShuffleColors(board);
             phase = 1;
         }
         return;

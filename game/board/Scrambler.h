@@ -12,7 +12,10 @@ public:
     explicit Scrambler(Board* board);
     void Update() override;
 
-    // Recolours the board until no group of three stands.
+    // Recolours the board until no group of three stands: the gloobs take the
+    // colours 0..7 in turn in cell order (columns, then rows), then each cell
+    // in that order a random colour, redrawn up to five more times while the
+    // board holds a group; the pass repeats while a group remains.
     static void ShuffleColors(Board* board);
 
 private:

@@ -1,0 +1,429 @@
+// The flow of a game, headless: the level-up pays its bonus and opens the
+// next level, the no-moves panel spends scrambles or ends the game, the
+// shuffle leaves no group, game over leads through the name entry to the
+// high-score screen, leaving through the menu tells the game is kept, the
+// continue question answers, two board rules around falling and cascades, and
+// self-play going through whole games on the real screens.
+#include "FlowSupport.h"
+
+#include "Animator_EscapingEye.h"
+#include "ContinueGame.h"
+#include "EditBox.h"
+#include "GameMenu.h"
+#include "GameOver.h"
+#include "GameWillBeSaved.h"
+#include "HighScoreDialog.h"
+#include "HighScores.h"
+#include "Levelup.h"
+#include "NoMoves.h"
+#include "Scrambler.h"
+#include "SelfPlay.h"
+#include "TrophyAward.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::vector<std::string> kNoMove = {"323515", "406373", "541701", "175015", "227123", "015440"};
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Level-up
+
+TEST_F(FlowTest, LevelUpPaysTheLevelBonusAndOpensTheNextLevel)
+{
+    struct Case
+    {
+        int level;
+        Difficulty difficulty;
+        int paid;
+    } cases[] = {
+        {1, Difficulty::Casual, 1000},  {3, Difficulty::Casual, 3000},  {10, Difficulty::Casual, 10000},
+        {14, Difficulty::Casual, 10000}, {3, Difficulty::Expert, 6000}, {12, Difficulty::Expert, 20000},
+    };
+    for (const Case& c : cases)
+    {
+        StartGame(GameMode::Classic, c.difficulty);
+        // Trophies are allowed from level 3 on; the tenth level's own is not looked at here.
+        game->trophiesOwned[12] = true;
+        game->level = c.level;
+        game->score = 0;
+        game->bottleFill = game->bottleCapacity - 1;
+        game->AddToBottle(1);
+        ASSERT_NE(game->levelUp, nullptr);
+        auto* sequence = static_cast<Levelup*>(game->levelUp);
+        EXPECT_EQ(sequence->bonusTotal, c.paid) << c.level;
+        ASSERT_TRUE(RunUntil([&] { return game->levelUp == nullptr; }));
+        EXPECT_EQ(game->score, c.paid) << "level " << c.level;
+        EXPECT_EQ(game->level, c.level + 1);
+        EXPECT_EQ(game->bottleFill, 0);
+        EXPECT_EQ(game->corkOffset, -600);
+        EXPECT_FALSE(board->FindGroups(nullptr, true));
+        ASSERT_TRUE(RunUntil([&] { return board->doorsPosition >= 265; }));
+        app.reset();
+    }
+}
+
+TEST_F(FlowTest, LevelUpWaitsForTheLastEyesAndGivesTheTenthLevelItsTrophy)
+{
+    StartGame();
+    game->allowTrophies = true;
+    game->level = 9;
+    auto* eye = new Animator_EscapingEye(game, 400, 300, board->cells[0][0], 1);
+    game->effects.Add(eye);
+    game->bottleFill = game->bottleCapacity - 1;
+    game->AddToBottle(1);
+    auto* sequence = static_cast<Levelup*>(game->levelUp);
+    ASSERT_NE(sequence, nullptr);
+    Step(5);
+    EXPECT_EQ(sequence->phase, 0);
+    EXPECT_EQ(game->corkOffset, -600);
+    ASSERT_TRUE(RunUntil([&] { return game->EyesInFlight() == 0; }));
+    Step(2);
+    EXPECT_GE(sequence->phase, 1);
+
+    // The trophy is queued as the sequence ends; its award is then shown.
+    bool awarded = false;
+    Respond([&] {
+        for (int i = app->gadgets.Count() - 1; i >= 0; i--)
+            if (auto* award = dynamic_cast<TrophyAward*>(app->gadgets.GetGadget(i)))
+            {
+                awarded = award->Trophy() == 12;
+                if (award->WaitingForClick()) QueueClick(400, 300);
+            }
+    });
+    ASSERT_TRUE(RunUntil([&] { return awarded; }, 6000));
+    EXPECT_EQ(game->level, 10);
+}
+
+// ---------------------------------------------------------------------------
+// No moves and the shuffle
+
+TEST_F(FlowTest, TheLastScrambleCanBeSpentAndShufflesTheBoard)
+{
+    StartGame();
+    Layout(kNoMove);
+    game->scrambles = 1;
+    game->ShowNoMoves();
+    auto* panel = static_cast<NoMoves*>(game->noMoves);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->ScrambleButton(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return panel->WaitingForScramble(); }));
+    panel->Notify(panel->ScrambleButton());
+    ASSERT_TRUE(RunUntil([&] { return game->noMoves == nullptr; }));
+    EXPECT_EQ(game->scrambles, 0);
+    ASSERT_NE(board->scrambler, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return board->scrambler == nullptr; }));
+    EXPECT_FALSE(board->FindGroups(nullptr, true));
+    EXPECT_EQ(game->gameOver, nullptr);
+}
+
+TEST_F(FlowTest, WithoutScramblesThePanelOffersNoButtonAndTheGameEndsAHundredTicksLater)
+{
+    StartGame();
+    Layout(kNoMove);
+    game->scrambles = 0;
+    game->ShowNoMoves();
+    auto* panel = static_cast<NoMoves*>(game->noMoves);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ScrambleButton(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return panel->phase == 2; }));
+    Step(99);
+    EXPECT_EQ(game->gameOver, nullptr);
+    Step(1);
+    EXPECT_NE(game->gameOver, nullptr);
+}
+
+TEST_F(FlowTest, ZenShufflesAtOnceWithoutAPanel)
+{
+    StartGame(GameMode::Zen);
+    Layout(kNoMove);
+    int scrambles = game->scrambles;
+    game->ShowNoMoves();
+    ASSERT_NE(game->noMoves, nullptr);
+    Step();
+    EXPECT_EQ(game->noMoves, nullptr);
+    EXPECT_NE(board->scrambler, nullptr);
+    EXPECT_EQ(game->scrambles, scrambles);
+}
+
+TEST_F(FlowTest, AShuffledBoardNeverStartsWithAGroup)
+{
+    StartGame();
+    const std::vector<std::vector<std::string>> boards = {
+        kNoMove,
+        {"000000", "000000", "000000", "000000", "000000", "000000"},
+        {"111222", "1A.222", "1..333", "444555", "444555", "666777"},
+    };
+    for (int colours : {8, 4})
+    {
+        gGloobColorCount = colours;
+        for (int seed = 0; seed < 20; seed++)
+            for (const auto& rows : boards)
+            {
+                gRandom.Seed(uint32_t(seed));
+                Layout(rows);
+                Scrambler::ShuffleColors(board);
+                EXPECT_FALSE(board->FindGroups(nullptr, true)) << colours << " colours, seed " << seed;
+                // The fat gloob's parts carry its colour.
+                for (int c = 0; c < 6; c++)
+                    for (int r = 0; r < 6; r++)
+                        if (board->cells[c][r]->fatPart)
+                        {
+                            EXPECT_EQ(board->cells[c][r]->color, board->OwnerAt(c, r)->color);
+                        }
+            }
+    }
+    gGloobColorCount = 8;
+}
+
+// ---------------------------------------------------------------------------
+// Game over
+
+TEST_F(FlowTest, GameOverRemovesOnlyTheSavedGameOfItsMode)
+{
+    StartGame(GameMode::Classic);
+    WriteFileText(PlayerFile("SAVEGAME-GLOOBPUZZLE.DAT"), "saved");
+    WriteFileText(PlayerFile("SAVEGAME-SPEEDGLOOB.DAT"), "saved");
+    game->scrambles = 0;
+    game->ShowNoMoves();
+    ASSERT_TRUE(RunUntil([&] { return game->gameOver != nullptr; }));
+    EXPECT_FALSE(platform::PathExists(PlayerFile("SAVEGAME-GLOOBPUZZLE.DAT")));
+    EXPECT_TRUE(platform::PathExists(PlayerFile("SAVEGAME-SPEEDGLOOB.DAT")));
+}
+
+TEST_F(FlowTest, AQualifyingScoreAsksForTheNameAndTheHighScoreScreenFollows)
+{
+    StartGame(GameMode::Classic);
+    game->score = 80000;
+    game->scrambles = 0;
+    game->ShowNoMoves();
+    std::string proposed;
+    Respond([&] {
+        for (int i = app->gadgets.Count() - 1; i >= 0; i--)
+            if (auto* entry = dynamic_cast<HighScoreDialog*>(app->gadgets.GetGadget(i)))
+                if (entry->IsOpen() && !entry->closing && proposed.empty())
+                {
+                    proposed = entry->nameBox->text;
+                    QueueText(std::string(proposed.size(), '\b') + "Ann\r");
+                }
+    });
+    ASSERT_TRUE(RunUntil([&] { return app->highScores != nullptr; }, 3000));
+    EXPECT_EQ(proposed, app->profiles.GetCurrentName());
+    EXPECT_EQ(app->game, nullptr);
+    EXPECT_EQ(app->classicList.GetName(1), "Ann");
+    EXPECT_EQ(app->classicList.GetScore(1), 80000);
+    // Saved at once, before the lists are saved at the end.
+    EXPECT_NE(DataFile("Profiles/HSGloobPuzzle.cfg").find("Ann"), std::string::npos);
+}
+
+TEST_F(FlowTest, AScoreOutsideTheListWaitsForTheHighScoreScreenAndAClickHurriesIt)
+{
+    StartGame(GameMode::Classic);
+    game->score = 10;
+    game->scrambles = 0;
+    game->ShowNoMoves();
+    ASSERT_TRUE(RunUntil([&] { return game->gameOver != nullptr; }));
+    auto* over = static_cast<GameOver*>(game->gameOver);
+    EXPECT_FALSE(over->Qualifies());
+    ASSERT_TRUE(RunUntil([&] { return over->CurrentStage() == GameOver::Stage::BeforeScores; }));
+    EXPECT_EQ(over->Wait(), 400);
+    Step(10);
+    EXPECT_FALSE(app->InTransition());
+    QueueClick(400, 300);
+    Step(3);
+    EXPECT_TRUE(app->InTransition());
+    ASSERT_TRUE(RunUntil([&] { return app->highScores != nullptr; }));
+    EXPECT_EQ(app->classicList.GetScore(4), 28330);
+}
+
+// ---------------------------------------------------------------------------
+// Leaving a game, continuing one
+
+TEST_F(FlowTest, LeavingThroughTheMenuTellsTheGameIsKeptOnlyOnceGamesAreSaved)
+{
+    for (bool saves : {false, true})
+    {
+        StartGame(GameMode::Classic);
+        game->savesOnLeave = saves;
+        bool noticeShown = false;
+        Respond([&] {
+            for (int i = app->gadgets.Count() - 1; i >= 0; i--)
+            {
+                Gadget* g = app->gadgets.GetGadget(i);
+                if (g->clickThrough) continue;
+                if (auto* menu = dynamic_cast<GameMenu*>(g); menu && menu->slide == 0)
+                    QueueClick(menu->mainMenuButton.GetRect().x + 20, menu->mainMenuButton.GetRect().y + 20);
+                if (auto* notice = dynamic_cast<GameWillBeSaved*>(g); notice && notice->offset == 0)
+                {
+                    noticeShown = true;
+                    QueueClick(GameWillBeSaved::kOkX, GameWillBeSaved::kOkY);
+                }
+                break;
+            }
+        });
+        game->OpenGameMenu();
+        EXPECT_TRUE(app->InTransition());
+        EXPECT_EQ(noticeShown, saves);
+        ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
+        app->objects.Remove(responder.get());
+        responder.reset();
+        app.reset();
+    }
+}
+
+TEST_F(FlowTest, TheContinueQuestionAnswersYesOrNo)
+{
+    StartGame();
+    struct Answer
+    {
+        float x;
+        std::string keys;
+        int expected;
+    } answers[] = {
+        {ContinueGame::kYesX, "", 1},
+        {ContinueGame::kNoX, "", 0},
+        {-1, "\r", 1},
+        {-1, "\x1b", 0},
+    };
+    for (const Answer& a : answers)
+    {
+        auto* question = new ContinueGame(app.get());
+        Respond([&] {
+            if (question->offset != 0 || question->closing) return;
+            if (a.x >= 0) QueueClick(a.x, ContinueGame::kButtonY);
+            else QueueText(a.keys);
+            Respond(nullptr);
+        });
+        EXPECT_EQ(question->Run(), a.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Board rules
+
+TEST_F(FlowTest, AFatGloobThrownUpByABlastLandsWhereTheRefillPlacedIt)
+{
+    StartGame();
+    // A fat gloob at (2, 2); a super at (2, 5) blasts rows 4 and 5 of columns 1 to 3.
+    Layout({"012345", "123450", "23C.01", "30..12", "451234", "512345"});
+    Gloob* fat = board->cells[2][2];
+    Gloob* above[2] = {board->cells[3][0], board->cells[3][1]};
+    board->cells[2][5]->super = true;
+    board->explodeQueue.push_back({2, 5});
+    board->ResolveExplosions();
+    board->refillPending = true;
+
+    // Each one's first landing: nothing falls through the fat gloob.
+    Cell fatAt{-1, -1}, aboveAt[2] = {{-1, -1}, {-1, -1}};
+    auto find = [&](Gloob* g, Cell& at) {
+        if (at.column >= 0) return;
+        for (int c = 0; c < 6; c++)
+            for (int r = 0; r < 6; r++)
+                if (board->cells[c][r] == g) at = {c, r};
+    };
+    for (int i = 0; i < 400 && (fatAt.column < 0 || aboveAt[0].column < 0 || aboveAt[1].column < 0); i++)
+    {
+        Step();
+        find(fat, fatAt);
+        find(above[0], aboveAt[0]);
+        find(above[1], aboveAt[1]);
+    }
+    EXPECT_EQ(fatAt, (Cell{2, 4}));
+    EXPECT_EQ(aboveAt[0], (Cell{3, 2}));
+    EXPECT_EQ(aboveAt[1], (Cell{3, 3}));
+    Settle();
+    EXPECT_FALSE(board->AnyCellEmpty());
+}
+
+TEST_F(FlowTest, AtCascadeStepFiveTheNewSuperIsAnyMemberThatIsNeitherSuperNorFat)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        std::function<void(Board*)> dress;
+        int expectedSupers;  // cells of the group queued to explode
+    } cases[] = {
+        {"three locked gloobs", {"000315", "416373", "541701", "175015", "227123", "015440"},
+         [](Board* b) { b->cells[0][0]->locked = b->cells[1][0]->locked = b->cells[2][0]->locked = true; }, 1},
+        {"three rainbows", {"RRR315", "416373", "541701", "175015", "227123", "015440"}, [](Board*) {}, 1},
+        {"a super and two plain ones", {"000315", "416373", "541701", "175015", "227123", "015440"},
+         [](Board* b) { b->cells[1][0]->super = true; }, 2},
+        {"a fat gloob and two plain ones", {"00A.15", "41..73", "541701", "175015", "227123", "015440"},
+         [](Board*) {}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        StartGame();
+        Layout(c.rows);
+        c.dress(board);
+        Gloob* fat = board->cells[2][0]->fat ? board->cells[2][0] : nullptr;
+        board->cascadeStep = 5;
+        ASSERT_TRUE(board->PopGroupAt(0, 0)) << c.name;
+        EXPECT_EQ(int(board->explodeQueue.size()), c.expectedSupers) << c.name;
+        for (const Cell& cell : board->explodeQueue) EXPECT_NE(board->cells[cell.column][cell.row], fat) << c.name;
+        app.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Self-play
+
+class FlowSelfPlayTest : public FlowTest
+{
+protected:
+    struct Result
+    {
+        PlayStats stats;
+        int games = 0;
+        std::string classicList;
+    };
+
+    // A self-play run on fresh settings where every game ends at its first
+    // board without a move and every score enters the list.
+    Result Run(int updates)
+    {
+        app.reset();
+        std::filesystem::remove_all(data.path + "/Profiles");
+        WriteFileText(data / "Profiles/HSGloobPuzzle.cfg", "SCORE0=1\r\nSCORE1=1\r\nSCORE2=1\r\nSCORE3=1\r\nSCORE4=1\r\n");
+        std::string tuning = ReadFileText(data / "data/gamedata.cfg");
+        WriteFileText(data / "data/gamedata.cfg", "ScrambleCount=0\r\n" + tuning.substr(tuning.find('\n') + 1));
+        LaunchOptions options;
+        options.mode = GameMode::Classic;
+        options.headless = true;
+        options.silent = true;
+        options.seed = 21;
+        options.dataFolder = data.path;
+        options.selfPlay = true;
+        app = std::make_unique<GloobApp>(options);
+        app->Startup();
+        app->StartGame();
+        for (int i = 0; i < updates; i++)
+        {
+            app->Update();
+            app->GameUpdate();
+        }
+        Result result{app->stats, app->GamesStarted(), {}};
+        for (int i = 0; i < 5; i++)
+            result.classicList += std::string(app->classicList.GetName(i)) + "=" + std::to_string(app->classicList.GetScore(i)) + " ";
+        return result;
+    }
+};
+
+TEST_F(FlowSelfPlayTest, SelfPlayGoesThroughGameOversOnTheRealScreensAndRepeatsExactly)
+{
+    Result a = Run(200000);
+    // Several games: each through game over, the name entry, the high-score
+    // screen and the main menu (where the new player typed a name).
+    EXPECT_GE(a.games, 3);
+    EXPECT_GE(a.stats.noMoves, a.games - 1);
+    EXPECT_NE(a.classicList.find("Nobody="), std::string::npos) << a.classicList;
+    EXPECT_NE(a.classicList.find(std::string(SelfPlay::kName) + "="), std::string::npos) << a.classicList;
+    Result b = Run(200000);
+    EXPECT_EQ(a.games, b.games);
+    EXPECT_EQ(a.stats.moves, b.stats.moves);
+    EXPECT_EQ(a.stats.pops, b.stats.pops);
+    EXPECT_EQ(a.stats.noMoves, b.stats.noMoves);
+    EXPECT_EQ(a.classicList, b.classicList);
+}
