@@ -1,0 +1,15 @@
+# The flow of a game walked by the real program, headless, from input scripts
+# (tests/scripts/flow): a game to its game over, the name entry and the
+# high-score screen; the trophy room from the main menu with its secret; a
+# trophy won in play and the trophy room over the game. Each run is checked by
+# its exit status, its screenshots and the files it leaves in its data folder.
+if(GLOOB_ASSETS)
+  foreach(name gameover_name_entry trophy_room_from_menu trophy_room_over_game)
+    add_test(NAME gloob_flow_${name}
+             COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob>
+                     -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/flow/${name}.txt
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/flow-runs/${name}
+                     -P ${CMAKE_CURRENT_LIST_DIR}/scripts/flow/run_flow.cmake)
+    set_tests_properties(gloob_flow_${name} PROPERTIES TIMEOUT 600)
+  endforeach()
+endif()
