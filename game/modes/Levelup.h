@@ -13,6 +13,7 @@
 #include "Gadget.h"
 #include "GlowText.h"
 #include "ObjectManager.h"
+#include "String.h"
 
 class GameInterface;
 

@@ -9,7 +9,6 @@
 #include "Gadget.h"
 #include "GlowText.h"
 
-#include <memory>
 
 class GloobApp;
 class HighScoreList;
