@@ -71,10 +71,12 @@ bool IsPng(const fs::path& file)
 }
 
 // Steps shared by the paths below. The title's play button, then the first
-// player's name; the first game starts behind the star.
+// player's name; the first game starts behind the star with the how-to-play
+// demonstration over it, which its button closes.
 const char kFirstStart[] = "5 click 400 476\n"
                            "45 text Ann\n"
-                           "50 key Return\n";
+                           "50 key Return\n"
+                           "200 click 440 540\n";
 // From a running game back to the main menu through the in-game menu.
 std::string ToMainMenu(int at)
 {
@@ -99,24 +101,25 @@ TEST_F(ScriptedRunTest, NewcomerPlaysChangesMusicAndIsRememberedNextTime)
 {
     std::ostringstream s;
     s << kFirstStart;
-    s << "200 shot " << Shot("first-game.png").string() << "\n";
+    s << "250 shot " << Shot("first-game.png").string() << "\n";
     s << ToMainMenu(300);
     s << "500 shot " << Shot("menu.png").string() << "\n";
-    // Speed at Expert.
+    // Speed at Expert; its demonstration is switched off for good.
     s << "520 click 290 430\n"
       << "580 click 463 392\n"
-      << "760 shot " << Shot("speed.png").string() << "\n";
+      << "760 click 440 573\n"
+      << "800 shot " << Shot("speed.png").string() << "\n";
     // In-game menu, options, the music slider's thumb dragged to the left end.
-    s << "780 key Escape\n"
-      << "830 click 400 349\n"
-      << "880 down 498 256\n"
-      << "882 move 470 256\n"
-      << "884 move 300 256\n"
-      << "886 up 300 256\n"
-      << "890 shot " << Shot("options.png").string() << "\n"
-      << "900 click 400 473\n"
-      << "960 click 400 419\n";
-    s << QuitFromMenu(1100);
+    s << "820 key Escape\n"
+      << "870 click 400 349\n"
+      << "920 down 498 256\n"
+      << "922 move 470 256\n"
+      << "924 move 300 256\n"
+      << "926 up 300 256\n"
+      << "930 shot " << Shot("options.png").string() << "\n"
+      << "940 click 400 473\n"
+      << "1000 click 400 419\n";
+    s << QuitFromMenu(1140);
     // Never reached: Yes in the quit confirmation ends the program.
     s << "2000 shot " << Shot("too-far.png").string() << "\n";
     RunResult first = RunScript(s.str(), Data());
@@ -133,7 +136,7 @@ TEST_F(ScriptedRunTest, NewcomerPlaysChangesMusicAndIsRememberedNextTime)
     ASSERT_FALSE(settings["Audio::MusicVolume"].empty());
     EXPECT_LT(std::stod(settings["Audio::MusicVolume"]), 0.05);
     EXPECT_GT(std::stod(settings["Audio::SoundVolume"]), 0.5) << "the effects slider was not touched";
-    EXPECT_TRUE(fs::is_directory(Data() / "Profiles" / "Ann"));
+    EXPECT_EQ(settings["SkipTutorial"], "true");
 
     // The next start goes from the title straight to the menu: no second
     // name is asked for, and the settings come back as they were.
@@ -203,10 +206,10 @@ TEST_F(ScriptedRunTest, QuitConfirmationAnsweredNoKeepsPlayingAndClosingTheWindo
 TEST_F(ScriptedRunTest, SameScriptSeedAndDataGiveTheSameFrames)
 {
     std::ostringstream s;
-    s << kFirstStart << "140 shot " << Shot("a.png").string() << "\n";
+    s << kFirstStart << "260 shot " << Shot("a.png").string() << "\n";
     ASSERT_EQ(RunScript(s.str(), Data()).status, 0);
     std::ostringstream t;
-    t << kFirstStart << "140 shot " << Shot("b.png").string() << "\n";
+    t << kFirstStart << "260 shot " << Shot("b.png").string() << "\n";
     fs::path other = fs::path(scratch.path) / "other";
     ASSERT_EQ(RunScript(t.str(), other).status, 0);
     auto read = [](const fs::path& p) {
@@ -236,7 +239,7 @@ TEST_F(ScriptedRunTest, StopSignalsEndTheGameInOrderWithEverythingWritten)
         {
             // A player in a Classic game who never stops playing.
             std::ofstream out(script);
-            out << kFirstStart << "100000000 quit\n";
+            out << kFirstStart << "300 shot " << (data.string() + "-playing.png") << "\n100000000 quit\n";
         }
         pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -246,14 +249,29 @@ TEST_F(ScriptedRunTest, StopSignalsEndTheGameInOrderWithEverythingWritten)
                   script.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Wait until the first game is on (its player folder exists), then stop it.
-        fs::path player = data / "Profiles" / "Ann";
-        for (int i = 0; i < 600 && !fs::exists(player); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(fs::exists(player)) << "the game never started";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        kill(child, sig);
+        // Wait until the first game is on (its screenshot is written; loading
+        // can take a while on a busy machine), then stop the game.
+        fs::path playing = data.string() + "-playing.png";
+        for (int i = 0; i < 2400 && !fs::exists(playing); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bool started = fs::exists(playing);
+        if (started) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, started ? sig : SIGKILL);
+        // The game must end by itself; a hung one is killed so the test never hangs.
         int raw = 0;
-        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        pid_t done = 0;
+        for (int i = 0; i < 1200 && done == 0; i++)
+        {
+            done = waitpid(child, &raw, WNOHANG);
+            if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (done == 0)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &raw, 0);
+            FAIL() << "signal " << sig << " did not end the game within a minute";
+        }
+        ASSERT_TRUE(started) << "the first game never started";
+        ASSERT_EQ(done, child);
         ASSERT_TRUE(WIFEXITED(raw)) << "signal " << sig << " killed the game";
         EXPECT_EQ(WEXITSTATUS(raw), 0);
         for (const char* list : {"HSGloobPuzzle.cfg", "HSSpeedGloob.cfg", "config.cfg"})
