@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Audio.h"
+#include "DiagnosticLog.h"
 #include "FileUtil.h"
 #include "Graphics.h"
 #include "Keyboard.h"
@@ -59,6 +60,10 @@ App::~App()
 
 void App::Startup(int argc, char** argv)
 {
+    {
+        std::lock_guard<std::mutex> guard(loadFailureMutex);
+        collectLoadFailures = true;
+    }
     commandLine.clear();
     for (int i = 0; i < argc; i++)
     {
@@ -503,7 +508,9 @@ void App::Tick()
 
     if (!ran)
     {
-        if (gGraphics.IsSafeMode() && loaded) return;
+        // Safe mode redraws as often as it can; a headless clock only moves
+        // when the loop sleeps, so headless runs always wait below.
+        if (gGraphics.IsSafeMode() && loaded && !platform::IsHeadless()) return;
         int wait;
         if (platform::IsHeadless())
         {
@@ -742,4 +749,40 @@ String App::GetSystemInfo()
     String extra = GetExtraInfo();
     if (!extra.empty()) info += element("EXTENDED_INFO", extra);
     return info;
+}
+
+void App::ReportLoadFailure(const std::string& text, const std::string& title)
+{
+    gLog.Write("%s", text.c_str());
+    {
+        std::lock_guard<std::mutex> guard(loadFailureMutex);
+        if (collectLoadFailures)
+        {
+            loadFailures.push_back(text);
+            return;
+        }
+    }
+    platform::MessageBox(text, title);
+}
+
+void App::ShowLoadFailures(const std::string& advice)
+{
+    std::vector<std::string> failures;
+    {
+        std::lock_guard<std::mutex> guard(loadFailureMutex);
+        collectLoadFailures = false;
+        failures.swap(loadFailures);
+    }
+    if (failures.empty()) return;
+    String text = failures.size() == 1
+                      ? String::Format("A game file could not be loaded (%s). %s", failures[0].c_str(), advice.c_str())
+                      : String::Format("%d game files could not be loaded (the first: %s). %s", int(failures.size()),
+                                       failures[0].c_str(), advice.c_str());
+    platform::MessageBox(text, Name().empty() ? std::string("Error") : std::string(Name()));
+}
+
+int App::LoadFailureCount() const
+{
+    std::lock_guard<std::mutex> guard(loadFailureMutex);
+    return int(loadFailures.size());
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class App
 {
@@ -74,6 +75,16 @@ public:
     virtual bool PreTranslateMessage(uint32_t message, uint32_t wParam, uint32_t lParam) { return false; }
     // Text added to crash reports.
     virtual String GetExtraInfo() { return String(); }
+
+    // A resource that failed to load. While loading runs (from Startup until
+    // ShowLoadFailures) failures are collected, so a damaged kit gives one
+    // message instead of one per file; otherwise the message shows at once.
+    // Safe to call from the loader thread. Always written to the log.
+    void ReportLoadFailure(const std::string& text, const std::string& title);
+    // Shows one message for everything collected ("N game files could not be
+    // loaded ...", then the advice) and stops collecting.
+    void ShowLoadFailures(const std::string& advice);
+    int LoadFailureCount() const;
     virtual void Restart();
     // Drains the input queue.
     virtual void ProcessInput();
@@ -159,6 +170,9 @@ protected:
     bool restartRequested = false;
     bool active = true;
     std::atomic<bool> loaded{false};
+    mutable std::mutex loadFailureMutex;
+    bool collectLoadFailures = false;
+    std::vector<std::string> loadFailures;
     std::atomic<bool> justLoaded{false};
     std::atomic<bool> loaderRunning{false};
     std::atomic<int> updateRate{100};

@@ -61,6 +61,8 @@ void GadgetManager::Update()
         if (g->HoldCount() == 0 && !g->IsKilled()) g->UpdateAll();
         if (g->IsKilled() && !graveyard.Contains(g))
         {
+            // The only gadget showing is gone: everything else shows again.
+            if (exclusive && g == exclusiveGadget) SetExclusive(nullptr);
             Retire(g);
             while (list.Contains(g)) list.Remove(g);
             while (parked.Contains(g)) parked.Remove(g);
@@ -159,6 +161,7 @@ void GadgetManager::SetExclusive(Gadget* gadget)
             if (!list.Contains(o)) list.Append(o);
         parked.Clear();
         exclusive = false;
+        exclusiveGadget = nullptr;
     }
     if (gadget && list.Contains(gadget))
     {
@@ -166,5 +169,6 @@ void GadgetManager::SetExclusive(Gadget* gadget)
         list.Clear();
         list.Append(gadget);
         exclusive = true;
+        exclusiveGadget = gadget;
     }
 }

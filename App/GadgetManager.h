@@ -43,4 +43,5 @@ private:
     List<Object> parked;
     List<Object> graveyard;
     bool exclusive = false;
+    Gadget* exclusiveGadget = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "Registry.h"
 
+#include <algorithm>
+
 void HighScoreList::SetSize(int n) { entries.assign(size_t(n > 0 ? n : 0), Entry{}); }
 
 bool HighScoreList::Qualifies(int score) const
@@ -36,6 +38,8 @@ void HighScoreList::Load(const std::string& file)
         if (store.Has(scoreKey)) entries[i].score = store.GetInt(scoreKey);
     }
     store.Close();
+    // A list edited by hand (or damaged) may be out of order; the best stays first.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
 }
 
 void HighScoreList::Save()

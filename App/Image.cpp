@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "App.h"
+
 #include "DiagnosticLog.h"
 #include "FileUtil.h"
 #include "GifDecoder.h"
@@ -276,8 +278,8 @@ bool Image::Load(const std::string& name, const std::string& alphaName)
         if (!ok)
         {
             String text = String::Format("Could not load image: %s", name.c_str());
-            gLog.Write("%s", text.c_str());
-            platform::MessageBox(text, "Image Load Error");
+            if (gApp) gApp->ReportLoadFailure(text, "Image Load Error");
+            else platform::MessageBox(text, "Image Load Error");
             return false;
         }
         // Only the companion exists: a white picture that its alpha shapes below.

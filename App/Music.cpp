@@ -1,5 +1,7 @@
 #include "Music.h"
 
+#include "App.h"
+
 #include "Audio.h"
 #include "DiagnosticLog.h"
 #include "ParseXML.h"
@@ -95,8 +97,11 @@ void Music::LoadJukebox(const std::string& name)
         }
     }
     if (!songFileNamed)
-        platform::MessageBox(String::Format("Song file missing or corrupt from jukebox: %s", name.c_str()),
-                             "Jukebox Load Error");
+    {
+        String text = String::Format("Song file missing or corrupt from jukebox: %s", name.c_str());
+        if (gApp) gApp->ReportLoadFailure(text, "Jukebox Load Error");
+        else platform::MessageBox(text, "Jukebox Load Error");
+    }
 }
 
 bool Music::LoadModule(const std::string& path)

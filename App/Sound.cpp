@@ -82,7 +82,8 @@ template <class Fill> uint32_t FilledBuffer(const platform::PcmFormat& format, u
 
 void WavMessage(const char* text)
 {
-    platform::MessageBox(text, "HEY");
+    if (gApp) gApp->ReportLoadFailure(text, "HEY");
+    else platform::MessageBox(text, "HEY");
 }
 } // namespace
 
@@ -118,7 +119,9 @@ bool Sound::Load(const std::string& name, int extraInstances)
     }
     else
     {
-        platform::MessageBox(String::Format("Error: Could not load sound: %s", name.c_str()), "Sound Error");
+        String text = String::Format("Error: Could not load sound: %s", name.c_str());
+        if (gApp) gApp->ReportLoadFailure(text, "Sound Error");
+        else platform::MessageBox(text, "Sound Error");
         return false;
     }
     if (instances.empty()) return false;

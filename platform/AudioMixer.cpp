@@ -17,7 +17,6 @@ namespace
 {
 constexpr int kVoiceSlotBits = 10;
 static_assert((1 << kVoiceSlotBits) == kMaxVoices);
-constexpr uint64_t kOne = uint64_t(1) << 32;
 
 float GainOf(int hundredthsDb)
 {

@@ -92,7 +92,7 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
 {
     theApp = this;
     SetName("Gloob");
-    SetVersion("1.01");
+    SetVersion(GLOOB_VERSION);
     debugKeysEnabled = false;
     crashReportsEnabled = true;
     useCacheDirectory = true;
@@ -329,6 +329,8 @@ std::vector<std::string> GloobApp::CheckResources()
 
 void GloobApp::LoadFinished()
 {
+    // Whatever failed to load is said once, not once per file.
+    ShowLoadFailures("Please reinstall Gloob.");
     if (options.directPlay)
     {
         StartGame();

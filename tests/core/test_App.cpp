@@ -1,5 +1,6 @@
 #include "App.h"
 #include "Graphics.h"
+#include "Image.h"
 #include "Keyboard.h"
 #include "Registry.h"
 #include "TestSupport.h"
@@ -143,6 +144,38 @@ TEST_F(AppTest, LoadFinishedRunsOnceInTheFirstUpdateAfterLoading)
     app.Startup();
     app.Go();
     EXPECT_EQ(app.finished, 1);
+}
+
+TEST_F(AppTest, FilesThatFailWhileLoadingGiveOneMessage)
+{
+    // A damaged kit: every image of the loader fails. The player is told once
+    // when loading is over, not once per file; later failures speak at once.
+    struct BrokenKit : CountingApp
+    {
+        int boxesAtFinish = -1;
+        void Load() override
+        {
+            for (int i = 0; i < 5; i++)
+            {
+                Image image;
+                image.Load("Textures\\missing" + std::to_string(i));
+            }
+        }
+        void LoadFinished() override
+        {
+            ShowLoadFailures("Please reinstall.");
+            boxesAtFinish = platform::MessageBoxCount();
+            Quit();
+        }
+    } app;
+    int before = platform::MessageBoxCount();
+    app.Startup();
+    app.Go();
+    EXPECT_EQ(app.boxesAtFinish - before, 1);
+    EXPECT_EQ(app.LoadFailureCount(), 0);
+    Image late;
+    late.Load("Textures\\missing-later");
+    EXPECT_EQ(platform::MessageBoxCount() - before, 2);
 }
 
 TEST_F(AppTest, ClickOnAnInactiveWindowOnlyActivates)

@@ -125,4 +125,15 @@ TEST_F(Profiles, HighScoreListsInsertBelowEqualScores)
     again.SetSize(5);
     again.Load(DataPath("Profiles\\HS.cfg"));
     EXPECT_EQ(again.GetScore(4), 28330);
+
+    // A list edited by hand out of order is put back in order, best first.
+    WriteFileText(data / "Profiles/HS.cfg", "NAME0=LOW\r\nSCORE0=5\r\nNAME3=TOP\r\nSCORE3=700000\r\n");
+    HighScoreList edited;
+    edited.SetSize(5);
+    for (int s : {28330, 37220, 59620, 64635, 101340}) edited.Insert("DEF", s);
+    edited.Load(DataPath("Profiles\\HS.cfg"));
+    EXPECT_EQ(edited.GetName(0), "TOP");
+    EXPECT_EQ(edited.GetScore(1), 64635);
+    EXPECT_EQ(edited.GetName(4), "LOW");
+    for (int i = 1; i < 5; i++) EXPECT_GE(edited.GetScore(i - 1), edited.GetScore(i));
 }

@@ -123,7 +123,8 @@ TEST_F(HighScoreTest, ADamagedOrPartListFileKeepsTheDefaultsWhereItSaysNothing)
     } cases[] = {
         {"only the first entry", "NAME0=ANN\r\nSCORE0=200000\r\n",
          "ANN:200000 FELIX:64635 MAGGIE:59620 OSCAR:37220 RUBY:28330 "},
-        {"cut inside a line", "NAME0=ANN\r\nSCORE0=2000", "ANN:2000 FELIX:64635 MAGGIE:59620 OSCAR:37220 RUBY:28330 "},
+        // Read as far as it goes, then put back in order.
+        {"cut inside a line", "NAME0=ANN\r\nSCORE0=2000", "FELIX:64635 MAGGIE:59620 OSCAR:37220 RUBY:28330 ANN:2000 "},
         {"noise", std::string("\xff\x00\x13NAME=\r=\r\r", 9), "LUNA:101340 FELIX:64635 MAGGIE:59620 OSCAR:37220 RUBY:28330 "},
         {"a name without its score", "NAME3=ZED\r\nSCORE9=5\r\n",
          "LUNA:101340 FELIX:64635 MAGGIE:59620 ZED:37220 RUBY:28330 "},
