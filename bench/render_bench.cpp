@@ -6,6 +6,7 @@
 // without one), (c) SDL's own software renderer drawing the same triangles
 // with SDL_RenderGeometry. Prints milliseconds per frame and the ratios a/c and
 // b/c. Limits: wall-clock figures on whatever machine runs it; never fails.
+#include "FileUtil.h"
 #include "Graphics.h"
 #include "Image.h"
 #include "Platform.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -158,6 +160,11 @@ double SdlRenderer()
 
 int main()
 {
+    // The device stores its display settings; keep them in a scratch folder,
+    // never in the folder the benchmark was started from.
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "gloob-render-bench-data";
+    std::filesystem::remove_all(data);
+    SetDataFolderPath(data.string());
     // (b) first: the GL path needs the display, which the headless switch gives up.
     double gl = -1;
     platform::WindowDesc desc;
