@@ -33,3 +33,7 @@ gloob_add_tests(gloob_flow_tests
   game/test_Trophies.cpp
   game/test_HighScores.cpp
 )
+
+# Saved games: the record written mid-play and read back, damaged and foreign
+# records refused, and the ways out of a game that save it.
+gloob_add_tests(gloob_save_tests game/test_SaveGame.cpp)

@@ -456,7 +456,13 @@ void GloobApp::StartClassic()
     ClearScreens();
     game = new GameInterface();
     gadgets.Add(game);
-    // Saved games join with their own work; a resumed game starts fresh until then.
+    // Continuing: the saved game is read into the new one (a file that does
+    // not check out is deleted and the game starts fresh).
+    if (resume)
+    {
+        resume = false;
+        game->LoadGame();
+    }
     activeList = ListFor(mode);
     gamesStarted++;
 }
@@ -689,6 +695,8 @@ void GloobApp::PostDraw()
 void GloobApp::Quit()
 {
     if (IsQuitting()) return;
+    // A game on screen (or waiting behind the trophy room) is kept for later.
+    if (game) game->SaveGame();
     if (music) music->Stop();
     gAudio.StopAllSounds();
     App::Quit();

@@ -60,6 +60,35 @@ struct DragPlan
     int cells = 0;
 };
 
+// The Board's part of a saved game, read whole and checked before anything
+// of it reaches a live board.
+struct BoardRecord
+{
+    struct CellRecord
+    {
+        bool filled = false;
+        int color = 0, eyeStyle = 0, pupilStyle = 0;
+        float eyeOffsetX = 0, eyeOffsetY = 0, lookAngle = 0;
+        bool fat = false, fatPart = false;
+        float partOffsetX = 0, partOffsetY = 0;
+        bool locked = false;
+        float scale = 1;
+        bool super = false;
+    };
+    bool fatAllowed = false;
+    float doorsPosition = 265;
+    bool doorsClosing = false, doorsOpening = false;
+    int lockChance = 0, allowedLocks = 0;
+    bool piecesRemoved = false, fullRefill = false;
+    int cascadeStep = 0;
+    bool quickPreview = false;
+    int lockSkip = 0, carriedSupers = 0;
+    bool dragStarted = false;
+    int lockSkipChance = 100;
+    float columnOffset[6] = {}, rowOffset[6] = {};
+    CellRecord cells[6][6];
+};
+
 class Board : public Gadget
 {
 public:
@@ -114,6 +143,20 @@ public:
     void ScatterSupers();
     void RemoveHint();
     void SetHovered(Gloob* gloob);
+
+    // ---- Saved games ----
+    // Nothing falls, slides back, waits for a refill, scores or scrambles.
+    bool AtRest() const;
+    // Runs the Board's own updates (and a running scramble) until it is at
+    // rest, at most `limit` updates; true when it got there.
+    bool SettleForSave(int limit = 3000);
+    // Appends the Board's record (a scramble still running is flushed first by the caller).
+    void WriteRecord(IOBuffer& out) const;
+    // Reads and checks a Board record; false (and `record` unusable) when the
+    // bytes run out or any field is out of range or inconsistent.
+    static bool ReadRecord(IOBuffer& in, BoardRecord& record);
+    // Puts a checked record on this board: gloobs are made or deleted to match.
+    void ApplyRecord(const BoardRecord& record);
 
     // ---- Groups, popping and scoring ----
     // Is there a group of three or more; fills `cells` with the cells of every

@@ -556,7 +556,12 @@ void GameInterface::OpenGameMenu()
         // Classic and Speed say that the game will be kept before it is saved.
         bool notice = savesOnLeave && !gameOver && (app->mode == GameMode::Classic || app->mode == GameMode::Speed);
         if (notice) (new GameWillBeSaved(app))->Run();
-        if (!app->IsQuitting()) app->StartTransition(4);
+        // Quitting meanwhile has saved the game already.
+        if (!app->IsQuitting())
+        {
+            SaveGame();
+            app->StartTransition(4);
+        }
     }
     else
     {
@@ -613,6 +618,15 @@ void GameInterface::Update()
 {
     // 1. Speed-bar pause.
     if (speedPauseTicks > 0) speedPauseTicks--;
+
+    // A game is worth keeping from its first move on; a loaded game pops what
+    // stands once its screen is uncovered.
+    if (board->movesMade > 0) savesOnLeave = true;
+    if (resolveAfterLoad && !app->InTransition())
+    {
+        resolveAfterLoad = false;
+        board->ResolveBoard();
+    }
 
     // 2. A newly won scramble blinks in.
     scramblesShown = scrambles;

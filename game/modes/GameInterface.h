@@ -18,6 +18,7 @@ class Button;
 class Gloob;
 class GloobApp;
 class Image;
+class IOBuffer;
 class Oscillator;
 class Sprite;
 
@@ -69,6 +70,27 @@ public:
     void BuildLevelBadge(int forLevel);
     void DrawLevelBadge(float centreX, float centreY);
     void CheatKeys();
+
+    // ---- Saved games ----
+    // The file a mode's game is saved to in the player's folder; empty for a
+    // mode that is never saved.
+    static const char* SaveFileName(GameMode mode);
+    // Writes the running game to its mode's file. Nothing is written while the
+    // game-over screen is up, for the bonus mode, or before the first move of
+    // Classic and Speed. Returns whether a file was written.
+    bool SaveGame();
+    // Reads the mode's file into this freshly made game. A file that does not
+    // check out is deleted and the game stays as it was (a new one).
+    bool LoadGame();
+    // The record itself: written after the board is brought to rest; read in
+    // full and checked before any of it is applied.
+    void WriteRecord(IOBuffer& out);
+    bool ReadRecord(IOBuffer& in);
+    // The tails of the modes that keep more than Classic and Speed.
+    virtual void WriteModeRecord(IOBuffer&) const {}
+    virtual bool ReadModeRecord(IOBuffer&) { return true; }
+    // A loaded game pops what stands once no screen change runs.
+    bool resolveAfterLoad = false;
 
     // Pops counted by the Board (a plain per-game tally).
     void PopCounter();

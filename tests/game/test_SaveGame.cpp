@@ -1,0 +1,360 @@
+// Saved games: a game written mid-play comes back field by field and plays on;
+// damaged, cut short, foreign and hostile records are refused without
+// touching the game, and refused files are deleted.
+#include "FlowSupport.h"
+
+#include "GameMenu.h"
+#include "GameWillBeSaved.h"
+#include "IOBuffer.h"
+#include "Levelup.h"
+#include "MainMenu.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+
+// No group stands; a fat gloob (colour 0) top left, a rainbow at (2, 3), and
+// one move: column 4 brought round so that its 7 joins the 7s of the bottom row.
+const std::vector<std::string> kMidGame = {
+    "A.3456",
+    "..5671",
+    "567123",
+    "71R345",
+    "234567",
+    "456717",
+};
+
+// Byte offsets in the record of a Classic or Speed game (no mode tail).
+constexpr int kExpertAt = 13, kScoreAt = 14, kScramblesAt = 18, kFillAt = 22, kCapacityAt = 26, kLevelAt = 46,
+              kSpeedBarAt = 62, kFatStateAt = 75, kMarksAt = 90, kLevelUpAt = 110, kNoMovesAt = 111, kBoardAt = 112;
+// Within the Board's record.
+constexpr int kDoorsAt = kBoardAt + 1, kLockChanceAt = kBoardAt + 7, kAllowedLocksAt = kBoardAt + 11,
+              kCarriedAt = kBoardAt + 26, kColumnOffsetAt = kBoardAt + 35, kCellsAt = kBoardAt + 83;
+constexpr int kCellSize = 42;
+constexpr int CellAt(int column, int row) { return kCellsAt + (column * 6 + row) * kCellSize; }
+// Within a filled cell.
+constexpr int kReserved = 1, kColor = 2, kEyeStyle = 6, kPupil = 18, kFat = 26, kFatPart = 27, kPartX = 28, kScale = 37;
+
+class SaveGameTest : public FlowTest
+{
+protected:
+    // A game in the middle of play, with every special gloob on the board.
+    void SetUpMidGame(GameMode mode, Difficulty difficulty)
+    {
+        StartGame(mode, difficulty);
+        Layout(kMidGame);
+        board->cells[3][0]->locked = true;
+        board->cells[5][2]->super = true;
+        board->lockChance = 21;
+        board->allowedLocks = 2;
+        board->lockSkip = 4;
+        board->lockSkipChance = 80;
+        board->carriedSupers = 1;
+        board->dragStarted = true;
+        game->score = 12345;
+        game->scrambles = 2;
+        game->level = 3;
+        game->bottleFill = 40;
+        game->bottleCapacity = 150;
+        game->bonusThresholds[0] = 0;
+        game->fatState = 1;
+        game->noHintUsed = false;
+        game->warningFreeLevels = 2;
+        game->lockFreeLevels = 1;
+        game->lockSeen = true;
+        game->speedBar = 0.4f;
+        game->speedIncrement = 0.0011f;
+        game->savesOnLeave = true;
+    }
+
+    std::vector<uint8_t> Record()
+    {
+        IOBuffer out;
+        game->WriteRecord(out);
+        return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
+    }
+
+    bool Accepts(const std::vector<uint8_t>& bytes)
+    {
+        IOBuffer in;
+        in.SetData(bytes.data(), int(bytes.size()));
+        return game->ReadRecord(in);
+    }
+
+    std::string SaveFile(GameMode mode) { return PlayerFile(GameInterface::SaveFileName(mode)); }
+
+    // Continues the saved game of the mode as the main menu does.
+    void Continue(GameMode mode)
+    {
+        app->SelectMode(mode, Difficulty::Casual, true);
+        app->StartClassic();
+        game = app->game;
+        board = game->board;
+    }
+
+    struct CellLooks
+    {
+        int color, eyeStyle, pupilStyle;
+        float eyeX, eyeY, look, partX, partY, scale;
+        bool fat, fatPart, locked, super;
+        bool operator==(const CellLooks&) const = default;
+    };
+    std::vector<CellLooks> Looks() const
+    {
+        std::vector<CellLooks> all;
+        for (int c = 0; c < 6; c++)
+            for (int r = 0; r < 6; r++)
+            {
+                const Gloob* g = board->cells[c][r];
+                all.push_back({g->color, g->eyeStyle, g->pupilStyle, g->eyeOffsetX, g->eyeOffsetY, g->lookAngle,
+                               g->partOffsetX, g->partOffsetY, g->scale, g->fat, g->fatPart, g->locked, g->super});
+            }
+        return all;
+    }
+};
+
+void PutInt(std::vector<uint8_t>& bytes, int at, int32_t value)
+{
+    for (int i = 0; i < 4; i++) bytes[size_t(at + i)] = uint8_t(uint32_t(value) >> (8 * i));
+}
+
+void PutFloat(std::vector<uint8_t>& bytes, int at, float value)
+{
+    int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    PutInt(bytes, at, bits);
+}
+
+}  // namespace
+
+TEST_F(SaveGameTest, AGameSavedMidPlayComesBackFieldByFieldAndPlaysOn)
+{
+    for (auto [mode, difficulty] : {std::pair{GameMode::Classic, Difficulty::Casual},
+                                    std::pair{GameMode::Speed, Difficulty::Expert}})
+    {
+        SCOPED_TRACE(int(mode));
+        SetUpMidGame(mode, difficulty);
+        ASSERT_TRUE(game->SaveGame());
+        ASSERT_TRUE(MainMenu::SavedGameUsable(SaveFile(mode)));
+
+        const auto grid = Grid();
+        const auto looks = Looks();
+        const int marks[5] = {game->bonusThresholds[0], game->bonusThresholds[1], game->bonusThresholds[2],
+                              game->bonusThresholds[3], game->bonusThresholds[4]};
+        const float speedIncrement = game->speedIncrement;
+
+        Continue(mode);
+        EXPECT_EQ(app->difficulty, difficulty);
+        EXPECT_EQ(Grid(), grid);
+        EXPECT_TRUE(Looks() == looks);
+        EXPECT_EQ(game->score, 12345);
+        EXPECT_EQ(game->scoreText, "12345");
+        EXPECT_EQ(game->scrambles, 2);
+        EXPECT_EQ(game->level, 3);
+        EXPECT_FLOAT_EQ(game->bottleFill, 40);
+        EXPECT_FLOAT_EQ(game->bottleCapacity, 150);
+        for (int i = 0; i < 5; i++) EXPECT_EQ(game->bonusThresholds[i], marks[i]);
+        EXPECT_EQ(game->fatState, 1);
+        EXPECT_FALSE(game->noHintUsed);
+        EXPECT_EQ(game->warningFreeLevels, 2);
+        EXPECT_EQ(game->lockFreeLevels, 1);
+        EXPECT_TRUE(game->lockSeen);
+        EXPECT_FLOAT_EQ(game->speedBar, 0.4f);
+        EXPECT_FLOAT_EQ(game->speedIncrement, speedIncrement);
+        EXPECT_EQ(board->lockChance, 21);
+        EXPECT_EQ(board->allowedLocks, 2);
+        EXPECT_EQ(board->lockSkip, 4);
+        EXPECT_EQ(board->lockSkipChance, 80);
+        EXPECT_EQ(board->carriedSupers, 1);
+        EXPECT_TRUE(board->dragStarted);
+        EXPECT_FALSE(game->levelUp || game->noMoves);
+
+        // Play goes on: the one move of the board is found and made.
+        Step();
+        Settle();
+        EXPECT_EQ(Grid(), grid);
+        MoveLine move = board->FindMove(true);
+        ASSERT_TRUE(move.Valid());
+        DragPlan plan;
+        ASSERT_TRUE(board->PlanDrag(move, plan));
+        float x = 80.0f * float(plan.column) + 40, y = 80.0f * float(plan.row) + 40, d = 80.0f * float(plan.cells);
+        Drag(x, y, plan.alongRow ? x + d : x, plan.alongRow ? y : y + d, 20);
+        EXPECT_EQ(board->movesMade, 1);
+        Settle();
+        EXPECT_GT(game->score, 12345);
+        app.reset();
+    }
+}
+
+TEST_F(SaveGameTest, ALevelUpSavedOnItsWayContinuesAtTheSamePhase)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    game->bottleFill = game->bottleCapacity - 1;
+    game->AddToBottle(1);
+    auto* sequence = dynamic_cast<Levelup*>(game->levelUp);
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return sequence->phase >= 4; }));
+    const int phase = sequence->phase, ticks = sequence->phaseTicks, bonus = sequence->bonusTotal;
+    ASSERT_TRUE(game->SaveGame());
+
+    Continue(GameMode::Classic);
+    auto* restored = dynamic_cast<Levelup*>(game->levelUp);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->phase, phase);
+    EXPECT_EQ(restored->phaseTicks, ticks);
+    EXPECT_EQ(restored->bonusTotal, bonus);
+    ASSERT_TRUE(RunUntil([&] { return game->levelUp == nullptr; }));
+    EXPECT_EQ(game->level, 4);
+}
+
+TEST_F(SaveGameTest, AGameWithoutAMoveLeavesThePreviousSaveAlone)
+{
+    StartGame();
+    WriteFileText(SaveFile(GameMode::Classic), "older");
+    EXPECT_FALSE(game->SaveGame());
+    EXPECT_EQ(ReadFileText(SaveFile(GameMode::Classic)), "older");
+}
+
+TEST_F(SaveGameTest, EveryCutOfARealRecordAndEveryBrokenFieldIsRefusedWithoutTouchingTheGame)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    const std::vector<uint8_t> record = Record();
+    ASSERT_EQ(int(record.size()), kCellsAt + 36 * kCellSize + 1);
+    ASSERT_TRUE(Accepts(record));
+    const auto grid = Grid();
+
+    for (size_t length = 0; length < record.size(); length++)
+    {
+        std::vector<uint8_t> cut(record.begin(), record.begin() + long(length));
+        EXPECT_FALSE(Accepts(cut)) << "cut at " << length;
+    }
+
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Damage
+    {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    };
+    const Damage damages[] = {
+        {"magic", [](auto& b) { PutInt(b, 0, 48812); }},
+        {"version length past the end", [](auto& b) { PutInt(b, 4, 100000); }},
+        {"version length negative", [](auto& b) { PutInt(b, 4, -5); }},
+        {"version length disagrees with the text", [](auto& b) { PutInt(b, 4, 4); }},
+        {"other version", [](auto& b) { b[10] = '3'; }},
+        {"difficulty flag not 0 or 1", [](auto& b) { b[kExpertAt] = 2; }},
+        {"negative score", [](auto& b) { PutInt(b, kScoreAt, -1); }},
+        {"scrambles out of range", [](auto& b) { PutInt(b, kScramblesAt, 1000); }},
+        {"bottle fill not a number", [&](auto& b) { PutFloat(b, kFillAt, nan); }},
+        {"bottle fill far past the capacity", [](auto& b) { PutFloat(b, kFillAt, 5000); }},
+        {"bottle capacity zero", [](auto& b) { PutFloat(b, kCapacityAt, 0); }},
+        {"bottle capacity infinite", [&](auto& b) { PutFloat(b, kCapacityAt, inf); }},
+        {"level zero", [](auto& b) { PutInt(b, kLevelAt, 0); }},
+        {"speed bar infinite", [&](auto& b) { PutFloat(b, kSpeedBarAt, inf); }},
+        {"fat state unknown", [](auto& b) { PutInt(b, kFatStateAt, 7); }},
+        {"score mark negative", [](auto& b) { PutInt(b, kMarksAt + 4, -100); }},
+        {"level-up said to follow but absent", [](auto& b) { b[kLevelUpAt] = 1; }},
+        {"no-moves panel said to follow but absent", [](auto& b) { b[kNoMovesAt] = 1; }},
+        {"doors not a number", [&](auto& b) { PutFloat(b, kDoorsAt, nan); }},
+        {"lock chance over 100", [](auto& b) { PutInt(b, kLockChanceAt, 101); }},
+        {"allowed locks negative", [](auto& b) { PutInt(b, kAllowedLocksAt, -1); }},
+        {"carried supers past the board", [](auto& b) { PutInt(b, kCarriedAt, 99); }},
+        {"column offset far off the board", [](auto& b) { PutFloat(b, kColumnOffsetAt + 8, 1.0e9f); }},
+        {"reserved flag not 0 or 1", [](auto& b) { b[CellAt(2, 2) + kReserved] = 7; }},
+        {"colour 9", [](auto& b) { PutInt(b, CellAt(2, 2) + kColor, 9); }},
+        {"colour negative", [](auto& b) { PutInt(b, CellAt(2, 2) + kColor, -1); }},
+        {"eye style 4", [](auto& b) { PutInt(b, CellAt(2, 2) + kEyeStyle, 4); }},
+        {"pupil style 6", [](auto& b) { PutInt(b, CellAt(2, 2) + kPupil, 6); }},
+        {"scale not a number", [&](auto& b) { PutFloat(b, CellAt(2, 2) + kScale, nan); }},
+        {"fat gloob that does not fit on the board", [](auto& b) { b[CellAt(5, 5) + kFat] = 1; }},
+        {"fat part pointing at nothing fat", [](auto& b) {
+             b[CellAt(3, 3) + kFatPart] = 1;
+             PutFloat(b, CellAt(3, 3) + kPartX, -1);
+         }},
+        {"fat part without an offset", [](auto& b) { b[CellAt(3, 3) + kFatPart] = 1; }},
+        {"fat part half a cell off", [](auto& b) { PutFloat(b, CellAt(1, 0) + kPartX, -0.5f); }},
+        {"fat part in another colour", [](auto& b) { PutInt(b, CellAt(1, 0) + kColor, 3); }},
+        {"fat gloob missing a part", [](auto& b) { b[CellAt(1, 1) + kFatPart] = 0; }},
+        {"fat and fat part at once", [](auto& b) { b[CellAt(0, 0) + kFatPart] = 1; }},
+        {"a plain gloob with a part offset", [](auto& b) { PutFloat(b, CellAt(2, 2) + kPartX, -1); }},
+        {"scramble said to follow but absent", [](auto& b) { b.back() = 1; }},
+        {"bytes after the record", [](auto& b) { b.push_back(0); }},
+    };
+    for (const Damage& damage : damages)
+    {
+        std::vector<uint8_t> bytes = record;
+        damage.apply(bytes);
+        EXPECT_FALSE(Accepts(bytes)) << damage.what;
+    }
+    // Nothing of the refused records reached the game.
+    EXPECT_EQ(Grid(), grid);
+    EXPECT_EQ(game->score, 12345);
+    EXPECT_EQ(game->level, 3);
+    EXPECT_EQ(game->scrambles, 2);
+}
+
+TEST_F(SaveGameTest, ARefusedOrForeignFileIsDeletedAndTheGameStartsFresh)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    std::vector<uint8_t> record = Record();
+    const std::string path = SaveFile(GameMode::Classic);
+
+    // Another version: the menu's check deletes it.
+    std::vector<uint8_t> older = record;
+    older[10] = '3';
+    WriteFileText(path, std::string(older.begin(), older.end()));
+    EXPECT_FALSE(MainMenu::SavedGameUsable(path));
+    EXPECT_FALSE(platform::PathExists(path));
+
+    // Right version, damaged inside: loading deletes it and the game is new.
+    std::vector<uint8_t> damaged = record;
+    PutInt(damaged, CellAt(2, 2) + kColor, 12);
+    WriteFileText(path, std::string(damaged.begin(), damaged.end()));
+    ASSERT_TRUE(MainMenu::SavedGameUsable(path));
+    Continue(GameMode::Classic);
+    EXPECT_FALSE(platform::PathExists(path));
+    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->level, 1);
+    Settle();
+    EXPECT_FALSE(board->AnyCellEmpty());
+}
+
+TEST_F(SaveGameTest, LeavingThroughTheMenuOrQuittingSavesTheGame)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    const auto grid = Grid();
+    Respond([&] {
+        for (int i = app->gadgets.Count() - 1; i >= 0; i--)
+        {
+            Gadget* g = app->gadgets.GetGadget(i);
+            if (g->clickThrough) continue;
+            if (auto* menu = dynamic_cast<GameMenu*>(g); menu && menu->slide == 0)
+                QueueClick(menu->mainMenuButton.GetRect().x + 20, menu->mainMenuButton.GetRect().y + 20);
+            if (auto* notice = dynamic_cast<GameWillBeSaved*>(g); notice && notice->offset == 0)
+                QueueClick(GameWillBeSaved::kOkX, GameWillBeSaved::kOkY);
+            break;
+        }
+    });
+    game->OpenGameMenu();
+    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
+    app->objects.Remove(responder.get());
+    responder.reset();
+    ASSERT_TRUE(MainMenu::SavedGameUsable(SaveFile(GameMode::Classic)));
+
+    Continue(GameMode::Classic);
+    EXPECT_EQ(Grid(), grid);
+    EXPECT_EQ(game->score, 12345);
+
+    // Quitting with a game on screen keeps it too.
+    platform::RemoveFile(SaveFile(GameMode::Classic));
+    game->score = 777;
+    app->Quit();
+    ASSERT_TRUE(MainMenu::SavedGameUsable(SaveFile(GameMode::Classic)));
+    app.reset();
+    StartGame();
+    Continue(GameMode::Classic);
+    EXPECT_EQ(game->score, 777);
+    EXPECT_EQ(Grid(), grid);
+}
