@@ -358,3 +358,23 @@ TEST_F(SaveGameTest, LeavingThroughTheMenuOrQuittingSavesTheGame)
     EXPECT_EQ(game->score, 777);
     EXPECT_EQ(Grid(), grid);
 }
+
+TEST_F(SaveGameTest, EyesStillFlyingWhenTheGameIsSavedAreInTheRestoredBottle)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    MoveLine move = board->FindMove(true);
+    DragPlan plan;
+    ASSERT_TRUE(board->PlanDrag(move, plan));
+    float x = 80.0f * float(plan.column) + 40, y = 80.0f * float(plan.row) + 40, d = 80.0f * float(plan.cells);
+    Drag(x, y, plan.alongRow ? x + d : x, plan.alongRow ? y : y + d, 20);
+    ASSERT_EQ(board->movesMade, 1);
+    ASSERT_GT(game->EyesInFlight(), 0);
+    ASSERT_TRUE(game->SaveGame());
+    // Saving settles the board; the eyes it launched are still on their way.
+    const float expected = game->bottleFill + float(game->EyesInFlight());
+    EXPECT_GT(expected, 40);
+
+    Continue(GameMode::Classic);
+    EXPECT_FLOAT_EQ(game->bottleFill, expected);
+    EXPECT_EQ(game->EyesInFlight(), 0);
+}
