@@ -37,3 +37,11 @@ gloob_add_tests(gloob_flow_tests
 # Saved games: the record written mid-play and read back, damaged and foreign
 # records refused, and the ways out of a game that save it.
 gloob_add_tests(gloob_save_tests game/test_SaveGame.cpp)
+if(GLOOB_ASSETS)
+  add_test(NAME gloob_save_continue_run
+           COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob>
+                   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/game/save_continue_run.txt
+                   -DWORK=${CMAKE_CURRENT_BINARY_DIR}/flow-runs/save_continue_run
+                   -P ${CMAKE_CURRENT_LIST_DIR}/scripts/flow/run_flow.cmake)
+  set_tests_properties(gloob_save_continue_run PROPERTIES TIMEOUT 600)
+endif()
