@@ -8,6 +8,7 @@
 #include "IOBuffer.h"
 #include "Levelup.h"
 #include "MainMenu.h"
+#include "NoMoves.h"
 
 #include <cmath>
 #include <cstring>
@@ -377,4 +378,31 @@ TEST_F(SaveGameTest, EyesStillFlyingWhenTheGameIsSavedAreInTheRestoredBottle)
     Continue(GameMode::Classic);
     EXPECT_FLOAT_EQ(game->bottleFill, expected);
     EXPECT_EQ(game->EyesInFlight(), 0);
+}
+
+TEST_F(SaveGameTest, ANoMovesPanelSavedWhileItOffersTheScrambleStillOffersIt)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    game->ShowNoMoves();
+    auto* panel = dynamic_cast<NoMoves*>(game->noMoves);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return panel->WaitingForScramble(); }));
+    const float x = panel->panelX, y = panel->panelY;
+    ASSERT_TRUE(game->SaveGame());
+
+    Continue(GameMode::Classic);
+    auto* restored = dynamic_cast<NoMoves*>(game->noMoves);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->WaitingForScramble());
+    EXPECT_FLOAT_EQ(restored->panelX, x);
+    EXPECT_FLOAT_EQ(restored->panelY, y);
+    ASSERT_NE(restored->ScrambleButton(), nullptr);
+    EXPECT_FALSE(restored->ScrambleButton()->hidden);
+
+    // The scramble is spent as on the panel that was saved.
+    Step();
+    Rect button = restored->ScrambleButton()->GetRect();
+    QueueClick(button.x + button.width / 2, button.y + button.height / 2);
+    ASSERT_TRUE(RunUntil([&] { return game->noMoves == nullptr; }));
+    EXPECT_EQ(game->scrambles, 1);
 }
