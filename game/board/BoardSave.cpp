@@ -75,8 +75,6 @@ bool Board::SettleForSave(int limit)
         Update();
         // The scramble is a child gadget; it is not run by the Board's update.
         if (scrambler) scrambler->Update();
-        // A finished scramble leaves the move check pending, which may report no moves.
-        if (settleCheckPending) CheckForMoves();
     }
     return AtRest();
 }
