@@ -116,6 +116,10 @@ GloobApp::~GloobApp()
     // deletes it with the other killed screens.
     if (game && !gadgets.Contains(game)) gadgets.Add(game);
     ClearScreens();
+    // Dialogs still open at the end (a notice, a question over the menu) are
+    // screens of the application too: everything at the top goes with it.
+    gadgets.SetExclusive(nullptr);
+    for (int i = 0; i < gadgets.Count(); i++) gadgets.GetGadget(i)->Kill();
     gadgets.Update();  // bury the killed screens
     gadgets.Update();
     classicList.Save();
