@@ -153,27 +153,29 @@ TEST_F(TrophyTest, BoardFeatsEarnTheirTrophiesExactlyAtTheirBoundaries)
 
 TEST_F(TrophyTest, LifetimeCountersEarnTheirTrophiesOnceTheyPassTheirMarks)
 {
+    enum Kind { Pops, Fats, Supers };
     struct Case
     {
-        int GameInterface::*counter;
-        void (GameInterface::*count)();
+        Kind kind;
         int start;
         int trophy;
     } cases[] = {
-        {&GameInterface::totalPopped, &GameInterface::CountPop, 10000, 4},
-        {&GameInterface::totalPopped, &GameInterface::CountPop, 100000, 5},
-        {&GameInterface::totalPopped, &GameInterface::CountPop, 1000000, 6},
-        {&GameInterface::totalPoppedFatties, &GameInterface::CountFatPop, 1000, 8},
-        {&GameInterface::totalPoppedSupers, &GameInterface::CountSuperPop, 1000, 10},
+        {Pops, 10000, 4}, {Pops, 100000, 5}, {Pops, 1000000, 6}, {Fats, 1000, 8}, {Supers, 1000, 10},
     };
     for (const Case& c : cases)
     {
         StartAwarding();
-        game->*c.counter = c.start - 1;
-        (game->*c.count)();  // reaches the mark
-        EXPECT_EQ(game->*c.counter, c.start);
+        int& counter = c.kind == Pops ? game->totalPopped : c.kind == Fats ? game->totalPoppedFatties : game->totalPoppedSupers;
+        auto count = [&] {
+            if (c.kind == Pops) game->CountPop();
+            else if (c.kind == Fats) game->CountFatPop();
+            else game->CountSuperPop();
+        };
+        counter = c.start - 1;
+        count();  // reaches the mark
+        EXPECT_EQ(counter, c.start);
         EXPECT_EQ(Queued(game).count(c.trophy), 0u) << c.trophy;
-        (game->*c.count)();  // passes it
+        count();  // passes it
         EXPECT_EQ(Queued(game).count(c.trophy), 1u) << c.trophy;
         app.reset();
     }
