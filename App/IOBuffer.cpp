@@ -75,8 +75,10 @@ void IOBuffer::SetData(const void* bytes, int count)
 
 bool IOBuffer::CanRead(int count)
 {
-    if (position >= Size() || pastEnd) return false;
-    if (Size() - position < count)
+    // A read that finds no bytes left (also exactly at the end) marks the
+    // buffer as read past its end, so a record cut at a field boundary shows.
+    if (pastEnd) return false;
+    if (position < 0 || Size() - position < count)
     {
         pastEnd = true;
         return false;

@@ -63,6 +63,17 @@ TEST(IOBuffer, ReadsPastTheEndGiveZerosFromThenOn)
     EXPECT_EQ(out[3], 0);
     EXPECT_TRUE(c.PastEnd());
     EXPECT_EQ(c.ReadString(), "");
+
+    // A record cut exactly between two fields: the read that finds nothing
+    // left is noticed too.
+    IOBuffer d;
+    d.SetData(three, 3);
+    d.ReadByte();
+    d.ReadByte();
+    d.ReadByte();
+    EXPECT_FALSE(d.PastEnd());
+    EXPECT_EQ(d.ReadInt(), 0);
+    EXPECT_TRUE(d.PastEnd());
 }
 
 TEST(IOBuffer, StringsKeepTheStoredLengthAndLinesSkipLf)
