@@ -10,6 +10,7 @@ list(APPEND GLOOB_APP_SOURCES
   Gadget.cpp
   GadgetManager.cpp
   Geometry.cpp
+  FieldReader.cpp
   IOBuffer.cpp
   Keyboard.cpp
   Object.cpp

@@ -3,6 +3,7 @@
 // board, so a damaged or hostile file can only be refused, never half-applied.
 #include "Board.h"
 
+#include "FieldReader.h"
 #include "Gloob.h"
 #include "IOBuffer.h"
 #include "Scrambler.h"
@@ -11,54 +12,9 @@
 
 namespace
 {
-
-// Reads fields and remembers whether each one was whole and in range.
-struct FieldReader
-{
-    IOBuffer& in;
-    bool ok = true;
-
-    // The buffer reports running out only past its end, not at it: every
-    // field checks that its bytes are there before it is read.
-    bool Have(int count)
-    {
-        if (in.Size() - in.Position() < count) ok = false;
-        return ok;
-    }
-    // A flag must be stored as exactly 0 or 1.
-    bool Flag()
-    {
-        if (!Have(1)) return false;
-        uint8_t b = in.ReadByte();
-        if (b > 1) ok = false;
-        return b == 1;
-    }
-    int Int(int least, int most)
-    {
-        if (!Have(4)) return least;
-        int32_t v = in.ReadInt();
-        if (v < least || v > most) ok = false;
-        return v;
-    }
-    // Any finite value within +- limit (NaN and infinities never are).
-    float Float(float least, float most)
-    {
-        if (!Have(4)) return least;
-        float v = in.ReadFloat();
-        if (!std::isfinite(v) || v < least || v > most)
-        {
-            ok = false;
-            return 0;
-        }
-        return v;
-    }
-    bool Good() const { return ok && !in.PastEnd(); }
-};
-
 // Wide enough for every value play produces, narrow enough that no later
 // arithmetic on the value can overflow.
 constexpr float kAnyPosition = 100000.0f;
-
 }  // namespace
 
 bool Board::AtRest() const
@@ -125,7 +81,7 @@ void Board::WriteRecord(IOBuffer& out) const
 
 bool Board::ReadRecord(IOBuffer& in, BoardRecord& record)
 {
-    FieldReader f{in};
+    FieldReader f(in);
     record.fatAllowed = f.Flag();
     record.doorsPosition = f.Float(0, 265);
     record.doorsClosing = f.Flag();

@@ -10,6 +10,7 @@
 #include "Button.h"
 #include "FileUtil.h"
 #include "GloobApp.h"
+#include "FieldReader.h"
 #include "IOBuffer.h"
 #include "Levelup.h"
 #include "NoMoves.h"
@@ -25,48 +26,6 @@ constexpr int32_t kSaveMagic = 48813;
 // arithmetic on the value can overflow.
 constexpr float kAny = 100000.0f;
 constexpr int kAnyCount = 1000000;
-
-// Reads fields and remembers whether each one was whole and in range.
-struct FieldReader
-{
-    IOBuffer& in;
-    bool ok = true;
-
-    // The buffer reports running out only past its end, not at it: every
-    // field checks that its bytes are there before it is read.
-    bool Have(int count)
-    {
-        if (in.Size() - in.Position() < count) ok = false;
-        return ok;
-    }
-    // A flag must be stored as exactly 0 or 1.
-    bool Flag()
-    {
-        if (!Have(1)) return false;
-        uint8_t b = in.ReadByte();
-        if (b > 1) ok = false;
-        return b == 1;
-    }
-    int Int(int least, int most)
-    {
-        if (!Have(4)) return least;
-        int32_t v = in.ReadInt();
-        if (v < least || v > most) ok = false;
-        return v;
-    }
-    float Float(float least, float most)
-    {
-        if (!Have(4)) return least;
-        float v = in.ReadFloat();
-        if (!std::isfinite(v) || v < least || v > most)
-        {
-            ok = false;
-            return 0;
-        }
-        return v;
-    }
-    bool Good() const { return ok && !in.PastEnd(); }
-};
 
 // The interface's part of the record, read before anything is applied.
 struct InterfaceRecord
@@ -224,7 +183,7 @@ bool GameInterface::LoadGame()
 bool GameInterface::ReadRecord(IOBuffer& in)
 {
     if (!board) return false;
-    FieldReader f{in};
+    FieldReader f(in);
     InterfaceRecord r;
 
     // Magic and version: the version is stored with its length counting the
