@@ -457,8 +457,13 @@ HighScoreList* GloobApp::ListFor(GameMode m)
 
 void GloobApp::StartClassic()
 {
+    BeginGame(new GameInterface());
+}
+
+void GloobApp::BeginGame(GameInterface* newGame)
+{
     ClearScreens();
-    game = new GameInterface();
+    game = newGame;
     gadgets.Add(game);
     // Continuing: the saved game is read into the new one (a file that does
     // not check out is deleted and the game starts fresh).
@@ -471,21 +476,9 @@ void GloobApp::StartClassic()
     gamesStarted++;
 }
 
-void GloobApp::StartZen()
-{
-    mode = GameMode::Zen;
-    StartClassic();
-}
-
 void GloobApp::StartSpeed()
 {
     mode = GameMode::Speed;
-    StartClassic();
-}
-
-void GloobApp::StartMindBender()
-{
-    mode = GameMode::Mindbender;
     StartClassic();
 }
 
@@ -503,11 +496,6 @@ void GloobApp::GoToTrophyRoom()
     auto* room = new TrophyRoom(this, false, 0);
     trophyRoom = room;
     gadgets.Add(room);
-}
-
-void GloobApp::GoToDance()
-{
-    GoToMainMenu();
 }
 
 void GloobApp::TrophyRoomOverGame()

@@ -109,6 +109,9 @@ public:
     void GoToDance();
     void TrophyRoomOverGame();
     void BackToGameFromTrophies();
+    // Clears the screens and runs the new game (continuing the saved one when
+    // asked); every Start... operation ends here.
+    void BeginGame(GameInterface* newGame);
     // Runs the screen operation of a transition type (0..10; 9 does nothing).
     void RunScreenOperation(int type);
     // Covers the screen with the star, runs the operation of the type, uncovers.
