@@ -1,7 +1,7 @@
 #include "Board_Mindbender.h"
 
 #include "DiagnosticLog.h"
-#include "GameInterface.h"
+#include "GameInterface_Mindbender.h"
 #include "Gloob.h"
 #include "GloobApp.h"
 #include "Random.h"
@@ -25,7 +25,7 @@ void Board_Mindbender::LoadPuzzle(const std::string& layout)
     // The layout's lines may be separated by anything; take the cell characters in order.
     std::string chars;
     for (char ch : layout)
-        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'P')) chars += ch;
+        if ((ch >= '0' && ch <= '7') || (ch >= 'A' && ch <= 'P')) chars += ch;
     for (int i = 0; i < 36 && i < int(chars.size()); i++)
     {
         int r = i / 6, c = i % 6;
@@ -83,20 +83,22 @@ void Board_Mindbender::UnshiftLine(int axis, int line)
 void Board_Mindbender::ScramblePuzzle(int seed, int count)
 {
     Random shuffle{uint32_t(seed)};
-    appliedShifts.clear();
+    scrambleSteps.clear();
     for (int n = 0; n < count; n++)
     {
         int c = shuffle.Get(6), r = shuffle.Get(6), axis = shuffle.Get(2), steps = shuffle.Get(12) + 1;
         int counted = 0;
+        ScrambleStep step{axis, axis == 0 ? r : c, 0};
         // Shifts that leave a fat gloob split across the board edge stay applied
         // but do not count.
         for (int guard = 0; counted < steps && guard < 1000; guard++)
         {
-            ShiftLine(axis, axis == 0 ? r : c);
-            appliedShifts.emplace_back(axis, axis == 0 ? r : c);
+            ShiftLine(axis, step.line);
+            step.shifts++;
             if (AnyCellEmpty()) gLog.Write(axis == 0 ? "Lost Color Grid X" : "Lost Color Grid Y");
             if (!FatCellOnLastLine(cells)) counted++;
         }
+        scrambleSteps.push_back(step);
     }
     for (int i = 0; i < pieces.Count(); i++)
     {
@@ -155,6 +157,7 @@ void Board_Mindbender::OnDragEnd(int, int)
                 glaringGloob = nullptr;
             }
             app->PlaySound("sounds\\MultiPop");
+            if (auto* screen = dynamic_cast<GameInterface_Mindbender*>(owner)) screen->PuzzleSolved();
         }
     }
     evaluatingMove = false;

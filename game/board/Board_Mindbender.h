@@ -6,7 +6,6 @@
 #include "Board.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 class Board_Mindbender final : public Board
@@ -18,8 +17,9 @@ public:
     void OnDragEnd(int x, int y) override;
     void ShowHint() override {}
 
-    // Six lines of six characters, top row first: "0"-"9" colours, "A"-"H" the
+    // Six lines of six characters, top row first: "0"-"7" colours, "A"-"H" the
     // top-left cell of a fat gloob of colour 0-7, "I"-"P" plain colours 0-7.
+    // Other characters are skipped. Shows the finished picture, glowing.
     void LoadPuzzle(const std::string& layout);
     // Scrambles the picture by `count` seeded random slides.
     void ScramblePuzzle(int seed, int count);
@@ -33,6 +33,11 @@ public:
 
     uint8_t target[6][6] = {};
     bool solved = false;
-    // Every shift the last scramble applied, in order (axis, line).
-    std::vector<std::pair<int, int>> appliedShifts;
+    // One step of the last scramble: the line and how many single shifts it
+    // took (every step ends with the picture's fat gloob whole on the board).
+    struct ScrambleStep
+    {
+        int axis = 0, line = 0, shifts = 0;
+    };
+    std::vector<ScrambleStep> scrambleSteps;
 };

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Audio.h"
+#include "CreditsDialog.h"
 #include "DialogLook.h"
 #include "Draw.h"
 #include "FileUtil.h"
@@ -197,8 +198,10 @@ void Options::Notify(void* sender)
     else if (sender == musicSlider.get()) gAudio.SetMusicVolume(musicSlider->value);
     // The help screen covers everything, the options included, until it is closed.
     else if (sender == &helpButton) HowToPlay::OpenFromOptions(app);
-    // The credits and update-check screens are not in the game yet: their
-    // buttons click and nothing else happens.
+    // The credits run over the options, which show only their dim layer meanwhile.
+    else if (sender == &creditsButton) (new CreditsDialog(app))->Run();
+    // The update-check screen is not in the game yet: its button clicks and
+    // nothing else happens.
     RefreshResolutionButtons();
 }
 

@@ -89,6 +89,12 @@ public:
     // The tails of the modes that keep more than Classic and Speed.
     virtual void WriteModeRecord(IOBuffer&) const {}
     virtual bool ReadModeRecord(IOBuffer&) { return true; }
+    // Called once the whole record has been checked and applied, so that a mode
+    // puts the tail it read (and checked) in place only when the rest is good.
+    virtual void ModeRecordApplied() {}
+    // Brings a mode's own moving parts to rest before its record is written
+    // (what is on its way is finished, so nothing earned is lost).
+    virtual void SettleModeForSave() {}
     // A loaded game pops what stands once no screen change runs.
     bool resolveAfterLoad = false;
 
@@ -196,6 +202,8 @@ public:
     bool destroying = false;
 
 protected:
+    // Drawn right over the backdrop, under the marquee and everything else.
+    virtual void DrawOverBackdrop() {}
     void UpdateSpeedBar();
     void DrawBottle();
     void DrawScore();

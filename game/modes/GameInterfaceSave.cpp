@@ -74,11 +74,12 @@ const char* GameInterface::SaveFileName(GameMode mode)
 
 bool GameInterface::SaveGame()
 {
-    // Only Classic and Speed are kept so far: Zen and the puzzles save once
-    // their interfaces write their own tails. A game without a move yet leaves
-    // the previous saved game alone.
+    // Every mode but the bonus mode keeps its game. A Classic or Speed game
+    // without a move yet leaves the previous saved game alone.
     GameMode mode = app->mode;
-    if (gameOver || !board || (mode != GameMode::Classic && mode != GameMode::Speed) || !savesOnLeave) return false;
+    bool kept = mode == GameMode::Classic || mode == GameMode::Speed || mode == GameMode::Mindbender ||
+                mode == GameMode::Zen;
+    if (gameOver || !board || !kept || !savesOnLeave) return false;
     IOBuffer out;
     WriteRecord(out);
     return out.SaveToFile(app->profiles.GetProfileFile(SaveFileName(mode)));
@@ -90,6 +91,7 @@ void GameInterface::WriteRecord(IOBuffer& out)
     // not counted into the lifetime statistics.
     statisticsFrozen = true;
     board->SettleForSave();
+    SettleModeForSave();
     statisticsFrozen = false;
 
     // Eyes still on their way are counted into the bottle.
@@ -356,6 +358,7 @@ bool GameInterface::ReadRecord(IOBuffer& in)
         AddToBottle(1);
     }
     BuildLevelBadge(level);
+    ModeRecordApplied();
     // Leaving again saves again, even before the next move.
     savesOnLeave = true;
     resolveAfterLoad = app->mode != GameMode::Mindbender;

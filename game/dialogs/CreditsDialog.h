@@ -1,0 +1,52 @@
+// The scrolling list of credits, opened from the options dialog: the people
+// behind the game (as teams), and the free fonts and libraries it is built on
+// with their licences. The list scrolls up a quarter pixel per update and
+// loops without a seam; Done (or Enter or Escape) closes it.
+#pragma once
+
+#include "Button.h"
+#include "Gadget.h"
+
+#include <string>
+#include <vector>
+
+class GloobApp;
+
+class CreditsDialog final : public Gadget
+{
+public:
+    explicit CreditsDialog(GloobApp* app);
+    ~CreditsDialog() override;
+
+    // Adds the dialog to the top-level gadgets, runs it modally until Done and
+    // then lets it go. Returns 1.
+    int Run();
+
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+    void OnChar(int key) override;
+
+    // The credit table: "." starts a heading, any other first character a body
+    // line (the first character is a marker and is not drawn); "{CHECK}" is
+    // where the team table goes; "{END}" ends the table.
+    static const std::vector<std::string>& CreditLines();
+    // The team table, drawn three to a row; "{end}" ends it.
+    static const std::vector<std::string>& TeamNames();
+    // The height of one pass of the list, in pixels.
+    float TotalHeight() const { return totalHeight; }
+
+    float fade = 0;
+    float dim = 0;
+    float offset = 0;
+    bool looped = false;
+    Button doneButton;
+
+private:
+    // The list drawn once with its top at y.
+    void DrawList(float top);
+    int TeamRows() const;
+
+    GloobApp* app;
+    float totalHeight = 0;
+};
