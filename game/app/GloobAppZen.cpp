@@ -1,10 +1,10 @@
 // Starting a Zen game.
 #include "GloobApp.h"
 
-#include "GameInterface.h"
+#include "GameInterface_Zen.h"
 
 void GloobApp::StartZen()
 {
     mode = GameMode::Zen;
-    BeginGame(new GameInterface());
+    BeginGame(new GameInterface_Zen());
 }

@@ -7,6 +7,7 @@
 #include "EditBox.h"
 #include "FileUtil.h"
 #include "GameInterface.h"
+#include "GameInterface_Zen.h"
 #include "GameOver.h"
 #include "GameWillBeSaved.h"
 #include "GloobApp.h"
@@ -25,8 +26,48 @@
 #include "Transition.h"
 
 #include <cmath>
+#include <cstdio>
 
 SelfPlay::SelfPlay() : app(TheApp()) { debugName = "SelfPlay"; }
+
+SelfPlay::~SelfPlay()
+{
+    if (!zenRun) return;
+    std::printf("%s\n", ZenLine(zenFigures).c_str());
+    std::fflush(stdout);
+}
+
+std::string SelfPlay::ZenLine(const ZenFigures& figures)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "zen: zens %d tubes %d charms %d moves %d", figures.zens, figures.tubes,
+                  figures.charms, figures.moves);
+    return line;
+}
+
+bool SelfPlay::FollowZen()
+{
+    if (app->options.mode != GameMode::Zen) return false;
+    zenRun = true;
+    auto* zen = dynamic_cast<GameInterface_Zen*>(app->game);
+    if (zen)
+    {
+        zenFigures.zens = zen->zensPainted;
+        zenFigures.tubes = zen->tubesFilled;
+        zenFigures.charms = zen->charmCount;
+        zenFigures.moves = app->stats.moves;
+        return false;
+    }
+    // A game started straight from the command line may be a plain board:
+    // the run moves on to Zen's own screen, as the main menu's Zen button does.
+    if (app->game && !app->InTransition())
+    {
+        app->SelectMode(GameMode::Zen, Difficulty::Casual, false);
+        app->StartTransition(1);
+        return true;
+    }
+    return false;
+}
 
 void SelfPlay::Send(unsigned message, Point screen)
 {
@@ -208,6 +249,7 @@ void SelfPlay::Update()
         app->transition->EndModal(0);
         return;
     }
+    if (FollowZen()) return;
     GameInterface* game = app->game;
     if (dragging)
     {

@@ -6,7 +6,10 @@
 // awards and the trophy room, the game-over screen, the name entry for a high
 // score (typing a name when none is proposed), the high-score screen, and the
 // main menu with its questions (a new player's name, continue or not, the
-// difficulty). Used for testing and balancing.
+// difficulty). In Zen it keeps playing the endless game and, when the run
+// ends, prints what the game made of it: zens painted, tubes filled, charms
+// earned and moves made, one line that a seed repeats exactly. Used for
+// testing and balancing.
 #pragma once
 
 #include "Object.h"
@@ -23,7 +26,17 @@ class SelfPlay final : public Object
 {
 public:
     SelfPlay();
+    ~SelfPlay() override;
     void Update() override;
+
+    // What a Zen run made (zens painted, tubes filled, charms, moves).
+    struct ZenFigures
+    {
+        int zens = 0, tubes = 0, charms = 0, moves = 0;
+    };
+    const ZenFigures& Zen() const { return zenFigures; }
+    // The line printed at the end of a Zen run.
+    static std::string ZenLine(const ZenFigures& figures);
 
     // The name typed where a name is asked for and none is there yet.
     static constexpr const char* kName = "Robo";
@@ -39,10 +52,14 @@ private:
     void ClickCentre(const Gadget& gadget);
     void Type(const std::string& text);
     void Send(unsigned message, Point screen);
+    // Zen is played in its own interface; keeps the run's figures.
+    bool FollowZen();
 
     GloobApp* app;
     std::vector<Point> path;  // the drag still to perform, screen coordinates
     size_t step = 0;
     int waitTicks = 30;
     bool dragging = false;
+    bool zenRun = false;
+    ZenFigures zenFigures;
 };

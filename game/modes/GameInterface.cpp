@@ -788,6 +788,7 @@ void GameInterface::Draw()
     {
         Draw::TopLeft(backdrop(backdropIndex), 0, 0);
     }
+    DrawOverBackdrop();
 
     // Hint button halo and the button itself.
     if (app->mode != GameMode::Mindbender && !hintButton->hidden)
