@@ -8,6 +8,8 @@
 #include "Platform.h"
 #include "Registry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +90,9 @@ void App::Startup(int argc, char** argv)
     }
 
     CreateAppWindow();
+    // GLOOB_GL=1 keeps a GL that rasterises in software (to measure that path).
+    const char* keepGL = std::getenv("GLOOB_GL");
+    gGraphics.replaceSoftwareGL = !(keepGL && std::strcmp(keepGL, "1") == 0);
     if (!gGraphics.Startup()) Quit();
     gInputManager.Init();
     gKeyboard.Init();
@@ -185,7 +190,9 @@ void App::SetActive(bool value)
 
 Point App::ToLogical(int x, int y) const
 {
-    float sx = gGraphics.ScaleX() > 0 ? gGraphics.ScaleX() : 1, sy = gGraphics.ScaleY() > 0 ? gGraphics.ScaleY() : 1;
+    float sx = gGraphics.InputScaleX(), sy = gGraphics.InputScaleY();
+    if (!(sx > 0)) sx = 1;
+    if (!(sy > 0)) sy = 1;
     return Point(float(x) / sx, float(y) / sy);
 }
 
@@ -379,7 +386,8 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
     case MsgPaint:
         if (gGraphics.IsStarted() && !gGraphics.IsLost() && !gGraphics.IsMinimised() && !quitting)
         {
-            DrawFrame();
+            // The window system lost what was shown: always a full frame.
+            DrawFrame(true);
             gGraphics.Present();
         }
         return 0;
@@ -468,6 +476,24 @@ void App::Go()
     loader.join();
 }
 
+namespace
+{
+// While the window is in the background nothing is updated or drawn; the loop
+// only looks for the messages that bring it back, this often.
+constexpr int kInactiveSleepMs = 20;
+// The longest single wait for the next update, so that a changed update rate or
+// timing base is seen soon.
+constexpr int64_t kLongestWaitUs = 100000;
+} // namespace
+
+uint64_t App::MicrosecondsSinceBase() const
+{
+    uint64_t now = platform::Microseconds();
+    // The base is a wrapping millisecond count; only the fraction comes from the finer clock.
+    uint32_t ms = uint32_t(now / 1000) - timingBase;
+    return uint64_t(ms) * 1000 + now % 1000;
+}
+
 void App::Tick()
 {
     uint32_t now = platform::Milliseconds();
@@ -483,15 +509,19 @@ void App::Tick()
         return !quitting;
     });
 
-    if (quitting || (!active && !runWhileInactive))
+    if (quitting)
     {
         platform::SleepMs(1);
         return;
     }
+    if (!active && !runWhileInactive)
+    {
+        platform::SleepMs(platform::IsHeadless() ? 1 : kInactiveSleepMs);
+        return;
+    }
 
     double msPerUpdate = 10.0 / (double(updateRate) / 100.0);
-    uint32_t elapsed = platform::Milliseconds() - timingBase;
-    due = float(double(elapsed) / msPerUpdate);
+    due = float(double(MicrosecondsSinceBase()) / 1000.0 / msPerUpdate);
 
     bool ran = false;
     stopCatchUp = false;
@@ -508,22 +538,19 @@ void App::Tick()
 
     if (!ran)
     {
-        // Safe mode redraws as often as it can; a headless clock only moves
-        // when the loop sleeps, so headless runs always wait below.
-        if (gGraphics.IsSafeMode() && loaded && !platform::IsHeadless()) return;
-        int wait;
         if (platform::IsHeadless())
         {
             // Virtual time: jump straight to the next update instead of polling.
             double next = msPerUpdate * double(updatesSinceBase + 1);
-            wait = int(next + 0.999) - int(platform::Milliseconds() - timingBase);
-            if (wait < 1) wait = 1;
+            int wait = int(next + 0.999) - int(platform::Milliseconds() - timingBase);
+            platform::SleepMs(wait < 1 ? 1 : wait);
+            return;
         }
-        else
-        {
-            wait = int(platform::Milliseconds() - timingBase) - int(msPerUpdate * updatesSinceBase);
-        }
-        if (wait > 0) platform::SleepMs(wait);
+        // Both drawing paths sleep until the next update falls due, to the
+        // microsecond: there is nothing to do before it.
+        int64_t next = int64_t(std::ceil(msPerUpdate * 1000.0 * double(updatesSinceBase + 1)));
+        int64_t wait = next - int64_t(MicrosecondsSinceBase());
+        if (wait > 0) platform::SleepMicroseconds(std::min(wait, kLongestWaitUs));
         return;
     }
 
@@ -533,20 +560,33 @@ void App::Tick()
         if (!drawToggle) return;
     }
     if (quitting) return;
-    if (!active && (gGraphics.IsFullscreen() || gGraphics.IsMinimised())) return;
+    // Nobody sees a minimised window; a fullscreen one in the background is not ours.
+    if (gGraphics.IsMinimised() || platform::IsMainWindowMinimised()) return;
+    if (!active && gGraphics.IsFullscreen()) return;
 
     framesThisSecond++;
-    if (!gGraphics.IsLost()) DrawFrame();
-    gGraphics.Present();
+    bool drawn = true;
+    if (!gGraphics.IsLost()) drawn = DrawFrame();
+    // A repeated frame is not presented again: the screen already shows it.
+    if (drawn || gGraphics.IsLost()) gGraphics.Present();
 }
 
-void App::DrawFrame()
+bool App::DrawFrame(bool force)
 {
     Lock(true);
     BeginFrame();
-    Draw();
+    bool skip = false;
+    if (force) gGraphics.InvalidateShownFrame();
+    else if (!platform::IsHeadless() && gGraphics.IsStarted() && !gGraphics.IsLost())
+    {
+        gGraphics.BeginProbe();
+        Draw();
+        skip = gGraphics.EndProbe();
+    }
+    if (!skip) Draw();
     EndFrame();
     Lock(false);
+    return !skip;
 }
 
 void App::Update()

@@ -156,7 +156,11 @@ public:
 
 protected:
     // Drawing of one frame under the lock, as the tick and window repaints do it.
-    void DrawFrame();
+    // Unless forced, a frame that would repeat the one on screen is neither
+    // drawn nor to be presented: returns false then.
+    bool DrawFrame(bool force = false);
+    // Microseconds since the timing base (the base itself is in whole milliseconds).
+    uint64_t MicrosecondsSinceBase() const;
     void CacheVersioning();
     Point ToLogical(int x, int y) const;
 

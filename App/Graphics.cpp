@@ -4,6 +4,8 @@
 #include "DebugFont.h"
 #include "DiagnosticLog.h"
 #include "FileUtil.h"
+#include "GLTestDevice.h"
+#include "HWTester.h"
 #include "GraphicDevice.h"
 #include "IOBuffer.h"
 #include "Image.h"
@@ -78,6 +80,7 @@ void Graphics::Reset()
     {
         shutDown = false;
         safeMode = safeModeRequired = safeModeRecommended = false;
+        softwareRasterizer = replaceSoftwareGL = false;
         modeChangePending = false;
         confirmHardwarePending = false;
         desktopUnsuitable = false;
@@ -190,6 +193,20 @@ void Graphics::SetLogicalSize(int width, int height)
     logicalHeight = height;
     ComputeScales();
     BuildViewMatrix();
+}
+
+float Graphics::InputScaleX() const
+{
+    int w = 0, h = 0;
+    if (software && !platform::IsHeadless() && platform::HasMainWindow()) platform::GetMainWindowSize(w, h);
+    return w > 0 ? float(w) / float(logicalWidth) : scaleX;
+}
+
+float Graphics::InputScaleY() const
+{
+    int w = 0, h = 0;
+    if (software && !platform::IsHeadless() && platform::HasMainWindow()) platform::GetMainWindowSize(w, h);
+    return h > 0 ? float(h) / float(logicalHeight) : scaleY;
 }
 
 void Graphics::ComputeScales()
@@ -349,8 +366,20 @@ bool Graphics::Startup()
         }
     }
 
-    // Results of an earlier hardware check (none are made on this platform) and of
-    // texture-memory failures.
+    // The hardware tester looks at the GL once per card and driver (or when
+    // "-hwtest" asks); its records, and texture-memory failures, decide below.
+    softwareRasterizer = false;
+    if (!headless && gApp && platform::GLHasContext())
+    {
+        Compatibility::HWTester tester;
+        tester.force = gApp && gApp->CommandLine().find("-hwtest") != std::string::npos;
+        platform::GetDesktop(tester.desktopWidth, tester.desktopHeight, tester.desktopBits);
+        Compatibility::GLTestDevice device;
+        tester.Run(device, 6, 14);
+        softwareRasterizer = replaceSoftwareGL && Compatibility::HWTester::IsSoftwareRasterizer(device.Renderer());
+        gLog.Write("Graphics: %s (%s), tested %s, warnings: %s", device.Renderer().c_str(), device.Version().c_str(),
+                   tester.tested ? "now" : "before", tester.warnings.empty() ? "none" : tester.warnings.c_str());
+    }
     {
         Registry results;
         results.readOnly = true;
@@ -392,7 +421,10 @@ void Graphics::LoadConfig()
     if (!config.Has("DX::ColorDepth")) config.SetInt("DX::ColorDepth", defaultDepth);
     if (!config.Has("DX::Fullscreen")) config.SetBool("DX::Fullscreen", defaultFullscreen);
     if (!config.Has("DX::UseCustomCursors")) config.SetBool("DX::UseCustomCursors", false);
-    if (!config.Has("DX::SafeMode")) config.SetBool("DX::SafeMode", safeModeRequired || safeModeRecommended);
+    // A GL that rasterises in software is answered by our own renderer at full
+    // size (see CreateDevice), so that recommendation alone keeps safe mode off.
+    if (!config.Has("DX::SafeMode"))
+        config.SetBool("DX::SafeMode", safeModeRequired || (safeModeRecommended && !softwareRasterizer));
     confirmHardwarePending = config.GetBool("DX::ConfirmHardware");
 
     screenWidth = config.GetInt("DX::ScreenWidth");
@@ -611,12 +643,38 @@ void Graphics::CreateDevice()
         {
             std::string error;
             bool fresh = false;
-            if (!platform::GLHasContext() || rebuildPrimary)
+            if (!softwareRasterizer && (!platform::GLHasContext() || rebuildPrimary))
             {
                 fresh = platform::GLCreateContext(error);
                 if (!fresh) gLog.Write("Could not create the 3D device: %s", error.c_str());
             }
-            if (fresh || platform::GLHasContext())
+            if (softwareRasterizer)
+            {
+                // The GL draws in software, several times slower than our own
+                // renderer: ours draws the full-size frame, as headless runs do.
+                // The window surface and a GL context cannot share one window.
+                if (platform::GLHasContext())
+                {
+                    platform::GLDestroyContext();
+                    contextGeneration++;
+                }
+                hasGL = false;
+                software = true;
+                targetWidth = logicalWidth;
+                targetHeight = logicalHeight;
+                if (!swHelper->CreateFrame(targetWidth, targetHeight, 32)) safeMode = true;
+                else
+                {
+                    std::vector<uint32_t> black(size_t(targetWidth) * size_t(targetHeight), 0);
+                    std::string shown;
+                    if (!platform::PresentSoftwareFrame(black.data(), targetWidth, targetHeight, targetWidth, shown))
+                    {
+                        gLog.Write("Software frame cannot be shown: %s", shown.c_str());
+                        safeMode = true;
+                    }
+                }
+            }
+            else if (fresh || platform::GLHasContext())
             {
                 if (fresh) contextGeneration++;
                 hasGL = true;
@@ -677,6 +735,7 @@ void Graphics::CreateDevice()
     DetermineDeviceLimits();
     ComputeScales();
     frameCounter = 0;
+    InvalidateShownFrame();
     ResetRenderState();
     if (hardwareFailed)
     {
@@ -820,6 +879,7 @@ void Graphics::Restore()
     }
     for (GraphicDevice* device : devices) device->Recover();
     ResetRenderState();
+    InvalidateShownFrame();
     if (gApp) gApp->ResetTiming();
     restorePending = false;
 }
@@ -1040,7 +1100,7 @@ void Graphics::ApplyShader(const Shader& shader)
         if (currentTexture)
         {
             textureSwitches++;
-            swHelper->UnbindTexture();
+            if (!probing) swHelper->UnbindTexture();
         }
         currentTexture = nullptr;
     }
@@ -1049,7 +1109,7 @@ void Graphics::ApplyShader(const Shader& shader)
         if (texture != currentTexture)
         {
             textureSwitches++;
-            swHelper->BindTexture(texture);
+            if (!probing) swHelper->BindTexture(texture);
             currentTexture = texture;
         }
         // Decided on every draw, not only when the bound texture changes: a fade of
@@ -1057,7 +1117,7 @@ void Graphics::ApplyShader(const Shader& shader)
         blending = texture->HasAlpha() || shader.blend || color.a != 1;
     }
     currentShader = shader;
-    if (software)
+    if (software && !probing)
     {
         Color diffuse = shader.diffuse * color, ambient = shader.ambient * color;
         swHelper->SetMaterial(Color(ambient.r, ambient.g, ambient.b, diffuse.a));
@@ -1111,6 +1171,11 @@ void Graphics::FillQuad(const Point& p1, const Point& p2, const Point& p3, const
 void Graphics::Clear(const Color& c)
 {
     if (!started) return;
+    if (probing)
+    {
+        ProbeMix(2, &c, sizeof(c));
+        return;
+    }
     if (software) swHelper->ClearFrame(c);
     else platform::GLClear(Pack(Color(c.r, c.g, c.b, 1)));
 }
@@ -1118,6 +1183,13 @@ void Graphics::Clear(const Color& c)
 void Graphics::DrawStrip(const Vertex2D* vertices, int count, bool colored, bool fan)
 {
     if (!started || !frameOpen || !vertices || count < 3) return;
+    if (probing)
+    {
+        const int shape[3] = {count, colored ? 1 : 0, fan ? 1 : 0};
+        ProbeMix(3, shape, sizeof(shape));
+        ProbeMix(4, vertices, size_t(count) * sizeof(Vertex2D));
+        return;
+    }
     Matrix world = drawMatrix * Matrix::Translation(offsetX, offsetY);
     if (software)
     {
@@ -1319,6 +1391,13 @@ void Graphics::ClipPolygon(const std::vector<Vertex2D>& in, const Rect& c, std::
 void Graphics::DrawDebugText(const std::string& text, int x, int y)
 {
     if (!started || text.empty()) return;
+    if (probing)
+    {
+        const int at[2] = {x, y};
+        ProbeMix(5, at, sizeof(at));
+        ProbeMix(6, text.data(), text.size());
+        return;
+    }
     if (software)
     {
         swHelper->DrawDebugText(text.c_str(), x, y);

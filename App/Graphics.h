@@ -185,6 +185,26 @@ public:
         if (!batchingOverride.empty()) batchingOverride.pop_back();
     }
 
+    // ---- Unchanged frames ----
+    // A probe pass runs a frame's drawing without touching a pixel and folds
+    // every draw call, with the drawing state it uses, into a hash. When the
+    // hash equals that of the frame on screen, the frame need not be drawn nor
+    // presented again (a paused game, a still menu).
+    // True when a probe may stand in for a frame: a window is shown and the
+    // last real frame is recent (a full redraw happens at least once a second).
+    bool CanSkipUnchangedFrames() const;
+    void BeginProbe();
+    // Ends the probe pass and restores the drawing state of BeginProbe. True
+    // when the probed frame equals the one on screen; false means the caller
+    // draws it now, and it becomes the frame on screen.
+    bool EndProbe();
+    bool IsProbing() const { return probing; }
+    // Folds one draw call of the probe pass, with the current drawing state, into its hash.
+    void ProbeMix(uint32_t tag, const void* data, size_t size);
+    // Texels changed somewhere: no earlier frame can be trusted to repeat.
+    static void NoteTextureChange();
+    // The next frame is drawn whatever a probe says (exposure, device changes).
+    void InvalidateShownFrame();
     // ---- Device objects ----
     // Recovery list membership (GraphicDevice uses these).
     static void Register(GraphicDevice* device);
@@ -208,6 +228,13 @@ public:
     bool IsSafeMode() const { return safeMode; }
     bool IsSafeModeRequired() const { return safeModeRequired; }
     bool IsSafeModeRecommended() const { return safeModeRecommended; }
+    // The GL on this machine rasterises in software, so the software renderer
+    // draws the full-size frame even with hardware acceleration on.
+    bool IsSoftwareRasterizer() const { return softwareRasterizer; }
+    // Window client pixels per logical pixel, for mapping the mouse: the
+    // drawing scale, or the window's own when a software frame is stretched to it.
+    float InputScaleX() const;
+    float InputScaleY() const;
     bool IsDesktopUnsuitable() const { return desktopUnsuitable; }
     const String& DesktopMessage() const { return desktopMessage; }
     // No custom cursor renderer exists, so the system cursor is always used.
@@ -250,6 +277,10 @@ public:
     // coordinates and each 8-bit colour channel are interpolated at the cuts.
     static void ClipPolygon(const std::vector<Vertex2D>& in, const Rect& clip, std::vector<Vertex2D>& out);
 
+    // Set by the application before Startup: a GL that rasterises in software
+    // is replaced by our own renderer at full size (tools and tests that start
+    // the device themselves keep the GL they asked for).
+    bool replaceSoftwareGL = false;
     // Added to every draw; gadgets add their position and restore it.
     float offsetX = 0, offsetY = 0;
 
@@ -297,6 +328,8 @@ private:
     int windowX = 64, windowY = 64;
     // Hardware decisions
     bool safeModeRequired = false, safeModeRecommended = false;
+    // The GL rasterises in software (llvmpipe and the like): our renderer draws instead.
+    bool softwareRasterizer = false;
     bool confirmHardwarePending = false;
     bool modeChangePending = false, pendingSafeMode = false;
     int pendingWidth = 0, pendingHeight = 0;
@@ -351,6 +384,30 @@ private:
     std::vector<Vertex2D> transformed;
     std::unique_ptr<Texture> debugTexture;
 
+    // Probe pass (see BeginProbe): the state it saved, its hash, the frame on screen.
+    struct ProbeSaved
+    {
+        Color color;
+        std::vector<Color> colorStack;
+        Rect clip;
+        std::vector<Rect> clipStack;
+        float offsetX = 0, offsetY = 0;
+        int additive = -1, smoothing = 1;
+        std::vector<int> smoothingStack;
+        float viewRotation = 0, viewZoom = 1;
+        bool hardwareClipping = true, in2D = false, blending = false;
+        Shader shader;
+        Texture* texture = nullptr;
+        int textureSwitches = 0;
+        Matrix drawMatrix;
+        int deviceBlend = -1, deviceAdditive = -1;
+    };
+    bool probing = false;
+    ProbeSaved probeSaved;
+    uint64_t probeHash = 0;
+    uint64_t shownHash = 0;
+    bool shownValid = false;
+    uint32_t lastFullFrameMs = 0;
     // Recovery list and deferred texture deletes, shared with other threads.
     std::mutex deviceMutex;
     std::vector<GraphicDevice*> recoveryList;

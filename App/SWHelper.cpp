@@ -2,6 +2,7 @@
 
 #include "DebugFont.h"
 #include "DiagnosticLog.h"
+#include "Graphics.h"
 #include "Texture.h"
 
 #include <algorithm>
@@ -1412,6 +1413,8 @@ void SWHelper::SetMaterial(const Color& m)
 
 void SWHelper::SetClip(const Rect& c, float sx, float sy)
 {
+    // A probe pass (Graphics::BeginProbe) only hashes; the clip is part of its state.
+    if (gGraphics.IsProbing()) return;
     // Whole logical pixels, as the clipping of the hardware path has them.
     clipX0 = std::max(0.0f, float(int(c.x)) * sx);
     clipY0 = std::max(0.0f, float(int(c.y)) * sy);
@@ -1429,6 +1432,14 @@ void SWHelper::ClipWindow(float& x0, float& y0, float& x1, float& y1) const
 
 void SWHelper::BlitSprite(const Texture& texture, int x, int y, int w, int h)
 {
+    if (gGraphics.IsProbing())
+    {
+        const void* id = &texture;
+        const int box[4] = {x, y, w, h};
+        gGraphics.ProbeMix(10, &id, sizeof(id));
+        gGraphics.ProbeMix(11, box, sizeof(box));
+        return;
+    }
     if (!HasFrame() || texture.IsEmpty()) return;
     int cx0 = int(std::ceil(clipX0)), cy0 = int(std::ceil(clipY0));
     int cx1 = int(std::ceil(clipX1)), cy1 = int(std::ceil(clipY1));
@@ -1467,6 +1478,13 @@ void SWHelper::DrawSpanIn(int x, int y, const uint32_t* src, int count, int rule
 
 void SWHelper::DrawSpan(int x, int y, const uint32_t* src, int count, bool alphaFlag)
 {
+    if (gGraphics.IsProbing())
+    {
+        const int at[4] = {x, y, count, alphaFlag ? 1 : 0};
+        gGraphics.ProbeMix(12, at, sizeof(at));
+        gGraphics.ProbeMix(13, src, src && count > 0 ? size_t(count) * sizeof(uint32_t) : 0);
+        return;
+    }
     if (!locked || count <= 0 || tint[3] == 0) return;
     bool blending = tint[3] != 255 || alphaFlag;
     int rule = tinted ? (blending ? kTintAlpha : kTint) : (blending ? kAlpha : kCopy);
@@ -1477,6 +1495,14 @@ void SWHelper::DrawSpan(int x, int y, const uint32_t* src, int count, bool alpha
 
 void SWHelper::DrawSpans(int x, int y, const std::vector<OpaqueSpan>& spans, const Texture& texture, bool alphaFlag)
 {
+    if (gGraphics.IsProbing())
+    {
+        const void* ids[2] = {&texture, spans.data()};
+        const int at[4] = {x, y, int(spans.size()), alphaFlag ? 1 : 0};
+        gGraphics.ProbeMix(14, ids, sizeof(ids));
+        gGraphics.ProbeMix(15, at, sizeof(at));
+        return;
+    }
     if (!locked || texture.IsEmpty() || tint[3] == 0) return;
     int cx0 = int(std::ceil(clipX0)), cy0 = int(std::ceil(clipY0));
     int cx1 = int(std::ceil(clipX1)), cy1 = int(std::ceil(clipY1));

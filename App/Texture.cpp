@@ -63,6 +63,7 @@ bool Texture::Create(int width, int height, bool makePlain)
     surface->pixels.assign(size_t(width) * size_t(height), 0);
     region = Rect(0, 0, 1, 1);
     RecoverMe();
+    Graphics::NoteTextureChange();
     return true;
 }
 
@@ -72,6 +73,7 @@ void Texture::AdoptRegion(const std::shared_ptr<TextureSurface>& page, const Rec
     ownsSurface = false;
     atlasRegion = true;
     region = placed;
+    Graphics::NoteTextureChange();
 }
 
 int Texture::RegionX() const { return surface ? int(std::lround(region.x * float(surface->width))) : 0; }
@@ -133,6 +135,7 @@ void Texture::Upload(const Image& image, const Rect& rect)
     }
     if (alpha) hasAlpha = true;
     surface->dirty = true;
+    Graphics::NoteTextureChange();
 }
 
 std::vector<uint8_t> Texture::ReadAlpha(const Rect& t) const

@@ -6,9 +6,12 @@ list(APPEND GLOOB_APP_SOURCES
   DebugFont.cpp
   FXImage.cpp
   Font.cpp
+  GLTestDevice.cpp
   GifDecoder.cpp
   GraphicDevice.cpp
   Graphics.cpp
+  HWTester.cpp
+  GraphicsProbe.cpp
   Image.cpp
   Matrix.cpp
   ParseXML.cpp

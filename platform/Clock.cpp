@@ -45,6 +45,26 @@ void SleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+uint64_t Microseconds()
+{
+    if (internal::headless) return uint64_t(virtualClock.load()) * 1000;
+    auto elapsed = std::chrono::steady_clock::now() - clockStart;
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+void SleepMicroseconds(int64_t us)
+{
+    if (us <= 0) return;
+    if (internal::headless)
+    {
+        SleepMs(int((us + 999) / 1000));
+        return;
+    }
+    // nanosleep on Linux wakes within tens of microseconds of the deadline; the
+    // loop tolerates a late wake, never an early one (it would only spin again).
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
 void AdvanceClock(uint32_t ms) { virtualClock += ms; }
 void SetSleepAdvancesClock(bool advances) { sleepAdvances = advances; }
 

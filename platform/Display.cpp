@@ -52,6 +52,24 @@ void ToRGBA(uint32_t argb, uint8_t out[4])
 }
 
 bool Ready() { return context != nullptr && contextWindow == internal::MainWindow(); }
+
+// The off-screen target of GLBeginOffscreen: a framebuffer object with its
+// colour texture where the GL has them (GL 3.0 or ARB_framebuffer_object).
+using GenFramebuffers = void (*)(GLsizei, GLuint*);
+using BindFramebuffer = void (*)(GLenum, GLuint);
+using FramebufferTexture2D = void (*)(GLenum, GLenum, GLenum, GLuint, GLint);
+using CheckFramebufferStatus = GLenum (*)(GLenum);
+using DeleteFramebuffers = void (*)(GLsizei, const GLuint*);
+constexpr GLenum kFramebuffer = 0x8D40, kColorAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5;
+GLuint offscreenFramebuffer = 0, offscreenTexture = 0;
+int offscreenWidth = 0, offscreenHeight = 0;
+bool offscreenActive = false;
+
+void* Proc(const char* name, const char* fallback)
+{
+    void* p = SDL_GL_GetProcAddress(name);
+    return p ? p : SDL_GL_GetProcAddress(fallback);
+}
 } // namespace
 
 bool GLCreateContext(std::string& error)
@@ -80,8 +98,11 @@ bool GLCreateContext(std::string& error)
     }
     contextWindow = window;
     SDL_GL_MakeCurrent(window, context);
-    // Frames are paced by the application loop; a blocking swap would only add latency.
-    SDL_GL_SetSwapInterval(0);
+    // The display's vertical sync where there is one (adaptive first, so that a
+    // late frame is shown at once rather than a whole refresh later). The loop
+    // still draws at most once per update; a swap that waits simply lets the
+    // next updates catch up.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
@@ -97,6 +118,7 @@ bool GLCreateContext(std::string& error)
 void GLDestroyContext()
 {
     if (!context) return;
+    GLEndOffscreen();
     SDL_GL_DeleteContext(context);
     context = nullptr;
     contextWindow = nullptr;
@@ -107,7 +129,70 @@ bool GLHasContext() { return Ready(); }
 void GLDrawableSize(int& width, int& height)
 {
     width = height = 0;
+    if (offscreenActive)
+    {
+        width = offscreenWidth;
+        height = offscreenHeight;
+        return;
+    }
     if (SDL_Window* window = internal::MainWindow()) SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
+bool GLBeginOffscreen(int width, int height, bool& ownBuffer)
+{
+    ownBuffer = false;
+    if (!Ready() || width <= 0 || height <= 0) return false;
+    GLEndOffscreen();
+    auto gen = reinterpret_cast<GenFramebuffers>(Proc("glGenFramebuffers", "glGenFramebuffersEXT"));
+    auto bind = reinterpret_cast<BindFramebuffer>(Proc("glBindFramebuffer", "glBindFramebufferEXT"));
+    auto attach = reinterpret_cast<FramebufferTexture2D>(Proc("glFramebufferTexture2D", "glFramebufferTexture2DEXT"));
+    auto status = reinterpret_cast<CheckFramebufferStatus>(Proc("glCheckFramebufferStatus", "glCheckFramebufferStatusEXT"));
+    if (gen && bind && attach && status)
+    {
+        glGenTextures(1, &offscreenTexture);
+        glBindTexture(GL_TEXTURE_2D, offscreenTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gen(1, &offscreenFramebuffer);
+        bind(kFramebuffer, offscreenFramebuffer);
+        attach(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, offscreenTexture, 0);
+        if (status(kFramebuffer) == kFramebufferComplete) ownBuffer = true;
+        else
+        {
+            bind(kFramebuffer, 0);
+            auto drop = reinterpret_cast<DeleteFramebuffers>(Proc("glDeleteFramebuffers", "glDeleteFramebuffersEXT"));
+            if (drop) drop(1, &offscreenFramebuffer);
+            glDeleteTextures(1, &offscreenTexture);
+            offscreenFramebuffer = offscreenTexture = 0;
+        }
+    }
+    if (ownBuffer)
+    {
+        offscreenWidth = width;
+        offscreenHeight = height;
+        offscreenActive = true;
+        return true;
+    }
+    // Without framebuffer objects the back buffer serves: it is never shown
+    // before the next whole frame replaces it. It must hold the pattern.
+    int drawW = 0, drawH = 0;
+    GLDrawableSize(drawW, drawH);
+    return drawW >= width && drawH >= height;
+}
+
+void GLEndOffscreen()
+{
+    if (!offscreenActive && !offscreenFramebuffer) return;
+    offscreenActive = false;
+    if (!Ready()) return;
+    auto bind = reinterpret_cast<BindFramebuffer>(Proc("glBindFramebuffer", "glBindFramebufferEXT"));
+    auto drop = reinterpret_cast<DeleteFramebuffers>(Proc("glDeleteFramebuffers", "glDeleteFramebuffersEXT"));
+    if (bind) bind(kFramebuffer, 0);
+    if (drop && offscreenFramebuffer) drop(1, &offscreenFramebuffer);
+    if (offscreenTexture) glDeleteTextures(1, &offscreenTexture);
+    offscreenFramebuffer = offscreenTexture = 0;
 }
 
 void GLSwap()
@@ -126,6 +211,40 @@ int GLMaxTextureSize()
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     return int(size);
+}
+
+int64_t GLVideoMemoryBytes()
+{
+    if (!Ready()) return -1;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    std::string list = extensions ? extensions : "";
+    GLint value[4] = {0, 0, 0, 0};
+    while (glGetError() != GL_NO_ERROR) {}
+    if (list.find("GL_NVX_gpu_memory_info") != std::string::npos)
+    {
+        glGetIntegerv(0x9047, value);  // dedicated video memory, KiB
+        if (glGetError() == GL_NO_ERROR && value[0] > 0) return int64_t(value[0]) * 1024;
+    }
+    if (list.find("GL_ATI_meminfo") != std::string::npos)
+    {
+        glGetIntegerv(0x87FC, value);  // free texture memory, KiB
+        if (glGetError() == GL_NO_ERROR && value[0] > 0) return int64_t(value[0]) * 1024;
+    }
+    return -1;
+}
+
+std::string GLVendorName()
+{
+    if (!Ready()) return {};
+    const GLubyte* name = glGetString(GL_VENDOR);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string GLVersionName()
+{
+    if (!Ready()) return {};
+    const GLubyte* name = glGetString(GL_VERSION);
+    return name ? reinterpret_cast<const char*>(name) : "";
 }
 
 std::string GLRendererName()
@@ -285,7 +404,7 @@ bool GLReadPixels(uint32_t* out, int width, int height, bool front)
     int drawW = 0, drawH = 0;
     GLDrawableSize(drawW, drawH);
     std::vector<uint32_t> rows(size_t(width) * size_t(height));
-    glReadBuffer(front ? GL_FRONT : GL_BACK);
+    if (!offscreenActive) glReadBuffer(front ? GL_FRONT : GL_BACK);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(0, drawH - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
     // GL returns the bottom row first.

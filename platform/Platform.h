@@ -103,6 +103,12 @@ uint32_t Milliseconds();
 // Sleeps the calling thread. Headless: advances the virtual clock instead of waiting
 // (unless SetSleepAdvancesClock(false)), so headless runs go as fast as they can.
 void SleepMs(int ms);
+// Microseconds on the same clock as Milliseconds (Milliseconds() == Microseconds() / 1000,
+// modulo 2^32). Headless: the virtual clock in whole milliseconds.
+uint64_t Microseconds();
+// Sleeps the calling thread for about `us` microseconds, as finely as the system
+// clock allows. Headless: advances the virtual clock by whole milliseconds (rounded up).
+void SleepMicroseconds(int64_t us);
 // Seconds since 1970, the calendar clock (for update-check stamps and dates).
 int64_t CalendarSeconds();
 // Local calendar time now: fills hour (0-23), minute, month (1-12), day, year.

@@ -33,6 +33,14 @@ void GLDestroyContext();
 bool GLHasContext();
 // Size of the window's drawable in pixels.
 void GLDrawableSize(int& width, int& height);
+// Sends drawing to an off-screen colour buffer of width x height (a framebuffer
+// object where the GL has them; `ownBuffer` tells). Without one the back buffer
+// serves, which is never shown before the next whole frame. Viewport, scissor,
+// drawable size and GLReadPixels then refer to that buffer. False without a
+// context or when the back buffer is too small.
+bool GLBeginOffscreen(int width, int height, bool& ownBuffer);
+// Back to the window's buffers; frees the off-screen buffer.
+void GLEndOffscreen();
 // Shows the back buffer (buffer swap).
 void GLSwap();
 // Waits until every queued GL command has finished.
@@ -41,6 +49,12 @@ void GLFinish();
 int GLMaxTextureSize();
 // The renderer's description string (the adapter description), "" without a context.
 std::string GLRendererName();
+// Video memory in bytes where the driver tells (NVX_gpu_memory_info,
+// ATI_meminfo); -1 otherwise or without a context.
+int64_t GLVideoMemoryBytes();
+// The implementation's vendor and version strings, "" without a context.
+std::string GLVendorName();
+std::string GLVersionName();
 
 // Viewport in drawable pixels, origin at the top-left corner of the drawable.
 void GLSetViewport(int x, int y, int width, int height);

@@ -188,6 +188,11 @@ bool EnsureVideo()
     if (!videoUp)
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Software frames go to the window through the window system's own
+        // shared-memory images. Left to itself SDL would route them through a
+        // GL renderer, which on a machine whose GL rasterises in software costs
+        // more than drawing the frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             std::fprintf(stderr, "Could not start the display: %s\n", SDL_GetError());

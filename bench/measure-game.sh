@@ -1,0 +1,124 @@
+#!/bin/bash
+# measure-game.sh: starts the real game under its own Xvfb, as a player's
+# desktop would, and prints what a player feels of its weight.
+#
+# For each drawing path (the one the game picks on this machine, and safe mode)
+# and each of N runs (default 3) it starts the game with a fresh data folder and
+# measures, through ../shared/tools/measure-desktop-game:
+#   - launch -> window mapped, launch -> first drawn frame (ms)
+#   - launch -> a board that takes drags (ms): xdotool drags the bottom row of a
+#     new Classic board until the row follows the pointer; the time is taken at
+#     the start of the drag that worked, so it is an upper bound, good to about
+#     a quarter of a second
+#   - CPU of the process over the sample window (% of one core) on that board
+#     left alone, on the title screen once loading is done, and with the game
+#     paused (the P key)
+#   - peak resident memory (VmHWM, MiB), the largest of the three scenes
+# and prints every run, then the medians.
+#
+# Run by hand (never a test; the figures depend on the machine and its load):
+#   bench/measure-game.sh [--runs N] [--sample S] [--gloob PATH] [--paths "picked safe"]
+# Needs: Xvfb, xdotool, ImageMagick (import, compare), the measuring tool.
+set -u -o pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+tool=${MEASURE_TOOL:-$here/../../shared/tools/measure-desktop-game}
+gloob=$here/../build/bin/gloob
+runs=3
+sample=10
+paths="picked safe"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --sample) sample=$2; shift 2 ;;
+    --gloob) gloob=$2; shift 2 ;;
+    --paths) paths=$2; shift 2 ;;
+    -h|--help) sed -n '2,/^set -u/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+[ -x "$tool" ] || { echo "measuring tool not found: $tool (set MEASURE_TOOL)" >&2; exit 2; }
+[ -x "$gloob" ] || { echo "game not found: $gloob (use --gloob)" >&2; exit 2; }
+gloob=$(cd "$(dirname "$gloob")" && pwd)/$(basename "$gloob")
+
+work=$(mktemp -d -t measure-game.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# The prep step run by the measuring tool once the first frame is up: drags the
+# board's bottom row until it follows, writes the launch -> board time, then
+# optionally pauses the game.
+cat > "$work/board.sh" <<'EOF'
+#!/bin/bash
+# args: result file, "pause" or ""
+out=$1; action=${2:-}
+hz=$(getconf CLK_TCK)
+start=$(awk '{print $22}' "/proc/$GAME_PID/stat")
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+sx=$(awk -v w="$WIDTH" 'BEGIN {print w / 800}'); sy=$(awk -v h="$HEIGHT" 'BEGIN {print h / 600}')
+at() { awk -v o="$1" -v v="$2" -v s="$3" 'BEGIN {printf "%d", o + v * s}'; }
+# The bottom row of the board (logical 255,457 480x80) and its first cell's centre.
+cx=$(at "$X" 295 "$sx"); cy=$(at "$Y" 497 "$sy"); tx=$(at "$X" 345 "$sx")
+crop="$(at 0 480 "$sx")x$(at 0 80 "$sy")+$(at "$X" 255 "$sx")+$(at "$Y" 457 "$sy")"
+area=$(( $(at 0 480 "$sx") * $(at 0 80 "$sy") ))
+board_ms=""
+for _ in $(seq 200); do
+  began=$(awk '{print $1}' /proc/uptime)
+  import -window root -crop "$crop" +repage "$work_dir/before.png" 2>/dev/null
+  xdotool mousemove "$cx" "$cy" mousedown 1 mousemove "$(( (cx + tx) / 2 ))" "$cy" sleep 0.03 mousemove "$tx" "$cy"
+  sleep 0.12
+  import -window root -crop "$crop" +repage "$work_dir/after.png" 2>/dev/null
+  xdotool mouseup 1
+  moved=$(compare -metric AE -fuzz 20% "$work_dir/before.png" "$work_dir/after.png" null: 2>&1 | awk '{print int($1)}')
+  if [ "${moved:-0}" -gt $(( area / 4 )) ]; then
+    board_ms=$(awk -v b="$began" -v s="$start" -v hz="$hz" 'BEGIN {printf "%d", (b - s / hz) * 1000}')
+    break
+  fi
+  sleep 0.05
+done
+echo "${board_ms:-none}" > "$out"
+# Let the released move settle before anything is measured.
+sleep 2
+if [ "$action" = pause ]; then xdotool key p; fi
+EOF
+chmod +x "$work/board.sh"
+
+median() { sort -n | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" "$2"; }
+
+# One scene of one run: path, scene (board, paused, title), run number.
+scene() {
+  local path=$1 what=$2 run=$3 data=$work/data-$path-$what-$run log=$work/$path-$what-$run.txt
+  mkdir -p "$data/Profiles"
+  [ "$path" = safe ] && printf 'DX::SafeMode=1\r\n' > "$data/Profiles/CONFIG.CFG"
+  local args=(--null-audio --sample "$sample" --log "$work/game-$path-$what-$run.log" --label "$path-$what-$run")
+  case "$what" in
+    board) args+=(--settle 1 --prep "work_dir=$work $work/board.sh $work/board-$path-$run.ms") ;;
+    paused) args+=(--settle 1 --prep "work_dir=$work $work/board.sh $work/paused-$path-$run.ms pause") ;;
+    title) args+=(--settle 4) ;;
+  esac
+  local game=("$gloob" --data "$data")
+  [ "$what" != title ] && game+=(--play classic)
+  "$tool" "${args[@]}" -- "${game[@]}" > "$log" 2>&1
+  grep '^summary:' "$log" || { echo "summary: label=$path-$what-$run result=error"; tail -n 5 "$log"; }
+}
+
+for path in $paths; do
+  for run in $(seq "$runs"); do
+    for what in board title paused; do scene "$path" "$what" "$run"; done
+    echo "board_ms: $path run $run: $(cat "$work/board-$path-$run.ms" 2>/dev/null)"
+  done
+done
+
+echo
+echo "medians of $runs runs (CPU in % of one core, memory in MiB, times in ms):"
+for path in $paths; do
+  w=$(for r in $(seq "$runs"); do field window_ms "$work/$path-board-$r.txt"; done | median)
+  f=$(for r in $(seq "$runs"); do field first_frame_ms "$work/$path-board-$r.txt"; done | median)
+  b=$(for r in $(seq "$runs"); do grep -v none "$work/board-$path-$r.ms" 2>/dev/null; done | median)
+  cb=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-board-$r.txt"; done | median)
+  ct=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-title-$r.txt"; done | median)
+  cp=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-paused-$r.txt"; done | median)
+  m=$(for r in $(seq "$runs"); do for s in board title paused; do field rss_peak_mib "$work/$path-$s-$r.txt"; done | sort -n | tail -1; done | median)
+  printf '%-7s launch->window %s  first frame %s  launch->board %s  cpu board %s  title %s  paused %s  peak rss %s\n' \
+    "$path" "$w" "$f" "$b" "$cb" "$ct" "$cp" "$m"
+done
