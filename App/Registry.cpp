@@ -1,43 +1,117 @@
 #include "Registry.h"
 
+#include "DiagnosticLog.h"
 #include "IOBuffer.h"
+#include "Platform.h"
 
 #include <cstdlib>
 
 Registry::~Registry() { Close(); }
 
+namespace
+{
+// No real settings file comes near this; anything larger is damage or a mistake
+// and would only slow every start down.
+constexpr size_t kMaxSettingsFile = 1 << 20;
+
+// Settings files are text: a NUL or another control byte (other than the line
+// ends and tabs) means the file was damaged, for example by a crash of the machine.
+bool LooksLikeText(const std::vector<uint8_t>& bytes)
+{
+    for (uint8_t b : bytes)
+        if (b < 32 && b != '\r' && b != '\n' && b != '\t') return false;
+    return true;
+}
+} // namespace
+
 void Registry::Load(const std::string& path)
 {
-    if (!entries.empty()) Close();
+    if (!entries.empty() || !otherLines.empty()) Close();
     fileName = path;
     hasFile = true;
     entries.clear();
+    otherLines.clear();
+    savedText.clear();
+    haveSavedText = false;
 
-    IOBuffer buffer;
-    buffer.LoadFromFile(path);
-    // Lines end at CR; LF anywhere is dropped. So a file with LF-only endings reads
-    // as one line, split at its first "=".
+    std::vector<uint8_t> bytes;
+    if (!ReadSettingsFile(path, bytes)) return;
+
+    // Lines end at CR LF, at a lone LF (as Linux editors write them) or at a lone CR.
     String line;
+    bool lineStarted = false;
     auto flush = [&] {
         size_t eq = line.find('=');
         if (eq != std::string::npos) entries.push_back({String(line.substr(0, eq)), String(line.substr(eq + 1))});
+        else if (!line.empty()) otherLines.push_back({entries.size(), line});  // kept, written back in place
         line.clear();
+        lineStarted = false;
     };
-    for (int i = 0; i < buffer.Size(); i++)
+    for (size_t i = 0; i < bytes.size(); i++)
     {
-        char c = char(buffer.Data()[i]);
-        if (c == '\r') flush();
-        else if (c != '\n') line += c;
+        char c = char(bytes[i]);
+        if (c == '\r' || c == '\n')
+        {
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') i++;
+            flush();
+        }
+        else
+        {
+            line += c;
+            lineStarted = true;
+        }
     }
-    flush();
+    if (lineStarted) flush();
+    savedText.assign(bytes.begin(), bytes.end());
+    haveSavedText = true;
+}
+
+bool Registry::ReadSettingsFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    if (!platform::PathExists(path)) return false;
+    long long size = platform::FileSize(path);
+    bool tooLarge = size > static_cast<long long>(kMaxSettingsFile);
+    if (!tooLarge && !platform::ReadWholeFile(path, bytes)) return false;
+    if (!tooLarge && LooksLikeText(bytes)) return true;
+
+    // A damaged file is set aside under a new name, never read and never
+    // rewritten with its garbage; the store starts from the defaults.
+    bytes.clear();
+    std::string aside = path + ".damaged";
+    bool moved = platform::MovePath(path, aside);
+    gLog.Write("Settings file %s is %s; %s, defaults used", path.c_str(), tooLarge ? "too large" : "damaged",
+               moved ? ("set aside as " + aside).c_str() : "it could not be set aside");
+    if (!moved) readOnly = true;  // never overwrite what could not be kept
+    return false;
+}
+
+String Registry::Text() const
+{
+    String text;
+    size_t other = 0;
+    for (size_t i = 0; i <= entries.size(); i++)
+    {
+        for (; other < otherLines.size() && otherLines[other].before == i; other++)
+            text += otherLines[other].line + "\r\n";
+        if (i < entries.size()) text += entries[i].key + "=" + entries[i].value + "\r\n";
+    }
+    for (; other < otherLines.size(); other++) text += otherLines[other].line + "\r\n";
+    return text;
 }
 
 bool Registry::Save()
 {
     if (readOnly || !hasFile) return false;
+    String text = Text();
+    // An unchanged store leaves its file alone (no write, no new timestamp,
+    // and no overwriting of what another store bound to the same file wrote).
+    if (haveSavedText && text == savedText && platform::PathExists(fileName)) return true;
     IOBuffer out;
-    for (const Entry& e : entries) out.WriteLine(e.key + "=" + e.value);
-    return out.SaveToFile(fileName);
+    out.WriteBytes(text.data(), int(text.size()));
+    if (!out.SaveToFile(fileName)) return false;
+    savedText = text;
+    haveSavedText = true;
+    return true;
 }
 
 void Registry::Close()
@@ -46,6 +120,8 @@ void Registry::Close()
     fileName.clear();
     hasFile = false;
     entries.clear();
+    otherLines.clear();
+    haveSavedText = false;
 }
 
 Registry::Entry* Registry::Find(const std::string& key)

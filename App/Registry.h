@@ -1,5 +1,5 @@
-// A key/value settings store bound to one text file of "key=value" lines with
-// CR LF endings. Keys compare without regard to ASCII case; values are held as
+// A key/value settings store bound to one text file of "key=value" lines,
+// written with CR LF endings and read with any line ending. Keys compare without regard to ASCII case; values are held as
 // text and converted on every typed read and write. The store writes its file
 // back when closed or destroyed, unless it is read only.
 #pragma once
@@ -67,8 +67,25 @@ public:
 
 private:
     Entry& Slot(const std::string& key);
+    // Reads the file when it is a plausible settings file; a damaged or huge one
+    // is renamed aside and logged, and the store starts empty.
+    bool ReadSettingsFile(const std::string& path, std::vector<uint8_t>& bytes);
+    // The file's text as Save writes it.
+    String Text() const;
+
+    // Lines without "=" (comments, hand-written notes) are kept and written
+    // back before the entry that followed them.
+    struct OtherLine
+    {
+        size_t before;
+        String line;
+    };
 
     std::vector<Entry> entries;
+    std::vector<OtherLine> otherLines;
+    // The file's content as last read or written, to skip writes that change nothing.
+    std::string savedText;
+    bool haveSavedText = false;
     String fileName;
     bool hasFile = false;
 };

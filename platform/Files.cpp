@@ -220,14 +220,52 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
     return true;
 }
 
+long long FileSize(const std::string& path)
+{
+    struct stat st;
+    if (stat(ResolvePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
 void SetWriteFailureAfter(long bytes) { writeFailureAfter = bytes; }
+
+namespace
+{
+// Where a write to this path really lands: a symbolic link is followed to its
+// target (also a dangling one), so replacing the file keeps the link.
+std::string FollowLinks(std::string path)
+{
+    for (int hops = 0; hops < 16; hops++)
+    {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char target[4096];
+        ssize_t n = readlink(path.c_str(), target, sizeof(target) - 1);
+        if (n <= 0) return path;
+        target[n] = 0;
+        if (target[0] == '/') path = target;
+        else
+        {
+            size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+        }
+    }
+    return path;
+}
+} // namespace
 
 bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size)
 {
-    std::string real = ResolvePath(path);
+    std::string real = FollowLinks(ResolvePath(path));
+    // A file that exists keeps its permission bits; one the player made read
+    // only, or something that is not a file (a folder), is not replaced.
+    struct stat st;
+    bool exists = stat(real.c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || access(real.c_str(), W_OK) != 0 || !(st.st_mode & 0222))) return false;
     std::string temp = real + ".tmp-" + std::to_string(getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    if (exists) fchmod(fd, st.st_mode & 07777);
 
     size_t limit = size;
     long failAfter = writeFailureAfter.load();

@@ -111,6 +111,8 @@ uint64_t Microseconds();
 void SleepMicroseconds(int64_t us);
 // Seconds since 1970, the calendar clock (for update-check stamps and dates).
 int64_t CalendarSeconds();
+// A seed that differs at every start: the wall clock's nanoseconds mixed with the process id.
+uint32_t TimeSeed();
 // Local calendar time now: fills hour (0-23), minute, month (1-12), day, year.
 void LocalTime(int& hour, int& minute, int& month, int& day, int& year);
 // Hint for the calling thread's priority: -1 below normal, 0 normal, 1 above normal.
@@ -268,6 +270,8 @@ struct FolderEntry
 std::vector<FolderEntry> ListFolder(const std::string& path);
 // Reads a whole file. False when it cannot be opened.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// The size in bytes of a regular file, or -1 when there is none at the path.
+long long FileSize(const std::string& path);
 // Replaces a file's content safely: writes a temporary file beside it, flushes it to
 // disk and renames it over the old one, so a crash never leaves a half-written file.
 // The old file stays untouched when anything fails.

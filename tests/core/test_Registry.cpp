@@ -1,7 +1,11 @@
+#include "DiagnosticLog.h"
 #include "Registry.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 class RegistryTest : public HeadlessTest
 {
@@ -65,16 +69,131 @@ TEST_F(RegistryTest, ParsesTheFileFormatLiterally)
     EXPECT_EQ(r.GetInt("App::LastUpdate"), 7);
 }
 
-TEST_F(RegistryTest, LfOnlyFileReadsAsOneEntry)
+TEST_F(RegistryTest, ReadsEveryLineEndingAlikeAndWritesCrLf)
 {
-    std::string path = data / "lf.cfg";
-    WriteFileText(path, "one=1\ntwo=2\n");
-    Registry r;
-    r.readOnly = true;
-    r.Load(path);
-    ASSERT_EQ(r.Entries().size(), 1u);
-    EXPECT_EQ(r.Entries()[0].key, "one");
-    EXPECT_EQ(r.Entries()[0].value, "1two=2");
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"crlf", "one=1\r\ntwo=2\r\n"},
+        {"lf", "one=1\ntwo=2\n"},
+        {"cr", "one=1\rtwo=2\r"},
+        {"mixed, no final end", "one=1\ntwo=2"},
+        {"blank lines between", "one=1\n\n\r\n\rtwo=2\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = data / "ends.cfg";
+        WriteFileText(path, c.text);
+        {
+            Registry r;
+            r.Load(path);
+            ASSERT_EQ(r.Entries().size(), 2u);
+            EXPECT_EQ(r.GetInt("one"), 1);
+            EXPECT_EQ(r.GetInt("two"), 2);
+            r.SetInt("two", 3);
+        }
+        EXPECT_EQ(ReadFileText(path), "one=1\r\ntwo=3\r\n");
+    }
+}
+
+TEST_F(RegistryTest, KeepsLinesItDoesNotUnderstandInPlace)
+{
+    std::string path = data / "notes.cfg";
+    WriteFileText(path, "# my settings\r\nA=1\r\nnot a setting\r\nB=2\r\ntrailing note");
+    {
+        Registry r;
+        r.Load(path);
+        r.SetInt("B", 5);
+        r.SetInt("C", 6);
+    }
+    EXPECT_EQ(ReadFileText(path), "# my settings\r\nA=1\r\nnot a setting\r\nB=5\r\ntrailing note\r\nC=6\r\n");
+}
+
+// A file that is binary garbage or far larger than any settings file is set
+// aside, never parsed and never written back; the store starts from defaults.
+TEST_F(RegistryTest, DamagedOrHugeFileIsSetAsideNotRewritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+    };
+    std::string garbage("Count=3\r\n\x00\x01\xff\xfe junk \x7f\x02", 22);
+    std::string huge = "Count=3\r\n" + std::string(2 << 20, 'x');
+    const Case cases[] = {{"garbage", garbage}, {"huge", huge}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = data / "CONFIG.CFG";
+        std::filesystem::remove(path + ".damaged");
+        WriteFileText(path, c.content);
+        {
+            Registry r;
+            r.Load(path);
+            EXPECT_TRUE(r.Entries().empty());
+            EXPECT_EQ(r.GetInt("Count"), 0);
+            EXPECT_NE(gLog.LastLine().find("CONFIG.CFG"), std::string::npos);
+            r.SetInt("Count", 1);
+        }
+        EXPECT_EQ(ReadFileText(path), "Count=1\r\n");
+        EXPECT_EQ(ReadFileText(path + ".damaged"), c.content);
+    }
+}
+
+TEST_F(RegistryTest, ReplacingAFileKeepsItsModeAndItsLink)
+{
+    namespace fs = std::filesystem;
+    std::string target = data / "real.cfg", link = data / "link.cfg";
+    WriteFileText(target, "A=1\r\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real.cfg", link);
+    {
+        Registry r;
+        r.Load(link);
+        r.SetInt("A", 2);
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileText(target), "A=2\r\n");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A file the player made read only stays as it is.
+    fs::permissions(target, fs::perms::owner_read);
+    {
+        Registry r;
+        r.Load(target);
+        r.SetInt("A", 3);
+        EXPECT_FALSE(r.Save());
+    }
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFileText(target), "A=2\r\n");
+}
+
+TEST_F(RegistryTest, UnchangedStoreDoesNotRewriteItsFile)
+{
+    std::string path = data / "same.cfg";
+    WriteFileText(path, "A=1\r\nB=2\r\n");
+    struct stat before{}, after{};
+    ::stat(path.c_str(), &before);
+    {
+        Registry r;
+        r.Load(path);
+        r.SetInt("A", 1);  // the same value: nothing changes
+    }
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // a rewrite renames a new file over it
+
+    // Two stores on one file: the one that changed nothing does not undo the other.
+    Registry a, b;
+    a.Load(path);
+    b.Load(path);
+    b.SetInt("B", 9);
+    b.Close();
+    a.Close();
+    EXPECT_EQ(ReadFileText(path), "A=1\r\nB=9\r\n");
 }
 
 TEST_F(RegistryTest, SecondLoadWritesTheFirstFileAndReadOnlyNeverWrites)
