@@ -9,7 +9,7 @@ namespace
 constexpr uint32_t kMask = (1u << 30) - 1;
 }
 
-Random::Random() { Seed(platform::Milliseconds()); }
+Random::Random() { Seed(platform::TimeSeed()); }
 
 void Random::Seed(uint32_t seed)
 {
@@ -32,10 +32,12 @@ int Random::Next()
 int Random::Get(int n, bool isSigned)
 {
     if (n == 0) return 0;
-    if (n < 0) n = -n;
-    int b = 2;
-    while (b < n) b <<= 1;
-    int r = (Next() & (b - 1)) % n;
+    // Widened so that n above 2^30 and the most negative n neither overflow
+    // nor loop for ever; the draws for smaller n are unchanged.
+    int64_t m = n < 0 ? -int64_t(n) : int64_t(n);
+    int64_t b = 2;
+    while (b < m) b <<= 1;
+    int r = int((int64_t(Next()) & (b - 1)) % m);
     if (isSigned && Get(2) == 1) r = -r;
     return r;
 }
@@ -48,3 +50,10 @@ float Random::GetFloat(bool isSigned)
 }
 
 float Random::RandomSign(float v) { return Get(2) != 0 ? v : -v; }
+
+Point Random::Jitter(int range)
+{
+    float x = float(Get(range, true));
+    float y = float(Get(range, true));
+    return Point(x, y);
+}

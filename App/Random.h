@@ -2,12 +2,14 @@
 // the same sequence on every machine, which saved boards and replays rely on.
 #pragma once
 
+#include "Point.h"
+
 #include <cstdint>
 
 class Random final
 {
 public:
-    // Seeds with the millisecond clock.
+    // Seeds from the wall clock's nanoseconds and the process: every start differs.
     Random();
     explicit Random(uint32_t seed) { Seed(seed); }
 
@@ -15,7 +17,8 @@ public:
     void Seed(uint32_t seed);
     // Next raw value, 24 bits (0..16777215).
     int Next();
-    // A whole number 0..|n|-1 (0 for n = 0, without drawing); with `isSigned`, negated
+    // A whole number 0..|n|-1 (0 for n = 0, without drawing; any int, the most
+    // negative too, is a valid n); with `isSigned`, negated
     // when a further Get(2) gives 1. Residues below b - n come up twice as often,
     // b being the power of two at or above n.
     int Get(int n, bool isSigned = false);
@@ -23,6 +26,11 @@ public:
     float GetFloat(bool isSigned = false);
     // v or -v, each with chance 1/2.
     float RandomSign(float v);
+    // A point of two signed draws Get(range, true), x drawn first. Two draws in
+    // one expression or argument list happen in an order the compiler picks, so
+    // code that needs both uses this (or named locals) to keep a seed's
+    // sequence the same under every compiler.
+    Point Jitter(int range);
 
 private:
     uint32_t state[55];

@@ -19,5 +19,8 @@ void Rect::ClipTo(const Rect& other)
 
 Point Rect::RandomPoint() const
 {
-    return Point(x + float(gRandom.Get(int(width), width < 0)), y + float(gRandom.Get(int(height), height < 0)));
+    // x is drawn first, always: argument order would leave it to the compiler.
+    float dx = float(gRandom.Get(int(width), width < 0));
+    float dy = float(gRandom.Get(int(height), height < 0));
+    return Point(x + dx, y + dy);
 }

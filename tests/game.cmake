@@ -12,6 +12,9 @@ if(GLOOB_ASSETS)
   add_test(NAME gloob_selfplay_cli
            COMMAND gloob --headless --selfplay classic --seed 7 --updates 20000)
   set_tests_properties(gloob_selfplay_cli PROPERTIES PASS_REGULAR_EXPRESSION "moves: [1-9][0-9]*" TIMEOUT 600)
+  add_test(NAME gloob_unseeded_boards_differ
+           COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/unseeded-boards
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/game/unseeded_boards_check.cmake)
   add_test(NAME gloob_headless_screenshot
            COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DOUT=${CMAKE_CURRENT_BINARY_DIR}/headless-classic.png
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/game/screenshot_check.cmake)

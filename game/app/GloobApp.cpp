@@ -157,7 +157,7 @@ std::string GloobApp::Key(const std::string& name)
 
 uint32_t GloobApp::BoardSeed() const
 {
-    return options.seed >= 0 ? uint32_t(options.seed) : platform::Milliseconds();
+    return options.seed >= 0 ? uint32_t(options.seed) : platform::TimeSeed();
 }
 
 // ---------------------------------------------------------------------------
@@ -568,18 +568,20 @@ void GloobApp::UnlockBegloobed()
 
 void GloobApp::StartGame()
 {
-    ClearScreens();
     SelectMode(options.mode, options.difficulty, false);
     if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
-    game = new GameInterface();
-    gadgets.Add(game);
-    activeList = ListFor(mode);
+    switch (mode)
+    {
+    case GameMode::Zen: StartZen(); break;
+    case GameMode::Speed: StartSpeed(); break;
+    case GameMode::Mindbender: StartMindBender(); break;
+    default: StartClassic(); break;  // Classic and the bonus mode
+    }
     if (options.selfPlay && !selfPlay)
     {
         selfPlay = new SelfPlay();
         objects.Add(selfPlay);
     }
-    gamesStarted++;
     ResetTiming();
 }
 

@@ -369,12 +369,21 @@ void Board::PopEffect(Cell cell)
     splash->color = base;
     owner->effects.Add(splash);
     for (int i = 0; i < 5; i++)
-        owner->effects.Add(new Animator_Fuzz(p.x + float(gRandom.Get(50, true)), p.y + float(gRandom.Get(50, true)), base));
+    {
+        Point jitter = gRandom.Jitter(50);
+        owner->effects.Add(new Animator_Fuzz(p.x + jitter.x, p.y + jitter.y, base));
+    }
     for (int a = 0; a < 360; a += 30)
-        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 65 + float(gRandom.Get(8, true)),
-                                             p.y - CosDeg(float(a)) * 65 + float(gRandom.Get(8, true)), base));
+    {
+        Point jitter = gRandom.Jitter(8);
+        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 65 + jitter.x,
+                                             p.y - CosDeg(float(a)) * 65 + jitter.y, base));
+    }
     for (int i = 0; i < 2; i++)
-        owner->effects.Add(new Animator_Star(p.x + float(gRandom.Get(30, true)), p.y + float(gRandom.Get(30, true))));
+    {
+        Point jitter = gRandom.Jitter(30);
+        owner->effects.Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
+    }
 
     // One shriek per group; the voices take turns.
     static int lastShriekId = -1;

@@ -144,12 +144,16 @@ void Board::ExplodeSuper(Cell cell)
     splash->color = base;
     owner->effects.Add(splash);
     for (int i = 0; i < 4; i++)
-        owner->effects.Add(new Animator_Star(p.x + float(gRandom.Get(40, true)), p.y + float(gRandom.Get(40, true))));
+    {
+        Point jitter = gRandom.Jitter(40);
+        owner->effects.Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
+    }
     for (int i = 0; i < 480; i++)
     {
         float a = float(i * 3);
-        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(a) * 160 + float(gRandom.Get(40, true)),
-                                             p.y - CosDeg(a) * 160 + float(gRandom.Get(40, true)), base));
+        Point jitter = gRandom.Jitter(40);
+        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(a) * 160 + jitter.x,
+                                             p.y - CosDeg(a) * 160 + jitter.y, base));
     }
     if (cascadeStep >= 5)
     {
@@ -195,10 +199,16 @@ void Board::PopFatEffect(Cell cell)
     splash->color = base;
     owner->effects.Add(splash);
     for (int i = 0; i < 4; i++)
-        owner->effects.Add(new Animator_Star(p.x + float(gRandom.Get(60, true)), p.y + float(gRandom.Get(60, true))));
+    {
+        Point jitter = gRandom.Jitter(60);
+        owner->effects.Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
+    }
     for (int a = 0; a < 360; a += 15)
-        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 110 + float(gRandom.Get(10, true)),
-                                             p.y - CosDeg(float(a)) * 110 + float(gRandom.Get(10, true)), base));
+    {
+        Point jitter = gRandom.Jitter(10);
+        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 110 + jitter.x,
+                                             p.y - CosDeg(float(a)) * 110 + jitter.y, base));
+    }
 }
 
 void Board::BlastEffect(Cell cell, Gloob* gloob)

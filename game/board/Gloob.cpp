@@ -300,12 +300,16 @@ void Gloob::AdvanceExpression()
                 ObjectManager& fx = board->owner->effects;
                 const Color& base = board->palette.base[color];
                 for (int i = 0; i < 25; i++)
-                    fx.Add(new Animator_Fuzz(cx + float(gRandom.Get(50, true)), cy + float(gRandom.Get(50, true)), base));
+                {
+                    Point jitter = gRandom.Jitter(50);
+                    fx.Add(new Animator_Fuzz(cx + jitter.x, cy + jitter.y, base));
+                }
                 for (int a = 0; a < 360; a += 2)
                 {
                     float rad = float(a) * 3.1415925f / 180.0f;
-                    fx.Add(new Animator_Fuzz(cx + std::sin(rad) * 75 + float(gRandom.Get(40, true)),
-                                             cy - std::cos(rad) * 75 + float(gRandom.Get(40, true)), base));
+                    Point jitter = gRandom.Jitter(40);
+                    fx.Add(new Animator_Fuzz(cx + std::sin(rad) * 75 + jitter.x,
+                                             cy - std::cos(rad) * 75 + jitter.y, base));
                 }
                 auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), cx, cy, 0.5f);
                 splash->scale = 0.5f;

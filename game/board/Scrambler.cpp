@@ -19,7 +19,8 @@ Scrambler::Scrambler(Board* owner) : board(owner)
     for (int c = 0; c < 6; c++)
     {
         speed[c] = 1.0f + float(gRandom.Get(10)) / 10.0f;
-        acceleration[c] = gRandom.RandomSign(0.5f + float(gRandom.Get(10)) / 10.0f);
+        float magnitude = 0.5f + float(gRandom.Get(10)) / 10.0f;
+        acceleration[c] = gRandom.RandomSign(magnitude);
         // A column that holds part of a fat gloob must move with its partner.
         for (int r = 0; r < 6; r++)
         {

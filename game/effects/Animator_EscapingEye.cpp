@@ -30,7 +30,9 @@ Animator_EscapingEye::Animator_EscapingEye(GameInterface* game, float px, float 
     float high = 80 + float(gRandom.Get(20, true));
     float alt = py - 200 + float(gRandom.Get(20, true));
     points.push_back(Point(px + float(gRandom.Get(100, true)), high < alt ? high : alt));
-    points.push_back(Point(164 + float(gRandom.Get(25, true)), 50 + float(gRandom.Get(15, true))));
+    float towardX = 164 + float(gRandom.Get(25, true));
+    float towardY = 50 + float(gRandom.Get(15, true));
+    points.push_back(Point(towardX, towardY));
     if (gRandom.Get(5) == 0) points.push_back(Point(124, 150));
     points.push_back(Point(113, 319));
     speed = 1.35f * (0.02f + 0.001f * float(gRandom.Get(10)));
@@ -104,7 +106,8 @@ void Animator_EscapingEye::Update()
     }
     if (sparkling && owner && ticks % 10 == 0)
     {
-        auto* star = new Animator_Star(x + float(gRandom.Get(20, true)), y + float(gRandom.Get(20, true)));
+        Point jitter = gRandom.Jitter(20);
+        auto* star = new Animator_Star(x + jitter.x, y + jitter.y);
         star->size = 0.25f;
         owner->effects.Add(star);
     }

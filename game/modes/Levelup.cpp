@@ -114,15 +114,23 @@ void Levelup::Update()
 
     effects.Update();
     if (gRandom.Get(5) == 0)
-        game->effects.Add(new Animator_Light(float(255 + gRandom.Get(480)), float(57 + gRandom.Get(480)),
-                                             Point(float(gRandom.Get(3, true)), float(gRandom.Get(3, true))),
-                                             Color(1, 1, 0.8f)));
+    {
+        float x = float(255 + gRandom.Get(480));
+        float y = float(57 + gRandom.Get(480));
+        Point drift = gRandom.Jitter(3);
+        game->effects.Add(new Animator_Light(x, y, drift, Color(1, 1, 0.8f)));
+    }
     marqueeScroll += 20;
     spiralAngle -= 5;
     if (++sparkleTicks >= 5)
     {
         sparkleTicks = 0;
-        if (game->veilAlpha > 0) effects.Add(new Animator_Star(float(gRandom.Get(800)), kBandY + float(gRandom.Get(96))));
+        if (game->veilAlpha > 0)
+        {
+            float x = float(gRandom.Get(800));
+            float y = kBandY + float(gRandom.Get(96));
+            effects.Add(new Animator_Star(x, y));
+        }
     }
     if (phase < 4)
     {

@@ -70,8 +70,10 @@ HighScores::HighScores(GloobApp* owner) : app(owner)
 {
     debugName = "HighScores";
     SetFullScreen();
-    tint = Color(0.75f + 0.25f * gRandom.GetFloat(), 0.75f + 0.25f * gRandom.GetFloat(),
-                 0.75f + 0.25f * gRandom.GetFloat(), 1);
+    float red = 0.75f + 0.25f * gRandom.GetFloat();
+    float green = 0.75f + 0.25f * gRandom.GetFloat();
+    float blue = 0.75f + 0.25f * gRandom.GetFloat();
+    tint = Color(red, green, blue, 1);
     menuButton.SetRect(kButtonX, kButtonY, kButtonWidth, kButtonHeight);
     if (app)
     {

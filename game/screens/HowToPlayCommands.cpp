@@ -203,10 +203,19 @@ void HowToPlay::PopEffect(int x, int y, int color)
         effects.Add(splash);
     }
     for (int i = 0; i < 5; i++)
-        effects.Add(new Animator_Fuzz(p.x + float(gRandom.Get(50, true)), p.y + float(gRandom.Get(50, true)), base));
+    {
+        Point jitter = gRandom.Jitter(50);
+        effects.Add(new Animator_Fuzz(p.x + jitter.x, p.y + jitter.y, base));
+    }
     for (int a = 0; a < 360; a += 30)
-        effects.Add(new Animator_Fuzz(p.x + Draw::SinDeg(float(a)) * 65 + float(gRandom.Get(8, true)),
-                                      p.y - Draw::CosDeg(float(a)) * 65 + float(gRandom.Get(8, true)), base));
+    {
+        Point jitter = gRandom.Jitter(8);
+        effects.Add(new Animator_Fuzz(p.x + Draw::SinDeg(float(a)) * 65 + jitter.x,
+                                      p.y - Draw::CosDeg(float(a)) * 65 + jitter.y, base));
+    }
     for (int i = 0; i < 2; i++)
-        effects.Add(new Animator_Star(p.x + float(gRandom.Get(30, true)), p.y + float(gRandom.Get(30, true))));
+    {
+        Point jitter = gRandom.Jitter(30);
+        effects.Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
+    }
 }

@@ -83,7 +83,13 @@ TEST_F(Files, DataFolderFollowsXdg)
 
 TEST(InstanceLock, SecondHolderIsRefusedAndNotifiesTheFirst)
 {
-    std::string name = "GloobTest" + std::to_string(getpid());
+    namespace fs = std::filesystem;
+    fs::path runtime = fs::temp_directory_path() / ("gloob-runtime-" + std::to_string(getpid()));
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    std::string savedRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    std::string name = "GloobTest";
     ASSERT_TRUE(platform::AcquireInstanceLock(name));
     pid_t child = fork();
     if (child == 0)
@@ -104,4 +110,40 @@ TEST(InstanceLock, SecondHolderIsRefusedAndNotifiesTheFirst)
     });
     EXPECT_TRUE(notified);
     platform::ReleaseInstanceLock();
+    if (savedRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+    else setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    fs::remove_all(runtime);
+}
+
+// The lock and its socket live only in a folder private to the user: a runtime
+// folder others can write into (as /tmp) is passed over for one in the cache.
+TEST(InstanceLock, LivesOnlyInAPrivateFolder)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("gloob-lock-" + std::to_string(getpid()));
+    fs::create_directories(root / "private");
+    fs::create_directories(root / "shared");
+    fs::permissions(root / "private", fs::perms::owner_all);
+    fs::permissions(root / "shared", fs::perms::all);
+    std::string name = "GloobLockPlace";
+    std::string savedRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+
+    setenv("XDG_RUNTIME_DIR", (root / "private").c_str(), 1);
+    ASSERT_TRUE(platform::AcquireInstanceLock(name));
+    EXPECT_TRUE(fs::exists(root / "private" / (name + "Mutex.lock")));
+    platform::ReleaseInstanceLock();
+
+    setenv("XDG_RUNTIME_DIR", (root / "shared").c_str(), 1);
+    ASSERT_TRUE(platform::AcquireInstanceLock(name));
+    EXPECT_TRUE(fs::is_empty(root / "shared"));
+    fs::path fallback = root / "cache" / "gloob-runtime";
+    EXPECT_TRUE(fs::exists(fallback / (name + "Mutex.lock")));
+    EXPECT_EQ(fs::status(fallback).permissions(), fs::perms::owner_all);
+    platform::ReleaseInstanceLock();
+
+    unsetenv("XDG_CACHE_HOME");
+    if (savedRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+    else setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    fs::remove_all(root);
 }

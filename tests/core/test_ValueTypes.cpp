@@ -48,6 +48,50 @@ TEST(Random, EdgeCasesOfGet)
     EXPECT_TRUE(sawNegative);
 }
 
+// Bounds at the edges of int: these once looped for ever (n above 2^30) or
+// overflowed (the most negative n).
+TEST(Random, GetTakesAnyInt)
+{
+    Random r(9);
+    const int bounds[] = {(1 << 30) + 1, 2147483647, -2147483647 - 1, 16777217};
+    for (int n : bounds)
+    {
+        SCOPED_TRACE(n);
+        for (int i = 0; i < 50; i++)
+        {
+            long long v = r.Get(n);
+            EXPECT_GE(v, 0);
+            EXPECT_LT(v, n < 0 ? -(long long)n : (long long)n);
+        }
+    }
+}
+
+// Two draws for one point come x first, whatever order the compiler evaluates
+// arguments in.
+TEST(Random, JitterDrawsXFirst)
+{
+    Random a(31), b(31);
+    Point p = a.Jitter(50);
+    float x = float(b.Get(50, true));
+    float y = float(b.Get(50, true));
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+}
+
+// Generators made without a seed differ between starts of the program (they
+// used to seed from the program's own clock, near 0 at every start).
+TEST(Random, UnseededGeneratorsDiffer)
+{
+    Random first, second;
+    std::vector<int> a, b;
+    for (int i = 0; i < 8; i++)
+    {
+        a.push_back(first.Get(1000));
+        b.push_back(second.Get(1000));
+    }
+    EXPECT_NE(a, b);
+}
+
 TEST(Rect, EdgesAndClipping)
 {
     Rect r(10, 20, 30, 40);
