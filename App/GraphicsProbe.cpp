@@ -57,7 +57,7 @@ void Graphics::InvalidateShownFrame()
 
 bool Graphics::CanSkipUnchangedFrames() const
 {
-    if (!started || presentationLost || restorePending || platform::IsHeadless()) return false;
+    if (!started || presentationLost || restorePending) return false;
     return shownValid && platform::Milliseconds() - lastFullFrameMs < kFullFrameIntervalMs;
 }
 

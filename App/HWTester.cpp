@@ -292,9 +292,10 @@ void HWTester::AdditiveTest(Device& device, bool withAlpha)
     Pattern p;
     p.width = 256;
     p.height = 64;
+    // Mid-grey drawn twice: added it reaches white, blended normally it stays grey.
     p.textures.push_back(AlphaRamp());
-    // Additive alone adds the whole texel; with alpha it adds the texel weighted by its alpha.
-    if (!withAlpha) for (uint32_t& t : p.textures[0].texels) t |= 0xFF000000u;
+    for (uint32_t& t : p.textures[0].texels) t = (withAlpha ? (t & 0xFF000000u) : 0xFF000000u) | 0x808080u;
+    p.quads.push_back({0, 0, 256, 64, 0, true, true});
     p.quads.push_back({0, 0, 256, 64, 0, true, true});
     std::vector<uint32_t> out =
         withAlpha ? Draw(device, p, "IsAdditiveAlphaCapable_Primary.bmp", "IsAdditiveAlphaCapable_Texture.bmp")

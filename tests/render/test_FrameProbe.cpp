@@ -1,0 +1,126 @@
+// The probe pass: a frame whose draw calls repeat the frame on screen is
+// recognised, and every change a player could see makes it differ.
+#include "RenderSupport.h"
+#include "Sprite.h"
+#include "Texture.h"
+
+namespace
+{
+class FrameProbeTest : public RenderTest
+{
+protected:
+    // Runs the drawing as a probe inside a frame; true when it repeats the shown frame.
+    static bool Repeats(const std::function<void()>& draw)
+    {
+        gGraphics.BeginFrame();
+        gGraphics.BeginProbe();
+        draw();
+        bool same = gGraphics.EndProbe();
+        gGraphics.EndFrame();
+        return same;
+    }
+
+    Image picture = MakeImage(32, 16, [](int x, int y) { return 0xFF000000u | uint32_t(x * 8) << 16 | uint32_t(y * 16); });
+};
+} // namespace
+
+TEST_F(FrameProbeTest, AStillFrameRepeatsAndEveryVisibleChangeDoesNot)
+{
+    Start();
+    Sprite sprite;
+    ASSERT_TRUE(sprite.LoadImage(picture));
+    struct Scene
+    {
+        float x = 100, y = 80, alpha = 1, r = 1;
+        bool additive = false;
+        Rect clip{0, 0, 800, 600};
+    };
+    auto draw = [&sprite](const Scene& s) {
+        gGraphics.Clear(Color(0, 0, 0, 1));
+        gGraphics.SetClip(s.clip.x, s.clip.y, s.clip.width, s.clip.height);
+        gGraphics.SetAdditive(s.additive);
+        gGraphics.SetColor(s.r, 1, 1, s.alpha);
+        gGraphics.FillRect(10, 10, 50, 20);
+        gGraphics.SetAlpha(s.alpha);
+        sprite.Draw(Matrix::Translation(s.x, s.y));
+    };
+    const Scene still;
+    EXPECT_FALSE(Repeats([&] { draw(still); })) << "nothing is on screen yet";
+    EXPECT_TRUE(Repeats([&] { draw(still); }));
+
+    struct Change
+    {
+        const char* what;
+        std::function<void(Scene&)> apply;
+    };
+    const Change changes[] = {
+        {"a sprite moved by one pixel", [](Scene& s) { s.x += 1; }},
+        {"a fade", [](Scene& s) { s.alpha = 0.5f; }},
+        {"a tint", [](Scene& s) { s.r = 0.25f; }},
+        {"additive blending", [](Scene& s) { s.additive = true; }},
+        {"a clip", [](Scene& s) { s.clip = Rect(0, 0, 400, 300); }},
+    };
+    for (const Change& change : changes)
+    {
+        Scene changed;
+        change.apply(changed);
+        EXPECT_FALSE(Repeats([&] { draw(changed); })) << change.what;
+        EXPECT_TRUE(Repeats([&] { draw(changed); })) << change.what << " then stands still";
+        EXPECT_FALSE(Repeats([&] { draw(still); })) << "back from " << change.what;
+        EXPECT_TRUE(Repeats([&] { draw(still); }));
+    }
+}
+
+TEST_F(FrameProbeTest, NewTexelsTheForcedRedrawAndTheOncePerSecondFrameAreDrawn)
+{
+    Start();
+    Sprite sprite;
+    ASSERT_TRUE(sprite.LoadImage(picture));
+    auto draw = [&] { sprite.Draw(Matrix::Translation(200, 200)); };
+    Repeats(draw);
+    ASSERT_TRUE(Repeats(draw));
+
+    // The same sprite with other texels (a glowing text rebuilt, a digit changed).
+    Image other = picture;
+    other.SetPixel(3, 3, 0xFFFFFFFFu);
+    Texture scratch;
+    scratch.Upload(other);
+    EXPECT_FALSE(Repeats(draw));
+    EXPECT_TRUE(Repeats(draw));
+
+    // The window system lost the picture: the next frame is drawn whatever it holds.
+    gGraphics.InvalidateShownFrame();
+    EXPECT_FALSE(Repeats(draw));
+    EXPECT_TRUE(Repeats(draw));
+
+    // A still screen is still drawn in full once a second.
+    platform::AdvanceClock(1000);
+    EXPECT_FALSE(Repeats(draw));
+    EXPECT_TRUE(Repeats(draw));
+}
+
+TEST_F(FrameProbeTest, TheProbeTouchesNoPixelAndLeavesTheDrawingStateAsItFoundIt)
+{
+    Start();
+    Frame([] {}, Color(0, 0, 1, 1));
+    uint32_t before = Pixel(50, 50);
+    gGraphics.BeginFrame();
+    gGraphics.SetColor(0.5f, 0.25f, 1, 0.75f);
+    gGraphics.SetClip(5, 6, 70, 80);
+    gGraphics.offsetX = 3;
+    gGraphics.BeginProbe();
+    gGraphics.Clear(Color(1, 0, 0, 1));
+    gGraphics.PushColor();
+    gGraphics.SetColor(1, 1, 1, 1);
+    gGraphics.FillRect(0, 0, 800, 600);
+    gGraphics.SetClip(0, 0, 10, 10);
+    gGraphics.offsetX = 40;
+    gGraphics.EndProbe();
+    EXPECT_EQ(gGraphics.CurrentColor().r, 0.5f);
+    EXPECT_EQ(gGraphics.CurrentColor().a, 0.75f);
+    EXPECT_EQ(gGraphics.ClipRect().x, 5.0f);
+    EXPECT_EQ(gGraphics.ClipRect().width, 70.0f);
+    EXPECT_EQ(gGraphics.offsetX, 3.0f);
+    gGraphics.EndFrame();
+    EXPECT_EQ(Pixel(50, 50), before);
+}
