@@ -89,10 +89,10 @@ void App::Startup(int argc, char** argv)
         ownsInstanceLock = true;
     }
 
-    CreateAppWindow();
     // GLOOB_GL=1 keeps a GL that rasterises in software (to measure that path).
     const char* keepGL = std::getenv("GLOOB_GL");
     gGraphics.replaceSoftwareGL = !(keepGL && std::strcmp(keepGL, "1") == 0);
+    CreateAppWindow();
     if (!gGraphics.Startup()) Quit();
     gInputManager.Init();
     gKeyboard.Init();
@@ -144,6 +144,7 @@ void App::CreateAppWindow()
         desc.caption_bar = windowedWithCaption;
         desc.visible = !windowedWithCaption;
     }
+    desc.gl = !gGraphics.KeepsClearOfGL();
     windowCreated = platform::CreateMainWindow(desc);
     // Pending messages are pumped until none is left.
     platform::PumpMessages([this](const platform::Event& e) {

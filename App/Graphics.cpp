@@ -347,12 +347,27 @@ bool Graphics::Startup()
     haveModes = false;
     gMainThread = std::this_thread::get_id();
     bool headless = platform::IsHeadless();
+    softwareRasterizer = false;
     if (!headless)
     {
         platform::GetWindowPosition(windowX, windowY);
         std::string error;
         bool haveDisplay = platform::HasMainWindow();
-        if (haveDisplay && !platform::GLHasContext() && !platform::GLCreateContext(error))
+        // When the last test found a GL that rasterises in software, our own
+        // renderer draws anyway: loading that GL again would cost tens of MB and
+        // a fifth of a second for nothing. "-hwtest" looks at it again.
+        bool skipGL = !platform::GLHasContext() && KeepsClearOfGL();
+        if (skipGL)
+        {
+            // Nothing was looked at, so nothing was seen to change.
+            Registry results;
+            results.Load(DataPath(Compatibility::HWTester::kResultsFile));
+            results.SetBool("HWTEST::CardChanged", false);
+            results.SetBool("HWTEST::DXVersionChanged", false);
+            results.Save();
+            softwareRasterizer = true;
+        }
+        if (haveDisplay && !skipGL && !platform::GLHasContext() && !platform::GLCreateContext(error))
             gLog.Write("No GL context: %s", error.c_str());
         if (!haveDisplay)
         {
@@ -368,7 +383,6 @@ bool Graphics::Startup()
 
     // The hardware tester looks at the GL once per card and driver (or when
     // "-hwtest" asks); its records, and texture-memory failures, decide below.
-    softwareRasterizer = false;
     if (!headless && gApp && platform::GLHasContext())
     {
         Compatibility::HWTester tester;
@@ -402,6 +416,17 @@ bool Graphics::Startup()
     batchingEnabled = software || (maxTextureWidth >= 2048 && maxTextureHeight >= 2048 && VideoMemoryMB() > 19);
     started = true;
     return safeMode || software || hasGL;
+}
+
+bool Graphics::KeepsClearOfGL() const
+{
+    if (!gApp || !replaceSoftwareGL || platform::IsHeadless()) return false;
+    if (gApp->CommandLine().find("-hwtest") != std::string::npos) return false;
+    Registry results;
+    results.readOnly = true;
+    results.Load(DataPath(Compatibility::HWTester::kResultsFile));
+    return results.GetInt("HWTEST::HWTesterVersion") == 1 &&
+           Compatibility::HWTester::IsSoftwareRasterizer(results.GetString("HWTEST::DeviceDescription"));
 }
 
 void Graphics::LoadConfig()

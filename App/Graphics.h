@@ -277,6 +277,10 @@ public:
     // coordinates and each 8-bit colour channel are interpolated at the cuts.
     static void ClipPolygon(const std::vector<Vertex2D>& in, const Rect& clip, std::vector<Vertex2D>& out);
 
+    // True when the last hardware test found a GL that rasterises in software
+    // and none is forced now: the device will draw with our renderer, and the
+    // window need not load the GL at all. Call after replaceSoftwareGL is set.
+    bool KeepsClearOfGL() const;
     // Set by the application before Startup: a GL that rasterises in software
     // is replaced by our own renderer at full size (tools and tests that start
     // the device themselves keep the GL they asked for).

@@ -88,9 +88,12 @@ field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" "$2"; }
 # One scene of one run: path, scene (board, paused, title), run number.
 scene() {
   local path=$1 what=$2 run=$3 data=$work/data-$path-$what-$run log=$work/$path-$what-$run.txt
-  mkdir -p "$data/Profiles"
+  mkdir -p "$data/Profiles" "$data/run"
+  chmod 700 "$data/run"
   [ "$path" = safe ] && printf 'DX::SafeMode=1\r\n' > "$data/Profiles/CONFIG.CFG"
-  local args=(--null-audio --sample "$sample" --log "$work/game-$path-$what-$run.log" --label "$path-$what-$run")
+  # A private runtime folder: a copy of the game running elsewhere on this
+  # desktop would otherwise take this start for a second copy of itself.
+  local args=(--null-audio --env "XDG_RUNTIME_DIR=$data/run" --sample "$sample" --log "$work/game-$path-$what-$run.log" --label "$path-$what-$run")
   case "$what" in
     board) args+=(--settle 1 --prep "work_dir=$work $work/board.sh $work/board-$path-$run.ms") ;;
     paused) args+=(--settle 1 --prep "work_dir=$work $work/board.sh $work/paused-$path-$run.ms pause") ;;

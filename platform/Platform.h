@@ -133,6 +133,7 @@ struct WindowDesc
     bool visible = true;
     bool caption_bar = false;  // a title bar with system menu and minimise box
     bool topmost = false;      // the fullscreen popup style
+    bool gl = true;            // able to carry a GL context (loads the GL driver)
 };
 
 // Creates (or recreates) the main window. Returns false when no window can be made.

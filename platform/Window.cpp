@@ -209,7 +209,7 @@ bool CreateMainWindow(const WindowDesc& desc)
     if (internal::headless) return true;
     if (!internal::EnsureVideo()) return false;
     DestroyMainWindow();
-    uint32_t flags = SDL_WINDOW_OPENGL;
+    uint32_t flags = desc.gl ? uint32_t(SDL_WINDOW_OPENGL) : 0u;
     if (!desc.visible) flags |= SDL_WINDOW_HIDDEN;
     if (!desc.caption_bar) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
