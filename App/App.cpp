@@ -162,12 +162,9 @@ void App::SetCursor(CursorKind cursor)
 
 void App::UpdateCursor()
 {
-    int x, y;
-    if (gGraphics.UseCustomCursors() && platform::GetMousePosition(x, y))
-    {
-        platform::ShowCursorShape(platform::Cursor::Blank);
-        return;
-    }
+    // The game's own cursors are system colour cursors: the window system draws
+    // them over the client area, and its own ones elsewhere.
+    if (currentCursor != CursorKind::Blank && gGraphics.UseCustomCursors() && gGraphics.ShowCustomCursor()) return;
     platform::ShowCursorShape(ToPlatformCursor(currentCursor));
 }
 

@@ -1,6 +1,7 @@
 #include "Graphics.h"
 
 #include "App.h"
+#include "CursorManager.h"
 #include "DebugFont.h"
 #include "DiagnosticLog.h"
 #include "FileUtil.h"
@@ -415,6 +416,9 @@ bool Graphics::Startup()
 
     batchingEnabled = software || (maxTextureWidth >= 2048 && maxTextureHeight >= 2048 && VideoMemoryMB() > 19);
     started = true;
+    if (!cursorManager) cursorManager = std::make_unique<Sys::CursorManager>();
+    cursorManager->Start();
+    cursorManager->SetFrame(cursorIndex);
     return safeMode || software || hasGL;
 }
 
@@ -883,7 +887,21 @@ void Graphics::SetActive(bool active)
     }
 }
 
-void Graphics::SetUseCustomCursors(bool use) { customCursorSetting = use; }
+void Graphics::SetUseCustomCursors(bool use)
+{
+    customCursorSetting = use;
+    if (gApp) gApp->UpdateCursor();
+}
+
+bool Graphics::UseCustomCursors() const { return customCursorSetting && cursorManager && cursorManager->IsReady(); }
+
+void Graphics::SetCursorIndex(int index)
+{
+    cursorIndex = index;
+    if (cursorManager) cursorManager->SetFrame(index);
+}
+
+bool Graphics::ShowCustomCursor() { return cursorManager && cursorManager->Show(); }
 
 void Graphics::SetCursorHidden(bool hidden) { cursorHidden = hidden; }
 
@@ -950,6 +968,7 @@ void Graphics::Shutdown()
     }
     for (GraphicDevice* device : devices) device->Release();
     FlushTextureDeletes();
+    if (cursorManager) cursorManager->Shutdown();
 
     ReleaseDeviceObjects();
     if (platform::GLHasContext())

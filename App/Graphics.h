@@ -36,6 +36,10 @@ namespace Compatibility
 {
 class SWHelper;
 }
+namespace Sys
+{
+class CursorManager;
+}
 
 class Graphics
 {
@@ -95,8 +99,10 @@ public:
     void SetUseCustomCursors(bool use);
     void SetCursorHidden(bool hidden);
     void SetMinimised(bool value) { minimised = value; }
-    // Which standard cursor a custom cursor renderer would draw (0 arrow ... 4 grab).
-    void SetCursorIndex(int index) { cursorIndex = index; }
+    // Which standard cursor the custom cursors show (0 arrow ... 4 grab).
+    void SetCursorIndex(int index);
+    // Shows the custom cursor of the current index. False when there is none.
+    bool ShowCustomCursor();
     // Rebuilds device state after activation or a mode change; tells every
     // registered GraphicDevice to recover.
     void Restore();
@@ -237,8 +243,10 @@ public:
     float InputScaleY() const;
     bool IsDesktopUnsuitable() const { return desktopUnsuitable; }
     const String& DesktopMessage() const { return desktopMessage; }
-    // No custom cursor renderer exists, so the system cursor is always used.
-    bool UseCustomCursors() const { return false; }
+    // "DX::UseCustomCursors" is on and the game's cursors could be made.
+    bool UseCustomCursors() const;
+    // The game's own cursors, or null before Startup.
+    Sys::CursorManager* Cursors() const { return cursorManager.get(); }
     // The stored "DX::UseCustomCursors" value.
     bool CustomCursorSetting() const { return customCursorSetting; }
     int LogicalWidth() const { return logicalWidth; }
@@ -359,6 +367,7 @@ private:
     int contextGeneration = 0;
     bool hasGL = false;
     std::unique_ptr<Compatibility::SWHelper> swHelper;
+    std::unique_ptr<Sys::CursorManager> cursorManager;
     std::vector<uint32_t> backBuffer;
 
     // Drawing state

@@ -3,6 +3,7 @@
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 list(APPEND GLOOB_APP_SOURCES
+  CursorManager.cpp
   DebugFont.cpp
   FXImage.cpp
   Font.cpp

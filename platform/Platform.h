@@ -187,6 +187,13 @@ void CaptureMouse(bool capture);
 // System cursors the framework can show over the client area.
 enum class Cursor { Arrow, Wait, Hand, IBeam, Grab, Blank };
 void ShowCursorShape(Cursor cursor);
+// A colour cursor from 0xAARRGGBB pixels (rows top to bottom) with its hot spot;
+// the system draws it. Returns a handle (> 0), or 0 when none could be made.
+int CreateColorCursor(const uint32_t* argb, int width, int height, int hotX, int hotY);
+// Shows a colour cursor over the client area. False for an unknown handle.
+bool ShowColorCursor(int handle);
+// Frees every colour cursor (the arrow shows instead when one was in use).
+void FreeColorCursors();
 // Where the pointer is in client pixels; false when outside the client area.
 bool GetMousePosition(int& x, int& y);
 // Moves the system pointer to a client-area point. Headless: does nothing.

@@ -3,10 +3,12 @@
 #include "Platform.h"
 #include "PlatformInternal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace platform
 {
@@ -27,6 +29,8 @@ uint8_t scriptedKeys[256] = {};
 
 bool captured = false;
 SDL_Cursor* cursors[6] = {};
+// Colour cursors made from the program's own pictures; handle n is entry n - 1.
+std::vector<SDL_Cursor*> colorCursors;
 
 uint32_t ToVirtualKey(SDL_Keycode key)
 {
@@ -407,6 +411,50 @@ void ShowCursorShape(Cursor cursor)
     }
     if (cursors[index]) SDL_SetCursor(cursors[index]);
     SDL_ShowCursor(SDL_ENABLE);
+}
+
+int CreateColorCursor(const uint32_t* argb, int width, int height, int hotX, int hotY)
+{
+    if (!argb || width <= 0 || height <= 0) return 0;
+    if (internal::headless)
+    {
+        // Nothing to show; the handle still names the picture for the caller.
+        colorCursors.push_back(nullptr);
+        return int(colorCursors.size());
+    }
+    if (!internal::EnsureVideo()) return 0;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return 0;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, std::clamp(hotX, 0, width - 1), std::clamp(hotY, 0, height - 1));
+    SDL_FreeSurface(surface);
+    if (!cursor) return 0;
+    colorCursors.push_back(cursor);
+    return int(colorCursors.size());
+}
+
+bool ShowColorCursor(int handle)
+{
+    if (handle <= 0 || size_t(handle) > colorCursors.size()) return false;
+    if (internal::headless) return true;
+    SDL_Cursor* cursor = colorCursors[size_t(handle - 1)];
+    if (!cursor || !window) return false;
+    SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+    return true;
+}
+
+void FreeColorCursors()
+{
+    // A cursor in use must not be freed under the window system's feet.
+    if (!internal::headless && window && !colorCursors.empty())
+    {
+        if (!cursors[0]) cursors[0] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (cursors[0]) SDL_SetCursor(cursors[0]);
+    }
+    for (SDL_Cursor* cursor : colorCursors)
+        if (cursor) SDL_FreeCursor(cursor);
+    colorCursors.clear();
 }
 
 bool GetMousePosition(int& x, int& y)

@@ -3,4 +3,5 @@
 gloob_add_tests(gloob_light_tests
   render/test_HWTester.cpp
   render/test_FrameProbe.cpp
+  render/test_CursorManager.cpp
 )
