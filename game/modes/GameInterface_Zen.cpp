@@ -400,8 +400,11 @@ void GameInterface_Zen::TwinkleGoldCharms()
             if (Draw::AlphaAt(charm, px, py) <= 0.5f) continue;
             const float opacity = 0.25f + 0.5f * gRandom.GetFloat();
             const Point at = CharmSlot(slot) + Point(float(px - w / 2), float(py - h / 2));
-            // The light adds to what is under it: a darker tint is a fainter light.
-            effects.Add(new Animator_Light(at.x, at.y, Point(0, 0), Color(opacity, opacity, opacity * 0.7f)));
+            auto* twinkle = new Animator_SpriteFader(sparkleSprite.get(), Color(1, 1, 0.8f), at.x, at.y, Point(0, 0),
+                                                     0.02f, -0.02f, 0);
+            twinkle->alpha = opacity;
+            twinkle->scale = 2.5f;
+            effects.Add(twinkle);
             break;
         }
     }

@@ -141,36 +141,51 @@ void GameInterface_Zen::DrawOverBackdrop() { DrawTubes(); }
 
 void GameInterface_Zen::DrawTubes()
 {
-    // Columns of coloured light behind the left panel: stronger at the foot,
-    // with a bright rim at the top and a ripple running up through them.
-    constexpr float kFootStrength = 0.55f, kTopStrength = 0.2f;
+    // Columns of coloured light behind the left panel: round (fainter at the
+    // sides than in the middle), stronger at the foot, with a bright rim at
+    // the top and a ripple running up through them.
+    constexpr float kFootStrength = 0.6f, kTopStrength = 0.25f, kSideStrength = 0.35f;
     gGraphics.PushColor();
     for (const Tube& tube : tubes)
     {
         const float opacity = tube.Opacity();
         if (opacity <= 0 || tube.Top() >= 600) continue;
-        Color shades[4];
-        for (int i = 0; i < 4; i++)
+        const Point middleTop = (tube.corner[0] + tube.corner[1]) * 0.5f;
+        const Point middleFoot = (tube.corner[2] + tube.corner[3]) * 0.5f;
+        auto shade = [&](int corner, float strength) {
+            Color c = tube.colour[corner];
+            c.a *= strength * (corner < 2 ? kTopStrength : kFootStrength);
+            return c;
+        };
+        for (int half = 0; half < 2; half++)
         {
-            shades[i] = tube.colour[i];
-            shades[i].a *= i < 2 ? kTopStrength : kFootStrength;
+            // The left half runs from corner 0 / 3 to the middle, the right from the middle to corner 1 / 2.
+            const int top = half == 0 ? 0 : 1, foot = half == 0 ? 3 : 2;
+            const Point outerTop = tube.corner[top], outerFoot = tube.corner[foot];
+            const Point points[4] = {half == 0 ? outerTop : middleTop, half == 0 ? middleTop : outerTop,
+                                     half == 0 ? middleFoot : outerFoot, half == 0 ? outerFoot : middleFoot};
+            const Color outerTopShade = shade(top, kSideStrength), innerTopShade = shade(top, 1);
+            const Color outerFootShade = shade(foot, kSideStrength), innerFootShade = shade(foot, 1);
+            const Color colours[4] = {half == 0 ? outerTopShade : innerTopShade, half == 0 ? innerTopShade : outerTopShade,
+                                      half == 0 ? innerFootShade : outerFootShade,
+                                      half == 0 ? outerFootShade : innerFootShade};
+            gGraphics.FillQuad(points, colours);
         }
-        gGraphics.FillQuad(tube.corner, shades);
         const float left = tube.corner[0].x, width = tube.corner[1].x - left, top = tube.Top();
         if (tube.layer > 0)
         {
+            // The second layer: a glowing core down the middle of a full tube.
             gGraphics.SetAdditive(true);
-            Color glow[4];
-            for (int i = 0; i < 4; i++) glow[i] = Color(tube.colour[i].r, tube.colour[i].g, tube.colour[i].b, tube.layer * 0.6f);
-            gGraphics.FillQuad(tube.corner, glow);
+            gGraphics.SetColor(tube.colour[0].r, tube.colour[0].g, tube.colour[0].b, tube.layer * 0.5f);
+            gGraphics.FillRect(left + width * 0.3f, top, width * 0.4f, 600 - top);
             gGraphics.SetAdditive(false);
         }
         gGraphics.SetColor(1, 1, 1, 0.6f * opacity);
-        gGraphics.FillRect(left, top, width, 2);
+        gGraphics.FillRect(left + 2, top, width - 4, 2);
         if (tube.ripple > top + 2 && tube.ripple < 598)
         {
-            gGraphics.SetColor(1, 1, 1, 0.3f * opacity);
-            gGraphics.FillRect(left, tube.ripple, width, 2);
+            gGraphics.SetColor(1, 1, 1, 0.25f * opacity);
+            gGraphics.FillRect(left + 3, tube.ripple, width - 6, 2);
         }
         gGraphics.ResetColor();
     }
@@ -200,6 +215,16 @@ void GameInterface_Zen::DrawCharms()
     gGraphics.PushColor();
     gGraphics.ResetColor();
     const int arriving = charmFlight.active ? charmCount % kCharmSlots : -1;
+    Sprite* chaser = app->Tex("Textures\\rainbowchaser");
+    // A charm that has just arrived flashes behind itself.
+    if (charmFlight.active && charmFlight.arrived)
+    {
+        gGraphics.SetAdditive(true);
+        gGraphics.SetColor(1, 1, 1, charmFlight.opacity);
+        Draw::Centered(chaser, charmFlight.slot.x, charmFlight.slot.y, 2.5f + 3 * (1 - charmFlight.flash));
+        gGraphics.SetAdditive(false);
+        gGraphics.ResetColor();
+    }
     for (int slot = 0; slot < kCharmSlots; slot++)
     {
         // The slot a charm heads for shows it once it has arrived.
@@ -209,25 +234,14 @@ void GameInterface_Zen::DrawCharms()
         for (int tier = 1; tier <= CharmTier(slot, count); tier++)
             Draw::Centered(app->Strip(kStrips[tier]), slot, at.x, at.y);
     }
-    if (charmFlight.active)
+    if (charmFlight.active && !charmFlight.arrived)
     {
         const int tier = CharmTier(arriving, charmCount + 1);
-        Sprite* chaser = app->Tex("Textures\\rainbowchaser");
-        if (!charmFlight.arrived)
-        {
-            const Point at = charmFlight.At();
-            gGraphics.SetAdditive(true);
-            Draw::Centered(chaser, at.x, at.y, 2.5f);
-            gGraphics.SetAdditive(false);
-            if (tier > 0) Draw::Centered(app->Strip(kStrips[tier]), arriving, at.x, at.y);
-        }
-        else
-        {
-            gGraphics.SetAdditive(true);
-            gGraphics.SetColor(1, 1, 1, charmFlight.opacity);
-            Draw::Centered(chaser, charmFlight.slot.x, charmFlight.slot.y, 2.5f + 3 * (1 - charmFlight.flash));
-            gGraphics.SetAdditive(false);
-        }
+        const Point at = charmFlight.At();
+        gGraphics.SetAdditive(true);
+        Draw::Centered(chaser, at.x, at.y, 2.5f);
+        gGraphics.SetAdditive(false);
+        if (tier > 0) Draw::Centered(app->Strip(kStrips[tier]), arriving, at.x, at.y);
     }
     gGraphics.PopColor();
 }

@@ -22,6 +22,8 @@ constexpr float kMostOffScreen = 1000;
 constexpr int kMostCharms = 1000000;
 // A run of the picture's pixels: transparent, visible, or the end.
 constexpr int kClearRun = 0, kPixelRun = 1, kEndOfRuns = 2;
+// Zen starts on the fifth of the nine backdrops; a charm takes six glows.
+constexpr int kFirstBackdrop = 4, kBackdrops = 9, kCharmGlows = 6;
 } // namespace
 
 void GameInterface_Zen::WriteModeRecord(IOBuffer& out) const
@@ -158,6 +160,11 @@ void GameInterface_Zen::ModeRecordApplied()
         tubes[k].layer = k < tubeIndex ? 0.5f * tubes[k].Opacity() : 0;
     }
     pendingTail.reset();
+    // The backdrop is not in the record: it moved on once per glow, and the
+    // glows are told by the charms and tubes.
+    const int glows = kCharmGlows * charmCount + tubeIndex + (tubeFilling || tubesDraining ? 1 : 0);
+    backdropIndex = backdropFadeFrom = backdropFadeTo = (kFirstBackdrop + glows % kBackdrops) % kBackdrops;
+    backdropFading = false;
     RefreshPictureSprite();
     glowSprite->LoadImage(picture);
 }

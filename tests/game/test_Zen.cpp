@@ -430,6 +430,7 @@ TEST_F(ZenTest, AZenGameSavedMidPlayComesBackFieldByField)
         for (Color& c : zen->tubes[k].colour) c.a = opacity;
     }
     zen->charmCount = 13;
+    game->backdropIndex = (4 + 6 * 13 + 3) % 9;
     game->bottleFill = 42;
     game->bottleCapacity = 139;
     Layout({"012345", "123456", "234567", "345670", "456701", "567012"});
@@ -465,6 +466,8 @@ TEST_F(ZenTest, AZenGameSavedMidPlayComesBackFieldByField)
     EXPECT_TRUE(zen->tubeFilling);
     EXPECT_FALSE(zen->tubesDraining);
     EXPECT_EQ(zen->charmCount, 13);
+    // The backdrop is where 13 charms and the glow of the third tube left it.
+    EXPECT_EQ(game->backdropIndex, (4 + 6 * 13 + 3) % 9);
 
     // Play goes on from there: the glow peaks and the third tube fills.
     ASSERT_TRUE(RunUntil([&] { return zen->tubeIndex == 3; }, 3000));
@@ -570,4 +573,22 @@ TEST_F(ZenTest, EveryCutAndEveryBrokenFieldOfTheZenTailIsRefusedWithoutTouchingT
     EXPECT_EQ(zen->paintedCount, 2);
     EXPECT_EQ(zen->tubeIndex, 1);
     EXPECT_EQ(zen->charmCount, 4);
+}
+
+TEST_F(ZenTest, ABoardWithoutMovesIsShuffledForFreeAndTheGameGoesOn)
+{
+    StartZen();
+    const int scrambles = game->scrambles;
+    for (int time = 0; time < 3; time++)
+    {
+        SCOPED_TRACE(time);
+        game->ShowNoMoves();
+        ASSERT_TRUE(RunUntil([&] { return board->scrambler != nullptr; }, 50));
+        EXPECT_EQ(game->noMoves, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return board->scrambler == nullptr && !board->IsFalling(); }, 3000));
+        Settle();
+        EXPECT_EQ(game->gameOver, nullptr);
+        EXPECT_EQ(game->scrambles, scrambles);
+        EXPECT_TRUE(board->FindMove(true).Valid());
+    }
 }
