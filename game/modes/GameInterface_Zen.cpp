@@ -202,11 +202,25 @@ void GameInterface_Zen::Update()
         }
     }
     GameInterface::Update();
+    CheckForStuckBoard();
     zenLayer.Update();
     UpdateGlow();
     UpdateTubes();
     UpdateCharmFlight();
     TwinkleGoldCharms();
+}
+
+void GameInterface_Zen::CheckForStuckBoard()
+{
+    // A board that ran out of moves just as the bottle was about to fill is
+    // not shuffled then: elsewhere the full bottle ends the level and brings a
+    // new board. Zen keeps its board, so it looks again once play is quiet.
+    if (++moveCheckTicks < kMoveCheckInterval) return;
+    moveCheckTicks = 0;
+    const bool quiet = !noMoves && !gameOver && !trophyInProgress && !paused && !board->IsFalling() &&
+                       !board->IsDragging() && !board->IsSlidingBack() && !board->settleCheckPending &&
+                       !board->refillPending && !board->scrambler && !board->AnyCellEmpty();
+    if (quiet && !board->FindMove(true).Valid() && !board->FindGroups(nullptr, true)) ShowNoMoves();
 }
 
 void GameInterface_Zen::UpdateGlow()

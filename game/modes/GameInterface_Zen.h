@@ -124,6 +124,8 @@ public:
     int zensReleased = 0, zensPainted = 0, tubesFilled = 0;
 
 private:
+    // Shuffles a board left without moves that nobody shuffled.
+    void CheckForStuckBoard();
     void UpdateGlow();
     void UpdateTubes();
     void UpdateCharmFlight();
@@ -141,6 +143,8 @@ private:
     void DrawPicture();
     void DrawCharms();
 
+    static constexpr int kMoveCheckInterval = 50;
+    int moveCheckTicks = 0;
     std::unique_ptr<Sprite> pictureSprite, glowSprite, sparkleSprite;
     Image eyeArt, pupilArt;
     // A loaded game's tail, put in place once the whole record checked out.

@@ -4,6 +4,7 @@
 // read back field by field and refused when damaged.
 #include "FlowSupport.h"
 
+#include "Animator_EscapingEye.h"
 #include "GameInterface_Zen.h"
 #include "IOBuffer.h"
 #include "Image.h"
@@ -23,6 +24,8 @@ namespace
 // Byte offsets in the record of a game without a level-up or a no-moves
 // panel: the mode's tail starts where Classic's Board record would.
 constexpr int kTailAt = 112;
+// A board on which no move makes a group.
+const std::vector<std::string> kNoMove = {"323515", "406373", "541701", "175015", "227123", "015440"};
 
 void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value)
 {
@@ -591,4 +594,23 @@ TEST_F(ZenTest, ABoardWithoutMovesIsShuffledForFreeAndTheGameGoesOn)
         EXPECT_EQ(game->scrambles, scrambles);
         EXPECT_TRUE(board->FindMove(true).Valid());
     }
+}
+
+TEST_F(ZenTest, ABoardThatRanOutOfMovesAsTheBottleFilledIsStillShuffled)
+{
+    StartZen();
+    Layout(kNoMove);
+    ASSERT_FALSE(board->FindMove(true).Valid());
+    // The last eye is on its way to a bottle one short of full: the panel
+    // waits for the level that ends elsewhere with a new board.
+    game->bottleFill = game->bottleCapacity - 1;
+    game->effects.Add(new Animator_EscapingEye(game, 500, 300, nullptr, 1));
+    game->ShowNoMoves();
+    ASSERT_EQ(game->noMoves, nullptr);
+    // Zen keeps its board: the zen comes, and the board is shuffled all the same.
+    ASSERT_TRUE(RunUntil([&] { return board->scrambler != nullptr; }, 3000));
+    EXPECT_NE(zen->zenInFlight, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return board->scrambler == nullptr && !board->IsFalling(); }, 3000));
+    Settle();
+    EXPECT_TRUE(board->FindMove(true).Valid());
 }
