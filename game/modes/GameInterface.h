@@ -69,7 +69,8 @@ public:
     void SetBackdrop(int from, int to);
     void BuildLevelBadge(int forLevel);
     void DrawLevelBadge(float centreX, float centreY);
-    void CheatKeys();
+    // Developer keys while cheats are on; a mode whose board they would spoil replaces them.
+    virtual void CheatKeys();
 
     // ---- Saved games ----
     // The file a mode's game is saved to in the player's folder; empty for a
