@@ -131,7 +131,7 @@ public:
     // ---- Used by the owner and other rules ----
     void CancelDrag();
     // Pops every standing group (after loading a game or a trophy award).
-    void ResolveBoard();
+    virtual void ResolveBoard();
     // Recolours the grid so that no group stands (new level).
     void FillWithoutMatches();
     void OpenDoors();

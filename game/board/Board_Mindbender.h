@@ -16,6 +16,9 @@ public:
     void OnDragStart(int x, int y) override;
     void OnDragEnd(int x, int y) override;
     void ShowHint() override {}
+    // Nothing pops on a puzzle: the picture's groups of one colour stand
+    // after a trophy award as they stood before it.
+    void ResolveBoard() override {}
 
     // Six lines of six characters, top row first: "0"-"7" colours, "A"-"H" the
     // top-left cell of a fat gloob of colour 0-7, "I"-"P" plain colours 0-7.

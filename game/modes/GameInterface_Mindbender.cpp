@@ -54,8 +54,8 @@ GameInterface_Mindbender::GameInterface_Mindbender()
     for (int b = 0; b < kButtons; b++)
     {
         Button& button = puzzleButtons[b];
-        button.SetRect(kButtonX[b], kButtonY[b], 40.0f, 40.0f);
-        button.SetHitCircle(20, 20, 20);
+        // 40 x 40 and round: the corners between two buttons belong to neither.
+        button.SetHitCircle(kButtonX[b] + 20, kButtonY[b] + 20, 20);
         button.SetTarget(this, true);
         button.SetClickSound(click);
     }

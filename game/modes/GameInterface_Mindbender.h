@@ -52,6 +52,10 @@ public:
     void Notify(void* sender) override;
     void OnChar(int key) override;
     void OnMouseDown(int x, int y, int button) override;
+    // The developer keys of the other modes recolour and lock gloobs, fill the
+    // bottle or bring up the no-moves panel: none of that belongs on a puzzle,
+    // whose own editor answers to typed keys instead.
+    void CheatKeys() override {}
 
     // Shows level L (1..20): its five puzzles, the first one selected.
     void SetMindbenderLevel(int newLevel);

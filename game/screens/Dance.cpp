@@ -2,10 +2,10 @@
 
 #include "Board.h"
 #include "Draw.h"
-#include "FXImage.h"
 #include "Font.h"
 #include "GameMenu.h"
 #include "Geometry.h"
+#include "GlowText.h"
 #include "GloobApp.h"
 #include "Graphics.h"
 #include "Music.h"
@@ -93,45 +93,37 @@ Dance::~Dance()
 void Dance::BuildCaption()
 {
     Font* font = app->GetFont("Fonts\\bauhaus9336");
-    if (!font) return;
-    // Each line centred, with room around the text for the outlines.
-    std::vector<std::string> textLines;
+    captionLineHeight = font ? font->LineHeight() : 36;
+    GlowText::Style style;
+    style.text = Color(0.25f, 0.14f, 0.23f, 1);
+    style.glow = {Color(1, 1, 1, 1)};
+    style.radius = 5;
     std::string text = kCaption;
     for (size_t start = 0;;)
     {
         size_t end = text.find('\n', start);
-        textLines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        auto line = std::make_unique<GlowText>();
+        line->Render("Fonts\\bauhaus9336", text.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                     style);
+        caption.push_back(std::move(line));
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    const int pad = 12;
-    int lineHeight = std::max(1, int(font->LineHeight()));
-    int width = 0;
-    for (const std::string& line : textLines) width = std::max(width, font->TextWidth(line));
-    int height = lineHeight * int(textLines.size());
-    if (width <= 0) return;
-    FXImage picture(width + 2 * pad, height + 2 * pad);
-    auto drawText = [&](FXImage& into, const Color& colour) {
-        for (size_t i = 0; i < textLines.size(); i++)
-        {
-            int x = pad + (width - font->TextWidth(textLines[i])) / 2;
-            into.DrawText(*font, textLines[i], colour, x, pad + int(i) * lineHeight);
-        }
-    };
-    drawText(picture, Color(1, 1, 1, 1));
-    picture.Outline(3, Color(1, 1, 1, 1));
-    picture.Outline(6, Color(1, 1, 1, 0.5f));
-    picture.Smooth();
-    drawText(picture, Color(0.25f, 0.14f, 0.23f, 1));
-    caption = std::make_unique<Sprite>();
-    caption->LoadImage(picture);
+}
+
+void Dance::DrawCaption()
+{
+    float top = kCentre.y - captionLineHeight * float(caption.size() - 1) / 2;
+    for (size_t i = 0; i < caption.size(); i++) caption[i]->DrawCentered(kCentre.x, top + captionLineHeight * float(i));
 }
 
 void Dance::SpawnDancer(const Point* at)
 {
     Dancer d;
-    d.position = at ? *at : spawnPoint;
     d.orbitCentre = spawnPoint;
+    // A dancer placed right on its orbit centre would stay there forever (the
+    // outward push multiplies its distance): it starts a little way off.
+    d.position = at ? *at : spawnPoint + Geometry::AngleVector(float(gRandom.Get(360))) * float(20 + gRandom.Get(40));
     d.sizeFactor = Geometry::Distance(d.position.x, d.position.y, kCentre.x, kCentre.y) / 200;
     d.colour = gRandom.Get(8);
     d.phase = float(gRandom.Get(11));
@@ -161,7 +153,7 @@ void Dance::Update()
         if (introTimer <= 0.05f)
         {
             introTimer = 0;
-            caption.reset();
+            caption.clear();
             for (int i = 0; i < 10; i++) SpawnDancer();
         }
     }
@@ -194,11 +186,18 @@ void Dance::Update()
     int count = int(dancers.size());
     if (gGraphics.IsSafeMode())
     {
-        if (count >= 6 && count < 30 && gRandom.Get(28) == 0) SpawnDancer();
+        // A spawn can bring a star dancer along: room for two keeps the count at 30 at most.
+        if (count >= 6 && count <= 28 && gRandom.Get(28) == 0) SpawnDancer();
     }
     else if (count > 10 && gRandom.Get(7) == 0)
     {
-        SpawnDancer();
+        // Without a ceiling the screen fills edge to edge within half a minute
+        // and the sky and the stars are gone; the ones gone past the edges
+        // (they spiral on a while before they are let go) do not count.
+        int onScreen = 0;
+        for (const Dancer& d : dancers)
+            if (d.position.x >= 0 && d.position.y >= 0 && d.position.x < 800 && d.position.y < 600) onScreen++;
+        if (onScreen <= kMostDancers - 2) SpawnDancer();
     }
 
     if (gRandom.Get(50) == 0)
@@ -220,7 +219,8 @@ void Dance::DrawSky()
     gGraphics.ResetColor();
     gGraphics.SetColor(0, 0, 0, 1);
     gGraphics.FillRect(0, 0, 800, 600);
-    const Point corners[4] = {Point(0, 0), Point(800, 0), Point(800, 600), Point(0, 600)};
+    // A strip: top left, top right, bottom left, bottom right.
+    const Point corners[4] = {Point(0, 0), Point(800, 0), Point(0, 600), Point(800, 600)};
     const Color colours[4] = {top, top, bottom, bottom};
     gGraphics.ResetColor();
     gGraphics.FillQuad(corners, colours);
@@ -268,12 +268,12 @@ void Dance::DrawDancer(const Dancer& d)
     gGraphics.ResetColor();
     if (d.blink >= 1) return;
 
-    // The eyes: the eye layer of a gloob of this size, a little smaller, low on the body.
-    float unit = scale * 2;
+    // The eyes sit a little below the middle of the body, as on a gloob of the board;
+    // they come with the body as it fades in.
     float bob = Draw::SinDeg(d.phase * 32.73f * 0.25f) + 3;
-    Point layer = d.position + Turn(Point(-2 * unit, (-5 + bob) * unit), facing);
-    float eyeScale = unit * 0.75f;
-    gGraphics.SetAlpha(std::min(1.0f, d.alpha + 1) * glow);
+    Point layer = d.position + Turn(Point(-4 * scale, (bob - 1) * scale), facing);
+    float eyeScale = scale * 1.5f;
+    gGraphics.SetAlpha(std::clamp(d.alpha / 0.75f, 0.0f, 1.0f) * glow);
     Draw::Centered(app->Strip("Textures\\eyes"), d.eyes, layer.x, layer.y, eyeScale, facing);
     // Pupil centres within the 80-pixel eye layer, per eye style.
     static const float kPupils[4][4] = {{34, 60, 53, 62}, {33, 62, 53, 63}, {34, 63, 52, 62}, {35, 62, 54, 62}};
@@ -308,10 +308,10 @@ void Dance::Draw()
         DrawDancer(*it);
         if (it->glowing) gGraphics.SetAdditive(false);
     }
-    if (introTimer > 0 && caption)
+    if (introTimer > 0 && !caption.empty())
     {
         gGraphics.SetAlpha(std::min(1.0f, introTimer));
-        Draw::Centered(caption.get(), kCentre.x, kCentre.y);
+        DrawCaption();
         gGraphics.ResetColor();
     }
 }

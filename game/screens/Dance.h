@@ -14,7 +14,7 @@
 #include <vector>
 
 class GloobApp;
-class Sprite;
+class GlowText;
 
 class Dance final : public Gadget
 {
@@ -22,6 +22,8 @@ public:
     static constexpr int kStarCount = 200;
     // The caption is shown for 700 updates, then ten dancers burst out.
     static constexpr float kIntroTicks = 70;
+    // At most this many dancers on the screen at once (30 in all in safe mode).
+    static constexpr int kMostDancers = 40;
 
     struct Star
     {
@@ -50,6 +52,7 @@ public:
     // Adds a dancer at the point (or at the spawn point when null) and moves
     // the spawn point; now and then a star-shaped dancer follows at once.
     void SpawnDancer(const Point* at = nullptr);
+    bool ShowsCaption() const { return !caption.empty(); }
 
     std::vector<Star> stars;
     // Newest first.
@@ -66,10 +69,13 @@ public:
 
 private:
     void BuildCaption();
+    void DrawCaption();
     void DrawSky();
     void DrawStars();
     void DrawDancer(const Dancer& dancer);
 
     GloobApp* app;
-    std::unique_ptr<Sprite> caption;
+    // The caption, one picture per line: dark letters in a white halo.
+    std::vector<std::unique_ptr<GlowText>> caption;
+    float captionLineHeight = 0;
 };
