@@ -1023,6 +1023,8 @@ int Graphics::VideoMemoryMB() const
 
 void Graphics::BeginFrame()
 {
+    // Still layers are planned afresh by each frame's probe.
+    passPlanned = false;
     textureSwitches = 0;
     currentTexture = nullptr;
     FlushTextureDeletes();
@@ -1090,7 +1092,15 @@ void Graphics::Present()
     if (!started) return;
     if (!platform::IsHeadless())
     {
-        if (software)
+        if (software && swHelper->PixelFormat() == Compatibility::SWHelper::Format::XRGB8888)
+        {
+            // 32-bit frames go to the window as they are; the edge is blacked there.
+            std::string error;
+            const auto* pixels = reinterpret_cast<const uint32_t*>(swHelper->FrameBytes().data());
+            int w = swHelper->Width(), h = swHelper->Height();
+            if (w > 0 && h > 0 && !platform::PresentSoftwareFrame(pixels, w, h, w, error, true)) presentationLost = true;
+        }
+        else if (software)
         {
             swHelper->CopyToBackBuffer(backBuffer);
             int w = swHelper->Width(), h = swHelper->Height();
@@ -1218,8 +1228,11 @@ void Graphics::Clear(const Color& c)
     if (probing)
     {
         ProbeMix(2, &c, sizeof(c));
+        ProbeCallEnd(true);
         return;
     }
+    DrawCall call;
+    if (call.Skip()) return;
     if (software) swHelper->ClearFrame(c);
     else platform::GLClear(Pack(Color(c.r, c.g, c.b, 1)));
 }
@@ -1232,8 +1245,11 @@ void Graphics::DrawStrip(const Vertex2D* vertices, int count, bool colored, bool
         const int shape[3] = {count, colored ? 1 : 0, fan ? 1 : 0};
         ProbeMix(3, shape, sizeof(shape));
         ProbeMix(4, vertices, size_t(count) * sizeof(Vertex2D));
+        ProbeCallEnd(false);
         return;
     }
+    DrawCall call;
+    if (call.Skip()) return;
     Matrix world = drawMatrix * Matrix::Translation(offsetX, offsetY);
     if (software)
     {
@@ -1440,8 +1456,11 @@ void Graphics::DrawDebugText(const std::string& text, int x, int y)
         const int at[2] = {x, y};
         ProbeMix(5, at, sizeof(at));
         ProbeMix(6, text.data(), text.size());
+        ProbeCallEnd(false);
         return;
     }
+    DrawCall call;
+    if (call.Skip()) return;
     if (software)
     {
         swHelper->DrawDebugText(text.c_str(), x, y);

@@ -207,6 +207,28 @@ public:
     bool IsProbing() const { return probing; }
     // Folds one draw call of the probe pass, with the current drawing state, into its hash.
     void ProbeMix(uint32_t tag, const void* data, size_t size);
+    // Ends one draw call of the probe pass; `covers` when it paints every pixel
+    // of the frame opaquely (nothing drawn before it shows).
+    void ProbeCallEnd(bool covers);
+    // Still layers: on the software renderer the leading draw calls that repeat
+    // the previous frame (backdrop, panels) are kept as a copy of the frame
+    // after them, and later frames start from that copy instead of drawing them.
+    // Brackets one draw call of the drawing pass; Skip() when the copy holds it.
+    class DrawCall
+    {
+    public:
+        DrawCall();
+        ~DrawCall();
+        DrawCall(const DrawCall&) = delete;
+        DrawCall& operator=(const DrawCall&) = delete;
+        bool Skip() const { return skip; }
+
+    private:
+        bool skip = false;
+        bool counted = false;
+    };
+    // Draw calls of the last frame that came from the copy of still layers.
+    int StillCallsReused() const { return stillUsed; }
     // Texels changed somewhere: no earlier frame can be trusted to repeat.
     static void NoteTextureChange();
     // The next frame is drawn whatever a probe says (exposure, device changes).
@@ -417,6 +439,16 @@ private:
     };
     bool probing = false;
     ProbeSaved probeSaved;
+    // Still layers (see DrawCall): running hashes after each call of this probe
+    // and of the previous one, the first call that covers the frame, the copy.
+    void PlanStillLayers();
+    std::vector<uint64_t> probeCalls, previousCalls;
+    int probeCover = -1, previousCover = -1;
+    std::vector<uint8_t> stillCopy;
+    int stillCalls = 0;
+    uint64_t stillHash = 0;
+    int stillUsed = 0, stillTakeAt = -1, passCall = 0, callDepth = 0;
+    bool passPlanned = false;
     uint64_t probeHash = 0;
     uint64_t shownHash = 0;
     bool shownValid = false;

@@ -10,6 +10,7 @@
 #include "Graphics.h"
 
 #include "Platform.h"
+#include "SWHelper.h"
 #include "Texture.h"
 
 #include <atomic>
@@ -52,6 +53,9 @@ void Graphics::NoteTextureChange() { gTextureEpoch.fetch_add(1, std::memory_orde
 void Graphics::InvalidateShownFrame()
 {
     shownValid = false;
+    stillCalls = 0;
+    passPlanned = false;
+    previousCalls.clear();
     lastFullFrameMs = platform::Milliseconds();
 }
 
@@ -89,6 +93,10 @@ void Graphics::BeginProbe()
     probeHash = MixValue(probeHash, targetWidth);
     probeHash = MixValue(probeHash, targetHeight);
     probeHash = MixValue(probeHash, software);
+    probeHash = MixValue(probeHash, gTextureEpoch.load(std::memory_order_relaxed));
+    probeCalls.clear();
+    probeCover = -1;
+    passPlanned = false;
 }
 
 bool Graphics::EndProbe()
@@ -124,8 +132,74 @@ bool Graphics::EndProbe()
         shownHash = probeHash;
         shownValid = true;
         lastFullFrameMs = platform::Milliseconds();
+        PlanStillLayers();
     }
     return same;
+}
+
+void Graphics::ProbeCallEnd(bool covers)
+{
+    if (covers && probeCover < 0) probeCover = int(probeCalls.size());
+    probeCalls.push_back(probeHash);
+}
+
+void Graphics::PlanStillLayers()
+{
+    stillUsed = 0;
+    stillTakeAt = -1;
+    passCall = callDepth = 0;
+    bool usable = software && swHelper && swHelper->IsLocked() && swHelper->PixelFormat() == Compatibility::SWHelper::Format::XRGB8888;
+    if (usable)
+    {
+        // The copy serves while this frame begins with the very calls it holds.
+        if (stillCalls > 0 && size_t(stillCalls) <= probeCalls.size() && probeCalls[size_t(stillCalls) - 1] == stillHash)
+        {
+            std::vector<uint8_t>& frame = swHelper->FrameBytes();
+            if (frame.size() == stillCopy.size())
+            {
+                std::copy(stillCopy.begin(), stillCopy.end(), frame.begin());
+                stillUsed = stillCalls;
+            }
+        }
+        // The calls this frame shares with the previous one are still; a copy
+        // after them only helps when one of them covers the whole frame, since
+        // what lay below would otherwise show through from an older frame.
+        size_t common = 0;
+        while (common < probeCalls.size() && common < previousCalls.size() && probeCalls[common] == previousCalls[common])
+            common++;
+        if (int(common) > stillUsed && probeCover >= 0 && size_t(probeCover) < common && probeCover == previousCover)
+            stillTakeAt = int(common);
+    }
+    else
+    {
+        stillCalls = 0;
+    }
+    previousCalls.swap(probeCalls);
+    previousCover = probeCover;
+    passPlanned = usable;
+}
+
+Graphics::DrawCall::DrawCall()
+{
+    Graphics& g = gGraphics;
+    if (g.probing || !g.passPlanned) return;
+    counted = true;
+    if (g.callDepth++ > 0) return;
+    skip = g.passCall < g.stillUsed;
+    g.passCall++;
+}
+
+Graphics::DrawCall::~DrawCall()
+{
+    Graphics& g = gGraphics;
+    if (!counted || --g.callDepth > 0) return;
+    if (g.passCall == g.stillTakeAt && g.swHelper)
+    {
+        g.stillCopy = g.swHelper->FrameBytes();
+        g.stillCalls = g.stillTakeAt;
+        g.stillHash = g.previousCalls[size_t(g.stillTakeAt) - 1];
+        g.stillTakeAt = -1;
+    }
 }
 
 void Graphics::ProbeMix(uint32_t tag, const void* data, size_t size)

@@ -1438,8 +1438,11 @@ void SWHelper::BlitSprite(const Texture& texture, int x, int y, int w, int h)
         const int box[4] = {x, y, w, h};
         gGraphics.ProbeMix(10, &id, sizeof(id));
         gGraphics.ProbeMix(11, box, sizeof(box));
+        gGraphics.ProbeCallEnd(x <= 0 && y <= 0 && x + w >= width && y + h >= height && ClipCoversFrame());
         return;
     }
+    Graphics::DrawCall call;
+    if (call.Skip()) return;
     if (!HasFrame() || texture.IsEmpty()) return;
     int cx0 = int(std::ceil(clipX0)), cy0 = int(std::ceil(clipY0));
     int cx1 = int(std::ceil(clipX1)), cy1 = int(std::ceil(clipY1));
@@ -1476,6 +1479,32 @@ void SWHelper::DrawSpanIn(int x, int y, const uint32_t* src, int count, int rule
     }
 }
 
+bool SWHelper::ClipCoversFrame() const
+{
+    const Rect& c = gGraphics.ClipRect();
+    return c.x <= 0 && c.y <= 0 && c.x + c.width >= float(gGraphics.LogicalWidth()) &&
+           c.y + c.height >= float(gGraphics.LogicalHeight());
+}
+
+bool SWHelper::CoversFrame(int x, int y, const std::vector<OpaqueSpan>& spans) const
+{
+    // Copied as they are only under an opaque white material.
+    const Shader& shader = gGraphics.CurrentShader();
+    const Color& c = gGraphics.CurrentColor();
+    if (shader.ambient.r * c.r < 1 || shader.ambient.g * c.g < 1 || shader.ambient.b * c.b < 1 ||
+        shader.diffuse.a * c.a < 1 || !ClipCoversFrame())
+        return false;
+    long long covered = 0;
+    for (const OpaqueSpan& span : spans)
+    {
+        int py = y + span.row;
+        if (py < 0 || py >= height) continue;
+        int from = std::max(x + span.x, 0), to = std::min(x + span.x + span.length, width);
+        if (to > from) covered += to - from;
+    }
+    return covered == (long long)width * height;
+}
+
 void SWHelper::DrawSpan(int x, int y, const uint32_t* src, int count, bool alphaFlag)
 {
     if (gGraphics.IsProbing())
@@ -1483,8 +1512,11 @@ void SWHelper::DrawSpan(int x, int y, const uint32_t* src, int count, bool alpha
         const int at[4] = {x, y, count, alphaFlag ? 1 : 0};
         gGraphics.ProbeMix(12, at, sizeof(at));
         gGraphics.ProbeMix(13, src, src && count > 0 ? size_t(count) * sizeof(uint32_t) : 0);
+        gGraphics.ProbeCallEnd(false);
         return;
     }
+    Graphics::DrawCall call;
+    if (call.Skip()) return;
     if (!locked || count <= 0 || tint[3] == 0) return;
     bool blending = tint[3] != 255 || alphaFlag;
     int rule = tinted ? (blending ? kTintAlpha : kTint) : (blending ? kAlpha : kCopy);
@@ -1501,8 +1533,14 @@ void SWHelper::DrawSpans(int x, int y, const std::vector<OpaqueSpan>& spans, con
         const int at[4] = {x, y, int(spans.size()), alphaFlag ? 1 : 0};
         gGraphics.ProbeMix(14, ids, sizeof(ids));
         gGraphics.ProbeMix(15, at, sizeof(at));
+        // Runs over every pixel count as covering even with translucent texels:
+        // what shows through them (a backdrop's soft rim) is the still picture
+        // of the frames before, the same whether drawn afresh or kept.
+        gGraphics.ProbeCallEnd(CoversFrame(x, y, spans));
         return;
     }
+    Graphics::DrawCall call;
+    if (call.Skip()) return;
     if (!locked || texture.IsEmpty() || tint[3] == 0) return;
     int cx0 = int(std::ceil(clipX0)), cy0 = int(std::ceil(clipY0));
     int cx1 = int(std::ceil(clipX1)), cy1 = int(std::ceil(clipY1));

@@ -90,6 +90,8 @@ public:
     static int LoopWidth();
 
     bool HasFrame() const { return format != Format::None && !frame.empty(); }
+    // The frame's bytes, rows packed (for keeping and restoring a copy of it).
+    std::vector<uint8_t>& FrameBytes() { return frame; }
     bool IsLocked() const { return locked; }
     bool IsUntransformed() const { return untransformed; }
     int Width() const { return width; }
@@ -106,6 +108,9 @@ public:
 
 private:
     struct Corner;
+    // Probe helpers: the clip is the whole frame; opaque runs fill every pixel.
+    bool ClipCoversFrame() const;
+    bool CoversFrame(int x, int y, const std::vector<OpaqueSpan>& spans) const;
     void FillPolygon(Corner* corners, int count);
     template <class F> void DrawSpanIn(int x, int y, const uint32_t* texels, int count, int rule);
     template <class F> void FillTriangle(const Corner& a, const Corner& b, const Corner& c);

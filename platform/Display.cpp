@@ -8,6 +8,7 @@
 #include <SDL_opengl.h>  // Required for: the GL 1.x entry points and enums
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -413,7 +414,7 @@ bool GLReadPixels(uint32_t* out, int width, int height, bool front)
     return glGetError() == GL_NO_ERROR;
 }
 
-bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error)
+bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error, bool blackBorder)
 {
     if (internal::headless) return true;
     SDL_Window* window = internal::MainWindow();
@@ -428,17 +429,42 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         error = SDL_GetError();
         return false;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                              pitch * 4, SDL_PIXELFORMAT_XRGB8888);
-    if (!source)
+    int result = 0;
+    uint32_t targetFormat = target->format ? target->format->format : 0;
+    bool sameLayout = target->w == width && target->h == height &&
+                      (targetFormat == SDL_PIXELFORMAT_XRGB8888 || targetFormat == SDL_PIXELFORMAT_ARGB8888);
+    if (sameLayout)
     {
-        error = SDL_GetError();
-        return false;
+        // The window's own pixel layout: rows are copied as they are, without
+        // a conversion pass (the unused top byte is ignored by the window system).
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        for (int y = 0; y < height; y++)
+            std::memcpy(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch),
+                        pixels + size_t(y) * size_t(pitch), size_t(width) * 4);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
-    int result;
-    if (target->w == width && target->h == height) result = SDL_BlitSurface(source, nullptr, target, nullptr);
-    else result = SDL_BlitScaled(source, nullptr, target, nullptr);
-    SDL_FreeSurface(source);
+    else
+    {
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                                  pitch * 4, SDL_PIXELFORMAT_XRGB8888);
+        if (!source)
+        {
+            error = SDL_GetError();
+            return false;
+        }
+        if (target->w == width && target->h == height) result = SDL_BlitSurface(source, nullptr, target, nullptr);
+        else result = SDL_BlitScaled(source, nullptr, target, nullptr);
+        SDL_FreeSurface(source);
+    }
+    if (blackBorder && target->w > 0 && target->h > 0 && target->format->BytesPerPixel == 4)
+    {
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        auto row = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch)); };
+        std::fill_n(row(0), target->w, 0u);
+        std::fill_n(row(target->h - 1), target->w, 0u);
+        for (int y = 0; y < target->h; y++) row(y)[0] = row(y)[target->w - 1] = 0;
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    }
     if (result != 0 || SDL_UpdateWindowSurface(window) != 0)
     {
         error = SDL_GetError();

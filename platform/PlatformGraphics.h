@@ -84,8 +84,10 @@ bool GLReadPixels(uint32_t* out, int width, int height, bool front);
 // ---- Software path ----
 
 // Shows a software frame (0x00RRGGBB pixels, pitch in pixels) in the main window,
-// stretched to the window's client area. False when nothing could be shown.
-bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error);
+// stretched to the window's client area; with `blackBorder` the outermost
+// pixels of the window are shown black. False when nothing could be shown.
+bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error,
+                          bool blackBorder = false);
 // Drops whatever the software presentation holds for the window (before a GL context is made).
 void ReleaseSoftwareFrame();
 

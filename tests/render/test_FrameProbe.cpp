@@ -124,3 +124,63 @@ TEST_F(FrameProbeTest, TheProbeTouchesNoPixelAndLeavesTheDrawingStateAsItFoundIt
     gGraphics.EndFrame();
     EXPECT_EQ(Pixel(50, 50), before);
 }
+
+TEST_F(FrameProbeTest, StillLayersKeptFromEarlierFramesGiveTheSamePixelsAsDrawingAfresh)
+{
+    Start();
+    // An opaque backdrop over the whole frame, a still panel, and a sprite that moves.
+    Sprite backdrop, panel, mover;
+    ASSERT_TRUE(backdrop.LoadImage(MakeImage(800, 600, [](int x, int y) { return 0xFF000000u | uint32_t(x % 256) << 8 | uint32_t(y % 256); })));
+    ASSERT_TRUE(panel.LoadImage(MakeImage(100, 50, [](int x, int) { return uint32_t(x * 2) << 24 | 0xFF0000u; })));
+    ASSERT_TRUE(mover.LoadImage(picture));
+    auto scene = [&](int step) {
+        gGraphics.ResetColor();
+        backdrop.Draw(Matrix::Translation(400, 300));
+        panel.Draw(Matrix::Translation(200, 100));
+        mover.Draw(Matrix::Translation(float(300 + step), 300));
+    };
+    // As the loop draws: a probe, then the drawing pass unless the frame repeats.
+    auto loopFrame = [&](int step) {
+        gGraphics.BeginFrame();
+        gGraphics.BeginProbe();
+        scene(step);
+        bool same = gGraphics.EndProbe();
+        if (!same) scene(step);
+        gGraphics.EndFrame();
+    };
+    for (int step = 0; step < 4; step++) loopFrame(step);
+    EXPECT_EQ(gGraphics.StillCallsReused(), 2) << "the backdrop and the panel came from the kept copy";
+    Image kept;
+    ASSERT_TRUE(gGraphics.CaptureFrame(kept));
+
+    Frame([&] { scene(3); });
+    Image fresh;
+    ASSERT_TRUE(gGraphics.CaptureFrame(fresh));
+    ASSERT_EQ(kept.Width(), fresh.Width());
+    EXPECT_TRUE(std::equal(kept.Pixels(), kept.Pixels() + size_t(kept.Width()) * size_t(kept.Height()), fresh.Pixels()));
+
+    // A change in a kept layer is drawn, not taken from the copy.
+    gGraphics.InvalidateShownFrame();
+    loopFrame(3);
+    loopFrame(3);
+    auto dimmedPanel = [&](int step) {
+        gGraphics.ResetColor();
+        backdrop.Draw(Matrix::Translation(400, 300));
+        gGraphics.SetAlpha(0.5f);
+        panel.Draw(Matrix::Translation(200, 100));
+        gGraphics.ResetColor();
+        mover.Draw(Matrix::Translation(float(300 + step), 300));
+    };
+    gGraphics.BeginFrame();
+    gGraphics.BeginProbe();
+    dimmedPanel(4);
+    ASSERT_FALSE(gGraphics.EndProbe());
+    dimmedPanel(4);
+    gGraphics.EndFrame();
+    EXPECT_LT(gGraphics.StillCallsReused(), 2);
+    Image changed;
+    ASSERT_TRUE(gGraphics.CaptureFrame(changed));
+    Frame([&] { dimmedPanel(4); });
+    ASSERT_TRUE(gGraphics.CaptureFrame(fresh));
+    EXPECT_TRUE(std::equal(changed.Pixels(), changed.Pixels() + size_t(changed.Width()) * size_t(changed.Height()), fresh.Pixels()));
+}
