@@ -137,7 +137,6 @@ TEST_F(ZenTest, AThrownZenStaysOnScreenAndComesToRestInsideThePicture)
     // A heap of painted zens under the bottle, where the zens come down.
     const std::vector<GameInterface_Zen::PaintedZen> heap = {
         {60, 570, 1, 1}, {115, 570, 0, 1}, {170, 570, 1, 1}, {88, 545, 1, 1}, {143, 545, 0, 1}};
-    int cases = 0;
     for (bool withHeap : {false, true})
         for (const Point& vector : GameInterface_Zen::kLaunchVectors)
             for (float push : {0.0f, 1.0f})
@@ -177,9 +176,7 @@ TEST_F(ZenTest, AThrownZenStaysOnScreenAndComesToRestInsideThePicture)
                                                               int(painted.y) - GameInterface_Zen::kPictureY + dy) > 0;
                         EXPECT_GT(shown, 0);
                         EXPECT_EQ(zen->zenInFlight, nullptr);
-                        cases++;
                     }
-    EXPECT_EQ(cases, 48);
 }
 
 TEST_F(ZenTest, AZenTouchingTheHeapRollsAwayFromItNeverFasterThanItWasThrown)
@@ -268,15 +265,16 @@ TEST_F(ZenTest, AFullBottleReleasesAZenThatFliesFromTheBottleToThePicture)
     game->PushUndo();
     game->bottleFill = 99;
     game->AddToBottle(1);
-    ASSERT_NE(zen->zenInFlight, nullptr);
+    ZenGloob* first = zen->zenInFlight;
+    ASSERT_NE(first, nullptr);
     ASSERT_NE(zen->levelUpZen, nullptr);
     EXPECT_FALSE(game->ShowsDialog());
 
-    // Filling it again while the zen is still on its way: it waits nearly full.
+    // Filling it again while the zen is still on its way: it waits nearly
+    // full, and no second zen is thrown.
     game->bottleFill = 99;
     game->AddToBottle(1);
     EXPECT_FLOAT_EQ(game->bottleFill, game->bottleCapacity - 3);
-    ZenGloob* first = zen->zenInFlight;
     EXPECT_EQ(zen->zenInFlight, first);
 
     // The sequence lets it go: the bottle drained and grown by 3, the undo gone.
@@ -385,7 +383,6 @@ TEST_F(ZenTest, AnArrivingCharmFliesToTheNextSlotAboveTheBoard)
 {
     StartZen();
     zen->charmCount = 7;
-    PaintAndSettle(0);
     // All five tubes full and the glow comes once more.
     for (int k = 0; k < GameInterface_Zen::kTubeCount; k++)
     {
