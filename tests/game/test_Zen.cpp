@@ -153,8 +153,9 @@ TEST_F(ZenTest, AThrownZenStaysOnScreenAndComesToRestInsideThePicture)
                         ZenGloob flying(zen, vx, vy, size, 1, kind);
                         zen->zenInFlight = &flying;
                         const std::vector<Point> path = Fly(&flying);
-
-                        ASSERT_TRUE(flying.IsKilled()) << "never came to rest";
+                        const bool rested = flying.IsKilled();
+                        zen->zenInFlight = nullptr;  // the zen lives on this stack, never in the game
+                        ASSERT_TRUE(rested) << "never came to rest";
                         for (const Point& p : path)
                         {
                             EXPECT_GE(p.x, 0);
