@@ -1,8 +1,12 @@
 #include "FileUtil.h"
 
+#include "DiagnosticLog.h"
 #include "Platform.h"
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -111,3 +115,21 @@ void RunMigrations()
     }
     migrations.clear();
 }
+
+namespace
+{
+int writeFailures = 0;
+}
+
+void ReportWriteFailure(const std::string& path, int error)
+{
+    std::string reason = error ? std::strerror(error) : "unknown reason";
+    gLog.Write("Could not write %s: %s", path.c_str(), reason.c_str());
+    if (writeFailures++ > 0) return;
+    platform::MessageBox("Gloob could not save to " + platform::ResolvePath(path) + " (" + reason +
+                             ").\n\nYour settings, scores and saved games are not being kept until the folder can be "
+                             "written again. The game goes on.",
+                         "Save Error");
+}
+
+int WriteFailureCount() { return writeFailures; }

@@ -19,6 +19,12 @@ String DataPath(const std::string& relative);
 // names one folder to create. Existing folders are no error.
 void MakeFolders(const std::string& path);
 bool FileExists(const std::string& path);
+// A file of the player's could not be written (read-only or full disk, a folder
+// in the file's place): logged every time, and the player is told once per run
+// that progress is not being kept. `error` is the errno of the failure (0: unknown).
+void ReportWriteFailure(const std::string& path, int error);
+// How many failures were reported this run (tests).
+int WriteFailureCount();
 // Deletes a folder with everything in it. Refuses ".", "..", one-character paths,
 // drive-like roots ("X:", "X:\") and the file-system root. Links are removed,
 // never followed.

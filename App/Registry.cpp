@@ -1,9 +1,11 @@
 #include "Registry.h"
 
 #include "DiagnosticLog.h"
+#include "FileUtil.h"
 #include "IOBuffer.h"
 #include "Platform.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 Registry::~Registry() { Close(); }
@@ -108,7 +110,12 @@ bool Registry::Save()
     if (haveSavedText && text == savedText && platform::PathExists(fileName)) return true;
     IOBuffer out;
     out.WriteBytes(text.data(), int(text.size()));
-    if (!out.SaveToFile(fileName)) return false;
+    errno = 0;
+    if (!out.SaveToFile(fileName))
+    {
+        ReportWriteFailure(fileName, errno);
+        return false;
+    }
     savedText = text;
     haveSavedText = true;
     return true;

@@ -261,7 +261,16 @@ bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size
     // only, or something that is not a file (a folder), is not replaced.
     struct stat st;
     bool exists = stat(real.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || access(real.c_str(), W_OK) != 0 || !(st.st_mode & 0222))) return false;
+    if (exists && !S_ISREG(st.st_mode))
+    {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (exists && (access(real.c_str(), W_OK) != 0 || !(st.st_mode & 0222)))
+    {
+        errno = EACCES;
+        return false;
+    }
     std::string temp = real + ".tmp-" + std::to_string(getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -285,12 +294,18 @@ bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size
         }
         done += size_t(n);
     }
-    if (limit < size) ok = false;  // the simulated failure
+    if (limit < size)
+    {
+        ok = false;  // the simulated failure: as if the disk were full
+        errno = ENOSPC;
+    }
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (!ok || rename(temp.c_str(), real.c_str()) != 0)
     {
+        int error = errno;
         unlink(temp.c_str());
+        errno = error;  // the caller reports why
         return false;
     }
     // Make the rename itself durable.

@@ -82,7 +82,11 @@ bool GameInterface::SaveGame()
     if (gameOver || !board || !kept || !savesOnLeave) return false;
     IOBuffer out;
     WriteRecord(out);
-    return out.SaveToFile(app->profiles.GetProfileFile(SaveFileName(mode)));
+    std::string path = app->profiles.GetProfileFile(SaveFileName(mode));
+    errno = 0;
+    if (out.SaveToFile(path)) return true;
+    ReportWriteFailure(path, errno);
+    return false;
 }
 
 void GameInterface::WriteRecord(IOBuffer& out)

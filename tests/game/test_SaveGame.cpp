@@ -3,6 +3,7 @@
 // touching the game, and refused files are deleted.
 #include "FlowSupport.h"
 
+#include "FileUtil.h"
 #include "GameMenu.h"
 #include "GameWillBeSaved.h"
 #include "IOBuffer.h"
@@ -10,9 +11,18 @@
 #include "MainMenu.h"
 #include "NoMoves.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <random>
+#include <thread>
 
 namespace
 {
@@ -405,4 +415,124 @@ TEST_F(SaveGameTest, ANoMovesPanelSavedWhileItOffersTheScrambleStillOffersIt)
     QueueClick(button.x + button.width / 2, button.y + button.height / 2);
     ASSERT_TRUE(RunUntil([&] { return game->noMoves == nullptr; }));
     EXPECT_EQ(game->scrambles, 1);
+}
+
+// The writer of the kill test below: run in a child process (the test binary
+// started again with GLOOB_SAVE_WRITER naming the target), it saves two real
+// records over the target by turns until it is killed.
+TEST(SaveGameWriter, WritesRecordsUntilKilled)
+{
+    const char* target = getenv("GLOOB_SAVE_WRITER");
+    if (!target) GTEST_SKIP() << "runs only as the child of the kill test";
+    std::vector<uint8_t> records[2];
+    platform::ReadWholeFile(std::string(target) + ".a", records[0]);
+    platform::ReadWholeFile(std::string(target) + ".b", records[1]);
+    for (unsigned i = 0;; i++)
+    {
+        IOBuffer out;
+        out.SetData(records[i % 2].data(), int(records[i % 2].size()));
+        out.SaveToFile(target);
+    }
+}
+
+// kill -9 at any moment of saving leaves the old or the new saved game whole,
+// never an empty, cut or mixed file.
+TEST_F(SaveGameTest, KillingTheProcessWhileItSavesNeverLeavesADamagedFile)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    std::vector<uint8_t> first = Record();
+    game->score = 777777;
+    game->level = 9;
+    std::vector<uint8_t> second = Record();
+    const std::string target = (data / "kill/classic.sav");
+    platform::MakeFolder(data / "kill");
+    WriteFileText(target + ".a", std::string(first.begin(), first.end()));
+    WriteFileText(target + ".b", std::string(second.begin(), second.end()));
+    WriteFileText(target, std::string(first.begin(), first.end()));
+
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string filter = "--gtest_filter=SaveGameWriter.WritesRecordsUntilKilled";
+    std::mt19937 delays(42);
+    int sawSecond = 0;
+    for (int round = 0; round < 40; round++)
+    {
+        pid_t child = fork();
+        if (child == 0)
+        {
+            setenv("GLOOB_SAVE_WRITER", target.c_str(), 1);
+            execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + delays() % 60));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+
+        std::vector<uint8_t> now;
+        ASSERT_TRUE(platform::ReadWholeFile(target, now));
+        ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
+        sawSecond += now == second;
+        // And the game takes it.
+        EXPECT_TRUE(Accepts(now));
+    }
+    // The writer did get to write (the check above is not only the file left alone).
+    EXPECT_GT(sawSecond, 0);
+}
+
+// Faults of the disk: the game keeps running on what it has, tells the player
+// once, and never truncates or damages the files already there.
+TEST_F(SaveGameTest, AFullDiskKeepsTheOldFilesWholeAndIsReportedOnce)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    const std::string path = SaveFile(GameMode::Classic);
+    ASSERT_TRUE(game->SaveGame());
+    std::string before = ReadFileText(path);
+    std::string settings = ReadFileText(data / "Profiles/CONFIG.CFG");
+    int messages = platform::MessageBoxCount();
+    int failures = WriteFailureCount();
+
+    // Files may grow no larger than a few bytes: every write fails with EFBIG.
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+
+    game->score = 999;
+    bool saved1 = game->SaveGame();
+    app->colorBlind = !app->colorBlind;
+    app->Quit();  // writes the settings, the lists and the game again
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_FALSE(saved1);
+    EXPECT_EQ(ReadFileText(path), before);
+    EXPECT_EQ(ReadFileText(data / "Profiles/CONFIG.CFG"), settings);
+    EXPECT_GT(WriteFailureCount(), failures);
+    EXPECT_LE(platform::MessageBoxCount(), messages + 1);  // once per run, however many writes fail
+    EXPECT_TRUE(MainMenu::SavedGameUsable(path));
+}
+
+TEST_F(SaveGameTest, ASettingsFileThatIsAFolderOrAProfileFolderDeletedWhilePlayingDoNotStopTheGame)
+{
+    // The settings file is a folder: the game starts on defaults and plays.
+    std::filesystem::create_directories(data / "Profiles/CONFIG.CFG");
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    Step(60);
+    EXPECT_TRUE(std::filesystem::is_directory(data / "Profiles/CONFIG.CFG"));
+
+    // The player's folder goes away under the running game: the next save
+    // makes it again, and what it wrote reads back.
+    const std::string path = SaveFile(GameMode::Classic);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(game->SaveGame());
+    EXPECT_TRUE(MainMenu::SavedGameUsable(path));
+    app->Quit();
+    EXPECT_TRUE(std::filesystem::is_directory(data / "Profiles/CONFIG.CFG"));
 }
