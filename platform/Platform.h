@@ -170,6 +170,9 @@ void GetDesktopMode(int& width, int& height, int& bitsPerPixel);
 void CatchStopSignals();
 // A stop signal has arrived.
 bool StopRequested();
+// When the connection to the display is lost, `save` runs (it must not draw)
+// and the program ends with status 0 instead of dying in the window system.
+void CatchDisplayLoss(void (*save)());
 
 // Takes every pending event off the system queue and hands each, converted to a
 // message, to the sink. Stops early when the sink returns false.

@@ -122,14 +122,7 @@ GloobApp::~GloobApp()
     for (int i = 0; i < gadgets.Count(); i++) gadgets.GetGadget(i)->Kill();
     gadgets.Update();  // bury the killed screens
     gadgets.Update();
-    classicList.Save();
-    speedList.Save();
-    {
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        settings.SetBool("ShowTips", showTips);
-        settings.SetBool("ColorBlind", colorBlind);
-    }
+    SaveSettingsAndLists();
     profiles.Shutdown();
     if (selfPlay)
     {
@@ -684,6 +677,23 @@ void GloobApp::PreDraw()
 void GloobApp::PostDraw()
 {
     if (transition) transition->Draw();
+}
+
+void GloobApp::SaveSettingsAndLists()
+{
+    classicList.Save();
+    speedList.Save();
+    Registry settings;
+    settings.Load(DataPath("Profiles\\config.cfg"));
+    settings.SetBool("ShowTips", showTips);
+    settings.SetBool("ColorBlind", colorBlind);
+}
+
+void GloobApp::SaveEverything()
+{
+    if (game) game->SaveGame();
+    SaveSettingsAndLists();
+    profiles.Save();
 }
 
 void GloobApp::Quit()

@@ -107,6 +107,10 @@ public:
     void GoToHighScores();
     void GoToTrophyRoom();
     void GoToDance();
+    // Writes the running game, the high-score lists, the settings and the
+    // profile list: what closing the window writes, for a close that cannot
+    // run the usual way (the display was lost). Draws nothing.
+    void SaveEverything();
     void TrophyRoomOverGame();
     void BackToGameFromTrophies();
     // Clears the screens and runs the new game (continuing the saved one when
@@ -175,6 +179,7 @@ public:
     ProfileManager profiles;
 
 private:
+    void SaveSettingsAndLists();
     void LoadResources();
     static std::string Key(const std::string& name);
 

@@ -42,6 +42,9 @@ bool ParseMode(const char* text, GameMode& mode)
     return true;
 }
 
+// The application that is running, for the display-loss handler.
+GloobApp* runningApp = nullptr;
+
 const char kUsage[] = "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
                       "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
                       "             [--script FILE] [--silent] [--data FOLDER]\n"
@@ -256,11 +259,17 @@ int main(int argc, char** argv)
     while (restart)
     {
         auto* app = new GloobApp(options);
+        // Losing the display writes what closing the window would have written.
+        runningApp = app;
+        if (!options.headless) platform::CatchDisplayLoss([] {
+                if (runningApp) runningApp->SaveEverything();
+            });
         app->Startup(argc, argv);
         app->Go();
         app->Quit();
         restart = app->IsRestartRequested() && !platform::StopRequested();
         status = app->ExitStatus();
+        runningApp = nullptr;
         delete app;
     }
     if (!scratch.empty())

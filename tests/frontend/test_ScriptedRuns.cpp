@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -282,4 +283,81 @@ TEST_F(ScriptedRunTest, StopSignalsEndTheGameInOrderWithEverythingWritten)
         }
         EXPECT_EQ(ReadSettings(data)["CurrentProfile"], "Ann");
     }
+}
+
+// The display going away under a running game (the X server stopped) ends the
+// game the orderly way: its files written, exit status 0, no crash.
+TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
+{
+    // A display of our own that the test can take away.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0)
+    {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t got = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (got <= 0)
+    {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+        GTEST_SKIP() << "no Xvfb on this machine";
+    }
+    std::string display = ":" + std::string(number, size_t(got)).substr(0, std::string(number).find('\n'));
+
+    fs::path data = fs::path(scratch.path) / "display-lost";
+    fs::path log = fs::path(scratch.path) / "display-lost.log";
+    pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0)
+    {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        FILE* out = freopen(log.c_str(), "w", stderr);
+        (void)out;
+        execl(GLOOB_EXE, GLOOB_EXE, "--play", "classic", "--seed", "5", "--data", data.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Once the game has its settings written it is up; give it a moment to play.
+    fs::path settings = data / "Profiles" / "config.cfg";
+    for (int i = 0; i < 1200 && !fs::exists(settings); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+
+    int raw = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1200 && done == 0; i++)
+    {
+        done = waitpid(game, &raw, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (done == 0)
+    {
+        kill(game, SIGKILL);
+        waitpid(game, &raw, 0);
+        FAIL() << "the game did not end within a minute of losing its display";
+    }
+    std::ifstream in(log);
+    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(raw)) << "the game died of signal " << WTERMSIG(raw) << ":\n" << output;
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << output;
+    EXPECT_NE(output.find("the display has gone away"), std::string::npos) << output;
+    for (const char* file : {"HSGloobPuzzle.cfg", "HSSpeedGloob.cfg", "config.cfg"})
+    {
+        fs::path path = data / "Profiles" / file;
+        ASSERT_TRUE(fs::exists(path)) << file;
+        EXPECT_GT(fs::file_size(path), 20u) << file;
+    }
+    EXPECT_EQ(ReadSettings(data).count("ColorBlind"), 1u);
 }
