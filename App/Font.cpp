@@ -25,6 +25,17 @@ TextureSplatter& SharedGlyphAtlas()
 }
 
 // The characters of a parenthesised list of quoted characters: ('a', 'b', '"').
+// No glyph of a real font comes near these; a description that says otherwise
+// is damaged, and its glyph is left out rather than cut from outside the page.
+constexpr float kMaxGlyphExtent = 4096;
+
+bool GlyphFits(float x, float y, float w, float h)
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h) && x >= 0 && y >= 0 &&
+           x <= kMaxGlyphExtent && y <= kMaxGlyphExtent && w >= 0 && h >= 0 && w <= kMaxGlyphExtent &&
+           h <= kMaxGlyphExtent;
+}
+
 std::vector<unsigned char> QuotedCharacters(const std::string& line, size_t from = 0)
 {
     std::vector<unsigned char> out;
@@ -186,7 +197,9 @@ bool Font::LoadBinary(const std::string& name, bool keepColours)
         int page = in.ReadInt();
         float x = in.ReadFloat(), y = in.ReadFloat(), wMinus1 = in.ReadFloat(), hMinus1 = in.ReadFloat();
         int advance = in.ReadInt(), xOffset = in.ReadInt(), yOffset = in.ReadInt();
-        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(wMinus1) || !std::isfinite(hMinus1)) continue;
+        if (!GlyphFits(x, y, wMinus1 + 1, hMinus1 + 1) || std::abs(float(advance)) > kMaxGlyphExtent ||
+            std::abs(float(xOffset)) > kMaxGlyphExtent || std::abs(float(yOffset)) > kMaxGlyphExtent)
+            continue;
         lineHeight = std::max(lineHeight, hMinus1);
         DefineGlyph(c, page, x, y, wMinus1, hMinus1, float(advance), float(xOffset), float(yOffset));
     }
@@ -271,7 +284,8 @@ bool Font::LoadText(const std::string& name, bool keepColours)
         if (c == ' ') spaceWidth = glyph.advance, layerSpace = 1;
         glyph.xOffset = 2 * i + 1 < offsets.size() ? float(offsets[2 * i]) : 0;
         glyph.yOffset = 2 * i + 1 < offsets.size() ? float(offsets[2 * i + 1]) : 0;
-        if (4 * i + 3 < rects.size())
+        if (4 * i + 3 < rects.size() &&
+            GlyphFits(float(rects[4 * i]), float(rects[4 * i + 1]), float(rects[4 * i + 2]), float(rects[4 * i + 3])))
             glyph.rect = Rect(float(rects[4 * i]), float(rects[4 * i + 1]), float(rects[4 * i + 2]), float(rects[4 * i + 3]));
         lineHeight = std::max(lineHeight, glyph.rect.height);
         glyph.defined = true;

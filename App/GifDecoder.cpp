@@ -197,7 +197,9 @@ bool GifDecoder::Decode(const uint8_t* data, size_t size, int& width, int& heigh
         in.U16();  // top
         int w = in.U16(), h = in.U16();
         uint8_t imageFlags = in.Byte();
-        if (w == 0 || h == 0 || in.ended) break;
+        // A picture larger than any the game uses (16 million pixels) is refused
+        // before its memory is taken: a few bytes of header could ask for gigabytes.
+        if (w == 0 || h == 0 || in.ended || size_t(w) * size_t(h) > (size_t(1) << 24)) break;
         uint32_t localPalette[256];
         const uint32_t* palette = globalPalette;
         if (imageFlags & 0x80)

@@ -20,6 +20,9 @@ namespace
 {
 // Larger pictures are treated as damaged files rather than allocated.
 constexpr int kMaxSide = 16384;
+// No picture of the game comes near this many pixels (64 MB decoded); a header
+// that asks for more is refused before the memory is taken.
+constexpr size_t kMaxPixels = size_t(1) << 24;
 
 bool EndsWithNoCase(const std::string& text, const char* suffix)
 {
@@ -75,7 +78,8 @@ bool ReadPng(const std::vector<uint8_t>& bytes, Image* out)
     png_set_read_fn(png, &source, PngRead);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > png_uint_32(kMaxSide) || h > png_uint_32(kMaxSide)) png_error(png, "size");
+    if (w == 0 || h == 0 || w > png_uint_32(kMaxSide) || h > png_uint_32(kMaxSide) || size_t(w) * h > kMaxPixels)
+        png_error(png, "size");
     int colorType = png_get_color_type(png, info);
     // Palettes, low bit depths and transparency chunks to full bytes; 16-bit
     // channels reduced to 8; grey to RGB; an opaque filler; BGR order.
@@ -111,6 +115,9 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, Image* out)
     if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
     jpeg_decompress_struct info;
     JpegError error;
+    // Made before the jump point: a decoding error jumps back over everything
+    // made after it, whose memory would then never be freed.
+    std::vector<uint8_t> line;
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = JpegExit;
     error.base.output_message = JpegMessage;
@@ -133,8 +140,13 @@ bool ReadJpeg(const std::vector<uint8_t>& bytes, Image* out)
         return false;
     }
     int w = int(info.output_width);
+    if (size_t(w) * size_t(info.output_height) > kMaxPixels)
+    {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     out->Create(w, int(info.output_height));
-    std::vector<uint8_t> line(size_t(w) * 3);
+    line.resize(size_t(w) * 3);
     while (info.output_scanline < info.output_height)
     {
         JSAMPROW row = line.data();
@@ -306,7 +318,7 @@ bool Image::LoadCached(const std::string& path)
     IOBuffer in;
     if (!in.LoadFromFile(path) || in.Size() < 12) return false;
     int w = in.ReadInt(), h = in.ReadInt();
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || size_t(w) * size_t(h) > kMaxPixels) return false;
     // A short or damaged file is refused instead of read past its end.
     int64_t need = 8 + int64_t(w) * int64_t(h) * 4 + 4;
     if (int64_t(in.Size()) < need) return false;

@@ -155,8 +155,8 @@ bool Sound::LoadCache(const std::string& name, int extraInstances)
     platform::PcmFormat pcm;
     pcm.formatTag = U16(format);
     pcm.channels = U16(format + 2);
-    pcm.sampleRate = int(U32(format + 4));
-    pcm.bytesPerSecond = int(U32(format + 8));
+    pcm.sampleRate = int(std::min<uint32_t>(U32(format + 4), 0x7FFFFFFF));
+    pcm.bytesPerSecond = int(std::min<uint32_t>(U32(format + 8), 0x7FFFFFFF));
     pcm.blockAlign = U16(format + 12);
     pcm.bitsPerSample = U16(format + 14);
     uint32_t bytes = U32(description + 8);
@@ -188,10 +188,10 @@ bool Sound::LoadOgg(const std::string& path, int extraInstances)
     platform::PcmFormat pcm;
     pcm.formatTag = 1;
     pcm.channels = info->channels;
-    pcm.sampleRate = int(info->rate);
+    pcm.sampleRate = int(std::clamp<long>(info->rate, 0, 0x7FFFFFFF));
     pcm.bitsPerSample = 16;
     pcm.blockAlign = 2 * info->channels;
-    pcm.bytesPerSecond = pcm.blockAlign * pcm.sampleRate;
+    pcm.bytesPerSecond = int(std::min<int64_t>(int64_t(pcm.blockAlign) * pcm.sampleRate, 0x7FFFFFFF));
 
     uint32_t buffer = FilledBuffer(pcm, uint64_t(total) * uint64_t(pcm.blockAlign),
                                    [&](uint8_t* data, uint32_t length)
@@ -260,7 +260,8 @@ bool Sound::LoadWav(const std::string& path, int extraInstances)
     pcm.sampleRate = int(std::min<uint32_t>(rate, 0x7FFFFFFF));
     pcm.blockAlign = blockAlign;
     pcm.bitsPerSample = channels ? 8 * blockAlign / channels : 0;
-    pcm.bytesPerSecond = blockAlign * pcm.sampleRate;
+    // Worked out wide: a damaged header's rate times its block size can pass the int range.
+    pcm.bytesPerSecond = int(std::min<int64_t>(int64_t(blockAlign) * pcm.sampleRate, 0x7FFFFFFF));
 
     uint32_t buffer = length ? platform::SoundBufferCreate(pcm, length) : 0;
     if (!buffer)
