@@ -48,3 +48,21 @@ if(GLOOB_ASSETS)
                    -P ${CMAKE_CURRENT_LIST_DIR}/scripts/flow/run_flow.cmake)
   set_tests_properties(gloob_save_continue_run PROPERTIES TIMEOUT 600)
 endif()
+
+# Long self-play over many seeds in every mode with the board's invariants
+# checked at every settle (GLOOB_SOAK_SCALE=N for a longer run by hand).
+gloob_add_tests(gloob_soak_tests game/test_Soak.cpp)
+
+# No program writes into the folder it is started from.
+if(GLOOB_ASSETS)
+  set(scratch_programs $<TARGET_FILE:gloob>)
+  foreach(program gloob-view render_bench game_bench audio_bench)
+    if(TARGET ${program})
+      list(APPEND scratch_programs $<TARGET_FILE:${program}>)
+    endif()
+  endforeach()
+  add_test(NAME gloob_scratch_folder_stays_empty
+           COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${scratch_programs}" -DWORK=${CMAKE_CURRENT_BINARY_DIR}/scratch-check
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/scratch_dir_check.cmake)
+  set_tests_properties(gloob_scratch_folder_stays_empty PROPERTIES TIMEOUT 900)
+endif()

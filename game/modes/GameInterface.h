@@ -105,6 +105,7 @@ public:
     bool ShowsDialog() const;
     bool ShowsLevelEndDialog() const { return levelUp != nullptr; }
     bool GameOverShown() const { return gameOver != nullptr; }
+    bool NoMovesShown() const { return noMoves != nullptr; }
     // Popping is held back while a trophy is shown or the game is over.
     bool BlocksPopping() const { return trophyInProgress || gameOver != nullptr; }
     float BottleFillPercent() const { return bottleCapacity > 0 ? 100.0f * bottleFill / bottleCapacity : 100.0f; }
