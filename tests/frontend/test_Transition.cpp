@@ -115,7 +115,8 @@ TEST_F(TransitionTest, ScreenOperationsLeaveOneScreenAndTheRightList)
         EXPECT_EQ(app->game != nullptr, c.game) << c.type;
         EXPECT_EQ(app->mainMenu != nullptr, !c.game) << c.type;
         EXPECT_EQ(app->activeList, c.list) << c.type;
-        EXPECT_EQ(CountScreens("GameInterface") + CountScreens("MainMenu"), 1) << c.type;
+        EXPECT_EQ(CountScreens("GameInterface") + CountScreens("GameInterface_Zen") + CountScreens("MainMenu"), 1)
+            << c.type;
         EXPECT_EQ(CountScreens("titlescreen"), 0);
     }
 }

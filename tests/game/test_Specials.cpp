@@ -285,10 +285,11 @@ TEST_F(SpecialsTest, PuzzleBoardScramblesRepeatablyAndIsSolvedByTheInverse)
         for (int r = 0; r < 6; r++) second.push_back(again.cells[c][r]->color);
     EXPECT_EQ(first, second);
 
-    // Undoing every applied shift in reverse order restores the picture.
-    const auto& shifts = puzzle->appliedShifts;
-    ASSERT_FALSE(shifts.empty());
-    for (size_t i = shifts.size(); i-- > 0;) puzzle->UnshiftLine(shifts[i].first, shifts[i].second);
+    // Undoing every recorded step in reverse order restores the picture.
+    const auto& steps = puzzle->scrambleSteps;
+    ASSERT_FALSE(steps.empty());
+    for (size_t i = steps.size(); i-- > 0;)
+        for (int k = 0; k < steps[i].shifts; k++) puzzle->UnshiftLine(steps[i].axis, steps[i].line);
     EXPECT_TRUE(puzzle->IsSolved());
     game->RemoveChild(puzzle);
     delete puzzle;
@@ -300,12 +301,14 @@ TEST_F(SpecialsTest, PuzzleBoardReportsThePictureFinishedByTheMouse)
     game->AddChild(puzzle);
     puzzle->LoadPuzzle("012345 123450 234501 345012 450123 501234");
     puzzle->ScramblePuzzle(5, 1);
-    // Undo all but the first shift; the first one is undone by a drag.
-    const auto& shifts = puzzle->appliedShifts;
-    ASSERT_FALSE(shifts.empty());
-    for (size_t i = shifts.size(); i-- > 1;) puzzle->UnshiftLine(shifts[i].first, shifts[i].second);
+    // Undo all but one shift of the first step; that one is undone by a drag.
+    const auto& steps = puzzle->scrambleSteps;
+    ASSERT_FALSE(steps.empty());
+    for (size_t i = steps.size(); i-- > 1;)
+        for (int k = 0; k < steps[i].shifts; k++) puzzle->UnshiftLine(steps[i].axis, steps[i].line);
+    for (int k = 1; k < steps[0].shifts; k++) puzzle->UnshiftLine(steps[0].axis, steps[0].line);
     EXPECT_FALSE(puzzle->IsSolved());
-    auto [axis, line] = shifts[0];
+    int axis = steps[0].axis, line = steps[0].line;
     Point o = puzzle->GetScreenPosition();
     float x = axis == 0 ? 40 : 80.0f * float(line) + 40, y = axis == 0 ? 80.0f * float(line) + 40 : 40;
     float sx = axis == 0 ? x + 3 : x, sy = axis == 0 ? y : y + 3;
