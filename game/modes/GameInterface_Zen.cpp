@@ -384,8 +384,12 @@ void GameInterface_Zen::UpdateCharmFlight()
             const float degrees = 15.0f * float(direction);
             const Point out(Draw::CosDeg(degrees), Draw::SinDeg(degrees));
             for (int speed = 1; speed <= 3; speed++)
-                effects.Add(new Animator_Light(flight.slot.x, flight.slot.y, out * (1.5f * float(speed)),
-                                               Color(1, 1, 0.85f)));
+            {
+                auto* ray = new Animator_Light(flight.slot.x, flight.slot.y, out * (1.5f * float(speed)),
+                                               Color(1, 1, 0.85f));
+                ray->size = 0.35f;
+                effects.Add(ray);
+            }
         }
         return;
     }

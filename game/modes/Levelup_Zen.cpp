@@ -29,6 +29,8 @@ constexpr int kMostWait = 400;
 constexpr float kSqueezerX = 114;
 constexpr float kMouthY = 316;
 constexpr float kSqueezeMost = 15, kSqueezeDone = 12;
+// The sparks are small lights, so the ring reads as sparks and not as a haze.
+constexpr float kSparkSize = 0.4f;
 // Colours of the sparks around a rainbow zen.
 const Color kRainbowSparks[5] = {Color(1, 0.3f, 0.3f), Color(1, 0.8f, 0.2f), Color(0.3f, 1, 0.3f),
                                  Color(0.3f, 0.6f, 1), Color(0.9f, 0.4f, 1)};
@@ -77,7 +79,9 @@ void Levelup_Zen::Burst()
         float radius = 75 + float(gRandom.Get(15));
         Color colour = zen && zen->kind == 1 ? zen->highlightColour : kRainbowSparks[gRandom.Get(5)];
         Point out(Draw::CosDeg(degrees), Draw::SinDeg(degrees));
-        game->effects.Add(new Animator_Light(kSqueezerX + radius * out.x, kMouthY + radius * out.y, out * 1.5f, colour));
+        auto* spark = new Animator_Light(kSqueezerX + radius * out.x, kMouthY + radius * out.y, out * 1.5f, colour);
+        spark->size = kSparkSize;
+        game->effects.Add(spark);
     }
     burstDone = true;
 }
