@@ -37,7 +37,6 @@ const std::vector<std::string>& CreditsDialog::CreditLines()
     static const std::vector<std::string> lines = {
         ".GLOOB",
         " made with care by",
-        " ",
         ".THE GLOOB TEAM",
         "{CHECK}",
         " ",

@@ -51,6 +51,20 @@ void GameInterface_Mindbender::DrawOverlay()
     DrawLevelBadge(731, 573);
     if (PuzzleBoard()->solved && !emptyPuzzle && solvedGlow > 0)
     {
+        // The finished picture glows: a soft light on every gloob, pulsing
+        // across the board from its top-left corner.
+        Point origin = board->GetScreenPosition();
+        Sprite* light = app->Tex("Textures\\LevelupLight");
+        gGraphics.SetAdditive(true);
+        for (int c = 0; c < 6; c++)
+            for (int r = 0; r < 6; r++)
+            {
+                float wave = 0.5f + 0.5f * Draw::SinDeg(previewPhase * 4 - 30.0f * float(c + r));
+                gGraphics.SetAlpha(std::min(1.0f, solvedGlow) * (0.2f + 0.3f * wave));
+                Draw::Centered(light, origin.x + 80.0f * float(c) + 40, origin.y + 80.0f * float(r) + 40, 0.85f);
+            }
+        gGraphics.SetAdditive(false);
+        gGraphics.ResetColor();
         float pulse = 1 + 0.04f * Draw::SinDeg(previewPhase * 4);
         gGraphics.SetAlpha(std::min(1.0f, solvedGlow * 2));
         Draw::Centered(app->Tex("Textures\\matched"), 128, 500, pulse);

@@ -273,7 +273,7 @@ void Dance::DrawDancer(const Dancer& d)
     float bob = Draw::SinDeg(d.phase * 32.73f * 0.25f) + 3;
     Point layer = d.position + Turn(Point(-4 * scale, (bob - 1) * scale), facing);
     float eyeScale = scale * 1.5f;
-    gGraphics.SetAlpha(std::clamp(d.alpha / 0.75f, 0.0f, 1.0f) * glow);
+    gGraphics.SetAlpha(std::clamp((d.alpha - 0.25f) / 0.5f, 0.0f, 1.0f) * glow);
     Draw::Centered(app->Strip("Textures\\eyes"), d.eyes, layer.x, layer.y, eyeScale, facing);
     // Pupil centres within the 80-pixel eye layer, per eye style.
     static const float kPupils[4][4] = {{34, 60, 53, 62}, {33, 62, 53, 63}, {34, 63, 52, 62}, {35, 62, 54, 62}};

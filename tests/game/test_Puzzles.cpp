@@ -58,6 +58,11 @@ TEST_F(PuzzleTest, APuzzleSolvedByDragsIsSeenSolvedAndMarked)
         EXPECT_EQ(int(puzzleBoard->previewList.size()), puzzleBoard->pieces.Count());
         DragLine(true, 3, 2);
         EXPECT_EQ(Mismatches(), 0);
+        // Nothing of the other modes follows: no pops, no refill, no no-moves panel.
+        Step(300);
+        EXPECT_EQ(Mismatches(), 0);
+        EXPECT_FALSE(game->ShowsDialog());
+        EXPECT_FALSE(board->AnyCellEmpty());
     }
 }
 
