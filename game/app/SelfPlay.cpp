@@ -45,28 +45,17 @@ std::string SelfPlay::ZenLine(const ZenFigures& figures)
     return line;
 }
 
-bool SelfPlay::FollowZen()
+void SelfPlay::FollowZen()
 {
-    if (app->options.mode != GameMode::Zen) return false;
+    if (app->options.mode != GameMode::Zen) return;
     zenRun = true;
-    auto* zen = dynamic_cast<GameInterface_Zen*>(app->game);
-    if (zen)
+    if (auto* zen = dynamic_cast<GameInterface_Zen*>(app->game))
     {
         zenFigures.zens = zen->zensPainted;
         zenFigures.tubes = zen->tubesFilled;
         zenFigures.charms = zen->charmCount;
         zenFigures.moves = app->stats.moves;
-        return false;
     }
-    // A game started straight from the command line may be a plain board:
-    // the run moves on to Zen's own screen, as the main menu's Zen button does.
-    if (app->game && !app->InTransition())
-    {
-        app->SelectMode(GameMode::Zen, Difficulty::Casual, false);
-        app->StartTransition(1);
-        return true;
-    }
-    return false;
 }
 
 void SelfPlay::Send(unsigned message, Point screen)
@@ -249,7 +238,7 @@ void SelfPlay::Update()
         app->transition->EndModal(0);
         return;
     }
-    if (FollowZen()) return;
+    FollowZen();
     GameInterface* game = app->game;
     if (dragging)
     {

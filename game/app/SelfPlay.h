@@ -52,8 +52,8 @@ private:
     void ClickCentre(const Gadget& gadget);
     void Type(const std::string& text);
     void Send(unsigned message, Point screen);
-    // Zen is played in its own interface; keeps the run's figures.
-    bool FollowZen();
+    // Keeps the figures of a Zen run.
+    void FollowZen();
 
     GloobApp* app;
     std::vector<Point> path;  // the drag still to perform, screen coordinates

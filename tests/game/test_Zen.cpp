@@ -58,9 +58,7 @@ protected:
     void StartZen(int seed = 1234)
     {
         StartGame(GameMode::Zen, Difficulty::Casual, seed);
-        app->StartZen();
         Adopt();
-        Step();
         Settle();
     }
 
