@@ -163,7 +163,14 @@ void Sprite::BuildFromImage(const Image& source)
     if (gGraphics.CurrentSplatter() || !large)
     {
         ownedTexture = std::make_unique<Texture>();
-        if (software && blitMode) ownedTexture->Create(w, h, true);
+        // The software renderer keeps every texel in memory. A large picture is
+        // stored at its own size rather than padded to powers of two (an
+        // 800 x 600 backdrop would take 4 MB instead of 1.9): it is nearly always
+        // drawn unturned, by runs, where the padding buys nothing.
+        int tw = w, th = h;
+        Texture::TextureSize(tw, th);
+        bool roomy = int64_t(tw) * th * 2 > int64_t(w) * h * 3 && int64_t(w) * h >= 256 * 256;
+        if (software && (blitMode || roomy) && !gGraphics.CurrentSplatter()) ownedTexture->Create(w, h, true);
         ownedTexture->Upload(*image);
         ownedTexture->addressMode = 2;
         texture = ownedTexture.get();

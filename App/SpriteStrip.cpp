@@ -1,6 +1,11 @@
 #include "SpriteStrip.h"
 
+#include "App.h"
+#include "Graphics.h"
 #include "Image.h"
+#include "TextureSplatter.h"
+
+#include <memory>
 
 bool SpriteStrip::Load(const std::string& name, int frameCount) { return Load(name, "", frameCount); }
 
@@ -32,6 +37,32 @@ bool SpriteStrip::Cut(const Image& image, int frameCount, bool vertical)
     if (image.IsEmpty() || frameCount <= 0) return false;
     float size = float(vertical ? image.Height() : image.Width()) / float(frameCount);
     float position = 0;
+    // The software renderer keeps every texel in memory: the frames share the
+    // pages of an atlas instead of each padding a texture of its own to powers
+    // of two (80 x 80 frames would take 128 x 128 each). The application lock
+    // is held throughout, so no other texture lands in these pages.
+    std::unique_ptr<TextureSplatter> atlas;
+    if (gGraphics.UsesSoftwareRenderer() && !gGraphics.CurrentSplatter() && frameCount > 1)
+    {
+        int fw = int(vertical ? float(image.Width()) : size), fh = int(vertical ? size : float(image.Height()));
+        int pageW = 0, pageH = 0;
+        for (int w = 256; w <= 4096; w *= 2)
+        {
+            int columns = w / (fw + 1);
+            if (columns <= 0) continue;
+            int h = 1, rows = (frameCount + columns - 1) / columns;
+            while (h < rows * (fh + 1)) h *= 2;
+            if (h > 4096) continue;
+            if (pageW == 0 || int64_t(w) * h < int64_t(pageW) * pageH) pageW = w, pageH = h;
+        }
+        if (pageW > 0)
+        {
+            if (gApp) gApp->Lock(true);
+            atlas = std::make_unique<TextureSplatter>();
+            atlas->Init(pageW, pageH);
+            gGraphics.SetCurrentSplatter(atlas.get());
+        }
+    }
     for (int i = 0; i < frameCount; i++)
     {
         auto frame = std::make_unique<Sprite>();
@@ -40,6 +71,12 @@ bool SpriteStrip::Cut(const Image& image, int frameCount, bool vertical)
         frame->SetFromCache(fromCache);
         frames.push_back(std::move(frame));
         position += size;
+    }
+    if (atlas)
+    {
+        gGraphics.SetCurrentSplatter(nullptr);
+        atlas->ClosePages();
+        if (gApp) gApp->Lock(false);
     }
     return true;
 }
