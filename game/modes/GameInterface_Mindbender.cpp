@@ -218,8 +218,8 @@ void GameInterface_Mindbender::Notify(void* sender)
             return;
         }
     if (sender == &retryButton) Retry();
-    else if (sender == &nextButton) NextLevel();
-    else if (sender == &previousButton) PreviousLevel();
+    else if (sender == &nextButton) GoToNextLevel();
+    else if (sender == &previousButton) GoToPreviousLevel();
     else GameInterface::Notify(sender);
 }
 
@@ -240,10 +240,10 @@ void GameInterface_Mindbender::Retry()
         }
     }
     // Every puzzle of the level is solved: on to the next level.
-    NextLevel();
+    GoToNextLevel();
 }
 
-void GameInterface_Mindbender::NextLevel()
+void GameInterface_Mindbender::GoToNextLevel()
 {
     if (app->InTransition()) return;
     if (level >= kLevels)
@@ -258,7 +258,7 @@ void GameInterface_Mindbender::NextLevel()
     titleBackwards = false;
 }
 
-void GameInterface_Mindbender::PreviousLevel()
+void GameInterface_Mindbender::GoToPreviousLevel()
 {
     if (level <= 1) return;
     SetMindbenderLevel(level - 1);

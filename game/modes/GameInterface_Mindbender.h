@@ -71,8 +71,8 @@ public:
     // The retry line: shuffle again, or (solved) the next unsolved puzzle or level.
     void Retry();
     // The next-level star: the next level, or past the last one the dance.
-    void NextLevel();
-    void PreviousLevel();
+    void GoToNextLevel();
+    void GoToPreviousLevel();
 
     // ---- The puzzle file ----
     // Decodes one line; false (and `out` an empty puzzle) for a line that is

@@ -320,6 +320,24 @@ TEST_F(PuzzleTest, TheEditorWritesEveryLineBackOrSaysItCouldNot)
     const std::string edited = Line(100, 4, std::vector<std::string>(6, "222222"));
     EXPECT_EQ(screen->lines[0], edited);
 
+    // The mouse: a palette swatch, a cell painted, a fat gloob made and undone.
+    auto cellOf = [&](int c, int r) { return screen->lines[0][size_t(7 + 7 * r + c)]; };
+    const float cellX = screen->previewView.x + 5, cellY = screen->previewView.y + 5;
+    screen->OnMouseDown(52 + 20 * 5 + 5, 175, -1);
+    EXPECT_EQ(screen->editColour, 5);
+    screen->OnMouseDown(int(cellX + 18 * 2), int(cellY + 18 * 3), -1);
+    EXPECT_EQ(cellOf(2, 3), '5');
+    screen->OnMouseDown(int(cellX + 18 * 4), int(cellY + 18 * 1), 1);
+    EXPECT_EQ(cellOf(4, 1), 'F');
+    EXPECT_EQ(std::string() + cellOf(5, 1) + cellOf(4, 2) + cellOf(5, 2), "NNN");
+    EXPECT_TRUE(puzzleBoard->HasFatGloob());
+    screen->OnMouseDown(int(cellX), int(cellY), 1);
+    EXPECT_EQ(std::string() + cellOf(4, 1) + cellOf(5, 1) + cellOf(4, 2) + cellOf(5, 2), "5555");
+    EXPECT_FALSE(puzzleBoard->HasFatGloob());
+    screen->editColour = 2;
+    screen->OnChar(' ');
+    EXPECT_EQ(screen->lines[0], edited);
+
     // Exporting shows a message box; the player closes it.
     std::string said;
     Respond([&] {
