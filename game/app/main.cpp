@@ -4,7 +4,7 @@
 //   gloob                                   the title screen
 //   gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
-//   gloob --headless --selfplay classic|speed --seed N --updates K
+//   gloob --headless --selfplay classic|speed|zen|begloobed --seed N --updates K
 //   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
 //   gloob --version
 //
@@ -46,7 +46,8 @@ bool ParseMode(const char* text, GameMode& mode)
 GloobApp* runningApp = nullptr;
 
 const char kUsage[] = "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
-                      "             [--headless] [--updates K] [--screenshot FILE.png] [--selfplay classic|speed]\n"
+                      "             [--headless] [--updates K] [--screenshot FILE.png]\n"
+                      "             [--selfplay classic|speed|zen|begloobed]\n"
                       "             [--script FILE] [--silent] [--data FOLDER]\n"
                       "       gloob --help | --version\n";
 

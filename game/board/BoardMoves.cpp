@@ -316,7 +316,8 @@ void Board::UpdateIdleHint()
 {
     GameMode mode = Mode();
     bool expert = CurrentDifficulty() == Difficulty::Expert;
-    bool allowed = TipsOn() && !IsDragging() &&
+    // Zen blinks its hint button after a while whatever the tips setting.
+    bool allowed = (TipsOn() || mode == GameMode::Zen) && !IsDragging() &&
                    (mode == GameMode::Zen || (mode != GameMode::Begloobed && mode != GameMode::Mindbender && !expert));
     if (!allowed) return;
     idleTicks++;

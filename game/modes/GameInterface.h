@@ -111,7 +111,7 @@ public:
     float BottleFillPercent() const { return bottleCapacity > 0 ? 100.0f * bottleFill / bottleCapacity : 100.0f; }
     // Eyes still on their way to the bottle.
     int EyesInFlight() const;
-    // Zen counts released zens; the other modes have none.
+    // Zen's charms earned (its rainbow rule counts them); the other modes have none.
     virtual int ZenCounter() const { return 0; }
     int EffectiveLevel() const;
 
