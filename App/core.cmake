@@ -24,4 +24,5 @@ list(APPEND GLOOB_APP_SOURCES
   Slider.cpp
   String.cpp
   TextFormat.cpp
+  WebClient.cpp
 )
