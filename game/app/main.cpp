@@ -2,7 +2,7 @@
 // it again after a requested restart.
 //
 //   gloob                                   the title screen
-//   gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]
+//   gloob [--play classic|speed|zen|mindbender|begloobed] [--expert] [--seed N]
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
 //   gloob --headless --selfplay classic|speed|zen|begloobed --seed N --updates K
 //   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
@@ -38,6 +38,7 @@ bool ParseMode(const char* text, GameMode& mode)
     else if (m == "speed") mode = GameMode::Speed;
     else if (m == "zen") mode = GameMode::Zen;
     else if (m == "begloobed") mode = GameMode::Begloobed;
+    else if (m == "mindbender") mode = GameMode::Mindbender;
     else return false;
     return true;
 }
@@ -45,7 +46,7 @@ bool ParseMode(const char* text, GameMode& mode)
 // The application that is running, for the display-loss handler.
 GloobApp* runningApp = nullptr;
 
-const char kUsage[] = "usage: gloob [--play classic|speed|zen|begloobed] [--expert] [--seed N]\n"
+const char kUsage[] = "usage: gloob [--play classic|speed|zen|mindbender|begloobed] [--expert] [--seed N]\n"
                       "             [--headless] [--updates K] [--screenshot FILE.png]\n"
                       "             [--selfplay classic|speed|zen|begloobed]\n"
                       "             [--script FILE] [--silent] [--data FOLDER]\n"
