@@ -3,9 +3,11 @@
 // hand the input to a reader as the file it normally reads.
 #pragma once
 
+#include "Audio.h"
 #include "DiagnosticLog.h"
 #include "FileUtil.h"
 #include "Platform.h"
+#include "PlatformAudio.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +37,18 @@ inline const std::string& Scratch()
         return path;
     }();
     return folder;
+}
+
+// Starts the audio system on the silent output (sounds load and play, nothing is heard).
+inline void SilentAudio()
+{
+    static bool started = [] {
+        Scratch();
+        platform::AudioSetNullOutput(true);
+        gAudio.Init();
+        return true;
+    }();
+    (void)started;
 }
 
 // Writes the input to a file of the scratch folder and returns its path.

@@ -5,20 +5,12 @@
 // description ("music\jukebox.xml", its song file a small valid module made
 // at start) or a module file itself. Songs are started, faded and updated.
 // Output: nothing; a crash, a sanitizer report or a time-out is the finding.
-#include "Audio.h"
 #include "FuzzSupport.h"
 #include "Music.h"
-#include "PlatformAudio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = [] {
-        fuzz::Scratch();
-        platform::AudioSetNullOutput(true);
-        gAudio.Init();
-        return true;
-    }();
-    (void)ready;
+    fuzz::SilentAudio();
     if (size < 1) return 0;
     Music music;
     if (data[0] & 1)

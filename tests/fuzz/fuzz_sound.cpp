@@ -4,20 +4,12 @@
 // Input: one byte that picks the form, then the file's bytes. The sound is
 // loaded with a few instances on the silent output and played once. Output:
 // nothing; a crash, a sanitizer report or a time-out is the finding.
-#include "Audio.h"
 #include "FuzzSupport.h"
-#include "PlatformAudio.h"
 #include "Sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = [] {
-        fuzz::Scratch();
-        platform::AudioSetNullOutput(true);
-        gAudio.Init();
-        return true;
-    }();
-    (void)ready;
+    fuzz::SilentAudio();
     if (size < 1) return 0;
     static const char* kForms[] = {"Sounds/Fuzz.wav", "Sounds/Fuzz.ogg", "cached/Sounds/Fuzz.cached"};
     const char* form = kForms[data[0] % 3];

@@ -47,8 +47,9 @@ protected:
     }
 
     // Starts the application and a game of the mode; the board is settled.
+    // With `selfPlay`, the game plays itself as `--selfplay` does.
     void StartGame(GameMode mode = GameMode::Classic, Difficulty difficulty = Difficulty::Casual, int seed = 1234,
-                   bool tips = false)
+                   bool tips = false, bool selfPlay = false)
     {
         LaunchOptions options;
         options.mode = mode;
@@ -56,6 +57,8 @@ protected:
         options.headless = true;
         options.silent = true;
         options.seed = seed;
+        options.selfPlay = selfPlay;
+        options.directPlay = selfPlay;
         options.dataFolder = data.path;
         app = std::make_unique<GloobApp>(options);
         app->Startup();

@@ -37,18 +37,7 @@ protected:
     void Soak(GameMode mode, int seed, int updates)
     {
         SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", seed " << seed);
-        LaunchOptions options;
-        options.mode = mode;
-        options.headless = true;
-        options.silent = true;
-        options.seed = seed;
-        options.selfPlay = true;
-        options.directPlay = true;
-        options.dataFolder = data.path;
-        app = std::make_unique<GloobApp>(options);
-        app->Startup();
-        app->showTips = false;
-        app->StartGame();
+        StartGame(mode, Difficulty::Casual, seed, false, true);
 
         GameInterface* current = nullptr;
         int lastScore = 0;
