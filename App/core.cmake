@@ -24,5 +24,6 @@ list(APPEND GLOOB_APP_SOURCES
   Slider.cpp
   String.cpp
   TextFormat.cpp
+  VersionChecker.cpp
   WebClient.cpp
 )

@@ -1,5 +1,6 @@
 # The HTTP client, the version check and the crash reporter, against a small
 # HTTP server of the tests' own on a loopback port.
 gloob_add_tests(gloob_network_tests
+  network/test_VersionChecker.cpp
   network/test_WebClient.cpp
 )

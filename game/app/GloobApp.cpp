@@ -2,6 +2,7 @@
 
 #include "Audio.h"
 #include "Board.h"
+#include "CheckVersionDialog.h"
 #include "DiagnosticLog.h"
 #include "EditBox.h"
 #include "Draw.h"
@@ -25,6 +26,7 @@
 #include "HighScores.h"
 #include "TrophyRoom.h"
 #include "TransitionStar.h"
+#include "YesNoDialog.h"
 #include "SpriteStrip.h"
 
 #include <algorithm>
@@ -546,7 +548,16 @@ void GloobApp::StartTransition(int type)
 
 void GloobApp::AskUpdateCheck()
 {
-    // The version check has no dialog of its own yet, so the question is not asked.
+    if (!IsUpdateCheckDue(false)) return;
+    auto* question = new YesNoDialog(this, true);
+    question->SetText("Would you like to check if a new version of Gloob is available? "
+                      "(This requires an active internet connection)");
+    if (question->Run() != 1) return;
+    question->Kill();
+    auto* check = new CheckVersionDialog(this);
+    // The question already darkened the screen: the check keeps it dark.
+    check->overlayAlpha = 0.76f;
+    gadgets.Add(check);
 }
 
 void GloobApp::UnlockBegloobed()

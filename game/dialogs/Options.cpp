@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Audio.h"
+#include "CheckVersionDialog.h"
 #include "CreditsDialog.h"
 #include "DialogLook.h"
 #include "Draw.h"
@@ -200,8 +201,8 @@ void Options::Notify(void* sender)
     else if (sender == &helpButton) HowToPlay::OpenFromOptions(app);
     // The credits run over the options, which show only their dim layer meanwhile.
     else if (sender == &creditsButton) (new CreditsDialog(app))->Run();
-    // The update-check screen is not in the game yet: its button clicks and
-    // nothing else happens.
+    // The update check opens over the options and fades its dark layer in.
+    else if (sender == &updateButton && updateChecks && app) app->gadgets.Add(new CheckVersionDialog(app));
     RefreshResolutionButtons();
 }
 

@@ -1,0 +1,107 @@
+#include "VersionChecker.h"
+
+#include "FileUtil.h"
+#include "Registry.h"
+
+#include <vector>
+
+namespace Brightmoss
+{
+
+namespace
+{
+constexpr size_t kLongestURL = 2048;
+
+std::string WithoutCR(const std::string& line)
+{
+    std::string out;
+    for (char c : line)
+        if (c != '\r') out += c;
+    return out;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix)
+{
+    std::string start = text.substr(0, std::char_traits<char>::length(prefix));
+    return EqualsNoCase(start, prefix);
+}
+} // namespace
+
+VersionChecker::VersionChecker(const std::string& host, const std::string& product, const std::string& version)
+{
+    Get(String::Format("http://%s/win32updatecheck2.php?prod=%s&ver=%s", host.c_str(), product.c_str(),
+                       version.c_str()),
+        kTimeoutMs, kMaxAnswer);
+}
+
+void VersionChecker::OnStateChange()
+{
+    switch (GetState())
+    {
+    case Done:
+    {
+        String url;
+        updateAvailable = ParseAnswer(GetResultText(), url);
+        if (updateAvailable) downloadURL = url;
+        busy = false;
+        break;
+    }
+    case InProgress: busy = true; break;
+    default:
+        busy = false;
+        updateAvailable = false;
+        break;
+    }
+}
+
+String VersionChecker::ConfiguredHost()
+{
+    Registry settings;
+    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
+    String host = settings.GetString("App::UpdateHost");
+    host.TrimLeft();
+    host.TrimRight();
+    return host.empty() ? String(kDefaultHost) : host;
+}
+
+bool VersionChecker::ParseAnswer(const std::string& answer, String& url)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= answer.size())
+    {
+        size_t end = answer.find('\n', start);
+        if (end == std::string::npos) end = answer.size();
+        lines.push_back(answer.substr(start, end - start));
+        start = end + 1;
+    }
+    // Only a successful answer counts: an error page saying "0" is no update.
+    std::string status = WithoutCR(lines[0]);
+    if (!StartsWithNoCase(status, "HTTP/") || status.find(' ') == std::string::npos ||
+        status.compare(status.find(' ') + 1, 3, "200") != 0)
+        return false;
+    size_t body = 1;
+    while (body < lines.size() && !WithoutCR(lines[body]).empty()) body++;
+    if (body >= lines.size()) return false;  // no end of the headers
+    body++;
+    if (body >= lines.size() || WithoutCR(lines[body]) != "0") return false;
+    std::string address = body + 1 < lines.size() ? WithoutCR(lines[body + 1]) : std::string();
+    if (!IsSafeDownloadURL(address)) return false;
+    url = address;
+    return true;
+}
+
+bool VersionChecker::IsSafeDownloadURL(const std::string& url)
+{
+    if (url.size() > kLongestURL) return false;
+    size_t hostStart = 0;
+    if (StartsWithNoCase(url, "http://")) hostStart = 7;
+    else if (StartsWithNoCase(url, "https://")) hostStart = 8;
+    else return false;
+    if (hostStart >= url.size() || url[hostStart] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '\\' || c == '`') return false;
+    return true;
+}
+
+} // namespace Brightmoss

@@ -1,0 +1,139 @@
+#include "CheckVersionDialog.h"
+
+#include "App.h"
+#include "DialogLook.h"
+#include "Draw.h"
+#include "Font.h"
+#include "GloobApp.h"
+#include "Graphics.h"
+#include "Sprite.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kTextWidth = 275;
+const char* const kFont = "Fonts\\bauhaus9316";
+const char* const kWaitingText =
+    "Please wait while we contact the Gloob update service to look for a newer version of the game...";
+} // namespace
+
+CheckVersionDialog::CheckVersionDialog(GloobApp* owner) :
+    CheckVersionDialog(owner, Brightmoss::VersionChecker::ConfiguredHost())
+{
+}
+
+CheckVersionDialog::CheckVersionDialog(GloobApp* owner, const std::string& host) :
+    app(owner),
+    checker(host, owner ? std::string(owner->Name()) : std::string("Gloob"),
+            owner ? std::string(owner->Version()) : std::string())
+{
+    debugName = "CheckVersionDialog";
+    SetFullScreen();
+    button.SetRect(346, 405, 108, 41);
+    if (app) button.SetClickSound(app->Sfx("sounds\\gameselect"));
+    button.SetTarget(this, true);
+    SetText(kWaitingText);
+}
+
+CheckVersionDialog::~CheckVersionDialog()
+{
+    RemoveChild(&button);
+    RemoveChild(&link);
+}
+
+void CheckVersionDialog::SetText(const std::string& message)
+{
+    Font* font = app ? app->GetFont(kFont) : nullptr;
+    text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
+}
+
+void CheckVersionDialog::Update()
+{
+    checker.Pump();
+    overlayAlpha = std::min(DialogLook::kDimMax, overlayAlpha + DialogLook::kDimStep);
+    spinnerPhase += 1;
+    if (spinnerPhase >= 80) spinnerPhase = 0;
+    if (!waiting || checker.IsBusy()) return;
+
+    waiting = false;
+    if (app) app->PlaySound("sounds\\ting", 1);
+    button.SetRect(294, 405, 213, 41);
+    // Records when this check ran, so that the next question comes in a month.
+    if (app) app->IsUpdateCheckDue(true);
+    if (checker.IsUpdateAvailable())
+    {
+        SetText("A new version of Gloob is available!");
+        link.text = "Click Here";
+        link.font = app ? app->GetFont(kFont) : nullptr;
+        link.x = 326;
+        link.y = 295;
+        link.normalColor = Color(0.75f, 1, 0.75f, 1);
+        link.hoverColor = Color(1, 1, 0, 1);
+        link.underlineThickness = 2;
+        link.underlineOffset = -1;
+        link.Layout(false);
+        link.SetTarget(this, true);
+    }
+    else
+    {
+        SetText("No new versions of Gloob are available at this time!");
+    }
+}
+
+void CheckVersionDialog::Draw()
+{
+    gGraphics.SetColor(0, 0, 0.25f, overlayAlpha);
+    gGraphics.FillRect(0, 0, 800, 600);
+    gGraphics.ResetColor();
+    DialogLook::DrawPanel(app);
+    if (!app) return;
+    DialogLook::DrawCentred(app->Tex("Textures\\Update"), 400, 200);
+    Font* font = app->GetFont(kFont);
+    Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), 240);
+
+    if (checker.IsBusy())
+    {
+        gGraphics.SetColor(0, 0, 1, 1);
+        gGraphics.FillRect(298, 340, 204, 30);
+        gGraphics.PushClip();
+        gGraphics.SetClip(300, 342, 200, 26);
+        gGraphics.SetColor(1, 1, 0, 1);
+        gGraphics.FillRect(300, 330, 200, 50);
+        gGraphics.ResetColor();
+        Sprite* arrow = app->Tex("Textures\\UpdateArrow");
+        for (float offset : {400.0f, 480.0f, 560.0f, 320.0f, 240.0f, 160.0f})
+            Draw::TopLeft(arrow, spinnerPhase + offset, 342);
+        gGraphics.PopClip();
+    }
+    else if (checker.IsUpdateAvailable())
+    {
+        Draw::Text(font, "to download!", 380, 295);
+    }
+
+    SpriteStrip* art = app->Strip(checker.IsBusy() ? "Textures\\Profiles_Cancel" : "Textures\\Options_Done");
+    const Rect& r = button.GetRect();
+    Draw::Centered(art, button.IsHovered() || button.down ? 1 : 0, r.x + r.width / 2, r.y + r.height / 2);
+    gGraphics.ResetColor();
+}
+
+void CheckVersionDialog::Notify(void* sender)
+{
+    if (IsKilled()) return;
+    if (sender == &button)
+    {
+        // While the check runs this cancels it: the checker stops with the dialog.
+        Kill();
+    }
+    else if (sender == &link)
+    {
+        const String& url = checker.GetDownloadURL();
+        Kill();
+        // Only a checked web address ever reaches the browser.
+        if (app && Brightmoss::VersionChecker::IsSafeDownloadURL(url))
+        {
+            app->OpenURL(url);
+            app->Quit();
+        }
+    }
+}

@@ -1,0 +1,48 @@
+// The update check: a full-screen dialog that asks the update service whether
+// a newer Gloob exists. While it waits a bar of arrows runs across a yellow
+// strip and the button cancels; then it tells the outcome, and when an update
+// exists it offers a link that opens the download page and ends the game.
+#pragma once
+
+#include "Button.h"
+#include "Gadget.h"
+#include "Hyperlink.h"
+#include "String.h"
+#include "VersionChecker.h"
+
+class GloobApp;
+
+class CheckVersionDialog final : public Gadget
+{
+public:
+    // Starts the check against the configured update host.
+    explicit CheckVersionDialog(GloobApp* app);
+    // The same against another host (tests).
+    CheckVersionDialog(GloobApp* app, const std::string& host);
+    ~CheckVersionDialog() override;
+
+    void Update() override;
+    void Draw() override;
+    void Notify(void* sender) override;
+
+    // True until the outcome has been shown.
+    bool IsWaiting() const { return waiting; }
+    const std::string& Text() const { return text; }
+    const Brightmoss::VersionChecker& Checker() const { return checker; }
+
+    // Opacity of the dark layer; rises to 0.76 (the question after loading
+    // starts it there, so the screen is dark at once).
+    float overlayAlpha = 0;
+    // Offset of the running arrows, 0 to 79.
+    float spinnerPhase = 0;
+    Button button;
+    Hyperlink link;
+
+private:
+    void SetText(const std::string& message);
+
+    GloobApp* app;
+    bool waiting = true;
+    std::string text;
+    Brightmoss::VersionChecker checker;
+};
