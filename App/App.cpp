@@ -6,6 +6,7 @@
 #include "Graphics.h"
 #include "Keyboard.h"
 #include "Platform.h"
+#include "PlatformGraphics.h"
 #include "Registry.h"
 
 #include <algorithm>
@@ -561,6 +562,16 @@ void App::Tick()
     // Nobody sees a minimised window; a fullscreen one in the background is not ours.
     if (gGraphics.IsMinimised() || platform::IsMainWindowMinimised()) return;
     if (!active && gGraphics.IsFullscreen()) return;
+
+    // A software frame has no vertical sync to wait for: frames the display
+    // cannot show (more than one per refresh) are not drawn at all.
+    if (gGraphics.UsesSoftwareRenderer() && !platform::IsHeadless())
+    {
+        int hz = platform::DisplayRefreshRate();
+        uint64_t period = 1000000u / uint64_t(hz > 0 ? hz : 60), nowUs = platform::Microseconds();
+        if (lastFrameUs != 0 && nowUs - lastFrameUs < period) return;
+        lastFrameUs = nowUs;
+    }
 
     framesThisSecond++;
     bool drawn = true;

@@ -192,6 +192,7 @@ protected:
     bool cheatsEnabled = false;
     bool togglingFullscreen = false;
     bool drawToggle = false;
+    uint64_t lastFrameUs = 0;  // when the last software frame was drawn
     uint32_t startTime = 0;
     int objectIdCounter = 0;
     CursorKind currentCursor = CursorKind::Arrow;

@@ -3,8 +3,10 @@
 # desktop would, and prints what a player feels of its weight.
 #
 # For each drawing path (the one the game picks on this machine, and safe mode)
-# and each of N runs (default 3) it starts the game with a fresh data folder and
-# measures, through ../shared/tools/measure-desktop-game:
+# it starts the game once with a fresh data folder (the first start, which
+# runs the hardware test; its figures are printed but not counted), then N
+# times more (default 3) as a player's every later start, and measures,
+# through ../shared/tools/measure-desktop-game:
 #   - launch -> window mapped, launch -> first drawn frame (ms)
 #   - launch -> a board that takes drags (ms): xdotool drags the bottom row of a
 #     new Classic board until the row follows the pointer; the time is taken at
@@ -17,7 +19,8 @@
 # and prints every run, then the medians.
 #
 # Run by hand (never a test; the figures depend on the machine and its load):
-#   bench/measure-game.sh [--runs N] [--sample S] [--gloob PATH] [--paths "picked safe"]
+#   bench/measure-game.sh [--runs N] [--sample S] [--gloob PATH] [--paths "picked safe gl"]
+# "gl" is the GL path kept even where the GL rasterises in software (GLOOB_GL=1).
 # Needs: Xvfb, xdotool, ImageMagick (import, compare), the measuring tool.
 set -u -o pipefail
 
@@ -87,10 +90,11 @@ field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" "$2"; }
 
 # One scene of one run: path, scene (board, paused, title), run number.
 scene() {
-  local path=$1 what=$2 run=$3 data=$work/data-$path-$what-$run log=$work/$path-$what-$run.txt
+  local path=$1 what=$2 run=$3
+  local data=$work/data-$path log=$work/$path-$what-$run.txt
   mkdir -p "$data/Profiles" "$data/run"
   chmod 700 "$data/run"
-  [ "$path" = safe ] && printf 'DX::SafeMode=1\r\n' > "$data/Profiles/CONFIG.CFG"
+  [ "$path" = safe ] && [ ! -e "$data/Profiles/CONFIG.CFG" ] && printf 'DX::SafeMode=1\r\n' > "$data/Profiles/CONFIG.CFG"
   # A private runtime folder: a copy of the game running elsewhere on this
   # desktop would otherwise take this start for a second copy of itself.
   local args=(--null-audio --env "XDG_RUNTIME_DIR=$data/run" --sample "$sample" --log "$work/game-$path-$what-$run.log" --label "$path-$what-$run")
@@ -101,11 +105,14 @@ scene() {
   esac
   local game=("$gloob" --data "$data")
   [ "$what" != title ] && game+=(--play classic)
+  [ "$path" = gl ] && args+=(--env GLOOB_GL=1)
   "$tool" "${args[@]}" -- "${game[@]}" > "$log" 2>&1
   grep '^summary:' "$log" || { echo "summary: label=$path-$what-$run result=error"; tail -n 5 "$log"; }
 }
 
 for path in $paths; do
+  echo "first start ($path):"
+  scene "$path" board 0
   for run in $(seq "$runs"); do
     for what in board title paused; do scene "$path" "$what" "$run"; done
     echo "board_ms: $path run $run: $(cat "$work/board-$path-$run.ms" 2>/dev/null)"

@@ -478,6 +478,16 @@ void ReleaseSoftwareFrame()
     // The window surface belongs to the window; SDL frees it with the window or on resize.
 }
 
+int DisplayRefreshRate()
+{
+    if (internal::headless) return 0;
+    SDL_Window* window = internal::MainWindow();
+    int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void GetDesktop(int& width, int& height, int& bitsPerPixel)
 {
     if (internal::headless)

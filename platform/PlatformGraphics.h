@@ -93,6 +93,9 @@ void ReleaseSoftwareFrame();
 
 // ---- Display ----
 
+// The refresh rate of the display the main window is on, in Hz; 0 when
+// unknown (and always headless).
+int DisplayRefreshRate();
 // The desktop's mode. Headless: 1024 x 768 x 32 unless SetHeadlessDesktop chose another.
 void GetDesktop(int& width, int& height, int& bitsPerPixel);
 // Headless/test hook: the desktop and the display's mode list that headless runs report.
