@@ -14,6 +14,7 @@ namespace
 {
 constexpr float kTextWidth = 275;
 const char* const kFont = "Fonts\\bauhaus9316";
+const char* const kAfterLink = "to download!";
 const char* const kWaitingText =
     "Please wait while we contact the Gloob update service to look for a newer version of the game...";
 } // namespace
@@ -66,7 +67,10 @@ void CheckVersionDialog::Update()
         SetText("A new version of Gloob is available!");
         link.text = "Click Here";
         link.font = app ? app->GetFont(kFont) : nullptr;
-        link.x = 326;
+        // "Click Here to download!" is laid out from the font's own widths
+        // and centred, so the link and the words after it never overlap.
+        float lineWidth = Draw::TextWidth(link.font, "Click Here ") + Draw::TextWidth(link.font, kAfterLink);
+        link.x = link.font ? float(400 - int(lineWidth) / 2) : 326;
         link.y = 295;
         link.normalColor = Color(0.75f, 1, 0.75f, 1);
         link.hoverColor = Color(1, 1, 0, 1);
@@ -108,7 +112,7 @@ void CheckVersionDialog::Draw()
     }
     else if (checker.IsUpdateAvailable())
     {
-        Draw::Text(font, "to download!", 380, 295);
+        Draw::Text(font, kAfterLink, link.x + Draw::TextWidth(font, "Click Here "), 295);
     }
 
     SpriteStrip* art = app->Strip(checker.IsBusy() ? "Textures\\Profiles_Cancel" : "Textures\\Options_Done");

@@ -5,6 +5,7 @@
 #include "FileUtil.h"
 #include "game/GameFixture.h"
 #include "LocalHttpServer.h"
+#include "Options.h"
 #include "Registry.h"
 #include "VersionChecker.h"
 
@@ -241,4 +242,44 @@ TEST_F(CheckVersionDialogTest, LinkOpensTheDownloadAndEndsTheGame)
     dialog->link.OnMouseDown(0, 0, -1);
     EXPECT_TRUE(dialog->IsKilled());
     EXPECT_TRUE(app->IsQuitting());
+}
+
+TEST_F(CheckVersionDialogTest, OptionsButtonOpensTheCheckOnlyWhenChecksAreAllowed)
+{
+    auto countChecks = [this] {
+        int count = 0;
+        for (int i = 0; i < app->gadgets.Count(); i++)
+        {
+            auto* check = dynamic_cast<CheckVersionDialog*>(app->gadgets.GetGadget(i));
+            if (check && !check->IsKilled()) count++;
+        }
+        return count;
+    };
+    LocalHttpServer server(Behaviour::Answer, kHeaders + "1\r\n");
+    StartGame();
+    {
+        Registry settings;
+        settings.Load(DataPath("Profiles\\CONFIG.CFG"));
+        settings.SetString("App::UpdateHost", HostOf(server));
+        settings.Save();
+    }
+    for (bool allowed : {true, false})
+    {
+        SCOPED_TRACE(allowed ? "allowed" : "switched off");
+        app->updateCheckAllowed = allowed;
+        auto* options = new Options(app.get());
+        app->gadgets.Add(options);
+        Step(2);
+        options->Notify(&options->updateButton);
+        EXPECT_EQ(countChecks(), allowed ? 1 : 0);
+        for (int i = 0; i < app->gadgets.Count(); i++)
+            if (auto* check = dynamic_cast<CheckVersionDialog*>(app->gadgets.GetGadget(i)))
+            {
+                RunUntilOutcome(check);
+                EXPECT_EQ(check->Checker().GetState(), WebClient::Done);
+                check->Kill();
+            }
+        options->Kill();
+        Step(3);
+    }
 }
