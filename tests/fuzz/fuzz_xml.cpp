@@ -2,10 +2,12 @@
 //
 // Input: the bytes of an XML text. Every tag, its attributes and its content
 // are walked (content parsed again as nested XML, as the device defaults do),
-// then the same bytes are read as "properties\partner.xml" and applied.
+// then the same bytes are read as "properties\partner.xml" and as
+// "data\devices.xml" and applied.
 // Output: nothing; a crash, a sanitizer report or a time-out is the finding.
 #include "App.h"
 #include "FuzzSupport.h"
+#include "Graphics.h"
 #include "ParseXML.h"
 #include "PartnerProperties.h"
 
@@ -34,5 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Walk(std::string(reinterpret_cast<const char*>(data), size), 0);
     fuzz::AsFile("properties/partner.xml", data, size);
     PartnerProperties::Load();
+    // The same bytes as the device defaults, for the headless device's own card.
+    fuzz::AsFile("data/devices.xml", data, size);
+    gGraphics.ReadDeviceDefaults("Headless Software Frame");
     return 0;
 }
