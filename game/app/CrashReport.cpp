@@ -1,0 +1,125 @@
+#include "CrashReport.h"
+
+#include "FileUtil.h"
+#include "ParseXML.h"
+#include "Registry.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const kContacting = "Contacting Vantorel ...";
+} // namespace
+
+String CrashReport::DisplayText(const std::string& body)
+{
+    String text;
+    ParseXML xml;
+    xml.SetText(body);
+    // Bounded: a damaged report file cannot keep the window from opening.
+    for (int n = 0; n < 4096; n++)
+    {
+        ParseXMLTag tag = xml.NextTag();
+        if (!tag.IsValid()) break;
+        text += "<" + tag.name + ">" + tag.content + "</" + tag.name + ">\r\n";
+    }
+    if (text.empty()) text = body;
+    return text;
+}
+
+String CrashReport::CleanDescription(const std::string& typed)
+{
+    String clean = typed.substr(0, kDescriptionLimit - 1);
+    for (char& c : clean)
+    {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 127) c = ' ';
+    }
+    return clean;
+}
+
+String CrashReport::Build(const std::string& appName, const std::string& body, const std::string& description)
+{
+    String name = String(appName).Lower();
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    String report = name + " <ERRORREPORT>" + body;
+    String user = CleanDescription(description);
+    if (!user.empty()) report += "<USER>" + user + "</USER>";
+    report += "</ERRORREPORT>";
+    return report;
+}
+
+String CrashReport::UrlEncode(const std::string& text)
+{
+    static const char kEncoded[] = "$&+,/:;=?@ \"<>#%{}|\\^~[]`";
+    String out;
+    out.reserve(text.size() * 3);
+    for (char c : text)
+    {
+        if (c != '\0' && std::strchr(kEncoded, c))
+            out += String::Format("%%%.2x", unsigned(static_cast<unsigned char>(c)));
+        else
+            out += c;
+    }
+    return out;
+}
+
+String CrashReport::SendURL(const std::string& host, const std::string& report)
+{
+    return "http://" + host + "/cgi-bin/errorreport.cgi?" + UrlEncode(report);
+}
+
+CrashReport::Answer CrashReport::ReadAnswer(const std::string& answer)
+{
+    ParseXML xml;
+    xml.SetText(answer);
+    for (int n = 0; n < 4096; n++)
+    {
+        ParseXMLTag tag = xml.NextTag();
+        if (!tag.IsValid()) break;
+        if (tag.name != "RESULT") continue;
+        if (tag.content == "OK") return Answer::Sent;
+        if (tag.content == "retry") return Answer::Retry;
+    }
+    return Answer::Failed;
+}
+
+String CrashReport::StatusText(Answer answer, int state, const std::string& errorText)
+{
+    String text = String(kContacting) + "\r\n\r\n";
+    if (state == 1 && answer == Answer::Sent)
+    {
+        text += "Error report sent successfully!\r\nThank you for your feedback!\r\n\r\n"
+                "You can click the close button to safely shut down this\r\nprogram now.";
+    }
+    else if (state == 1)
+    {
+        text += "Error: Could not contact Vantorel reporting server!\r\n\r\n"
+                "We're sorry, we could not process your error report.  This\r\n"
+                "may be due to a temporary server outage, or could be because\r\n"
+                "you are not connected to the internet.  You may press\r\n"
+                "Send Report if you wish to try to report this error again,\r\n"
+                "or click the close button to close the program.";
+    }
+    else
+    {
+        text += "Could not send error report:\r\n" + errorText +
+                "\r\n\r\nWe're sorry we couldn't connect to deliver this error\r\n"
+                "report, but we appreciate the effort!  You can click\r\n"
+                "Send Report to try again, or simply click the close\r\n"
+                "button to shut down the program.";
+    }
+    return text;
+}
+
+String CrashReport::ConfiguredHost()
+{
+    Registry settings;
+    settings.readOnly = true;
+    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
+    String host = settings.GetString("App::ReportHost");
+    host.TrimLeft();
+    host.TrimRight();
+    return host.empty() ? String(kDefaultHost) : host;
+}

@@ -1,0 +1,44 @@
+// The error report that a crashed Gloob offers to send: the texts built from
+// the report body that the fault handler wrote, the player's description and
+// the report server's answer. Everything here is plain text work, so the
+// report window and the tests share it.
+#pragma once
+
+#include "String.h"
+
+class CrashReport final
+{
+public:
+    // The host asked when the settings name none ("App::ReportHost").
+    static constexpr const char* kDefaultHost = "reports.gloob.example";
+    // The longest description the player may type.
+    static constexpr int kDescriptionLimit = 255;
+    // How often a "retry" answer sends again by itself before the player is
+    // asked: a server that always says "retry" must not keep the window busy.
+    static constexpr int kMostRetries = 3;
+
+    enum class Answer { Sent, Retry, Failed };
+
+    // The report body as the window shows it: one element a line, "<NAME>value</NAME>".
+    static String DisplayText(const std::string& body);
+    // The description as sent: its first 254 bytes, each byte below 32 or
+    // above 127 (line breaks, tabs, accents) turned into a space.
+    static String CleanDescription(const std::string& typed);
+    // "<name in lower case, spaces as _> <ERRORREPORT>body[<USER>description</USER>]</ERRORREPORT>".
+    static String Build(const std::string& appName, const std::string& body, const std::string& description);
+    // Percent-encodes the 25 characters that would break a query ("%%%.2x",
+    // lower case): $ & + , / : ; = ? @ space " < > # % { } | \ ^ ~ [ ] `.
+    // Every other byte is copied as it is.
+    static String UrlEncode(const std::string& text);
+    // "http://<host>/cgi-bin/errorreport.cgi?<encoded report>".
+    static String SendURL(const std::string& host, const std::string& report);
+    // Reads the server's answer (raw, headers included): the first top-level
+    // RESULT element whose text is exactly "OK" or "retry" decides; anything
+    // else (no RESULT, "ok", an HTML page) is a failure.
+    static Answer ReadAnswer(const std::string& answer);
+    // The status box's lines after a finished send. state: the client's state
+    // (1 answered, else failed); errorText: the client's error message.
+    static String StatusText(Answer answer, int state, const std::string& errorText);
+    // The report-server host from "Profiles\CONFIG.CFG" in the data folder, or kDefaultHost.
+    static String ConfiguredHost();
+};

@@ -1,0 +1,83 @@
+// The window a fresh Gloob process shows after a crash: the report, a box for
+// the player's own words, and the buttons to send the report or to close.
+// It draws itself with our own simple widgets into a pixel buffer that the
+// platform shows in a plain software window, so it needs neither the game's
+// graphics device nor any asset. Nothing is sent until the player clicks.
+//
+// States: the report (red panel) -> "What happened?" (green, after the first
+// "Send Report") -> sending and its result (blue, after "Send Now"). After a
+// failure "Send Report" sends again without asking for the description.
+#pragma once
+
+#include "String.h"
+#include "WebClient.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CrashReportWindow final
+{
+public:
+    static constexpr int kWidth = 500;
+    static constexpr int kHeight = 460;
+
+    // body: the report the fault handler wrote; host: the report server.
+    CrashReportWindow(const std::string& appName, const std::string& body, const std::string& host,
+                      bool sendingEnabled = true);
+    ~CrashReportWindow();
+
+    // The process entry of "--crash-report FILE": reads the report (at most
+    // 256 KB; a missing file shows an empty report), shows the window until it
+    // is closed. Returns the process's exit status.
+    static int RunFromFile(const std::string& path, const std::string& host);
+    // Shows the window and runs it until it is closed. False when no window could be opened.
+    bool Run();
+
+    // ---- What the player does (Run routes input here; tests call them) ----
+    // The send button: describe first, then send.
+    void PressSend();
+    void PressClose() { closed = true; }
+    // Typed characters go to the description while it is shown.
+    void TypeText(const std::string& text);
+    void Backspace();
+    // Looks at the transfer and shows its result once it has ended.
+    void Poll();
+
+    // Draws the whole window into 0xAARRGGBB pixels (kWidth x kHeight).
+    void Render(std::vector<uint32_t>& pixels) const;
+
+    bool IsClosed() const { return closed; }
+    bool IsDescribing() const { return describing; }
+    bool IsSending() const { return sending; }
+    bool IsResultShown() const { return resultShown; }
+    bool IsSendEnabled() const { return sendEnabled; }
+    const String& SendButtonText() const { return sendText; }
+    const String& IntroText() const { return intro; }
+    const String& StatusText() const { return status; }
+    const String& Description() const { return description; }
+    const WebClient* Client() const { return client.get(); }
+
+private:
+    struct Box
+    {
+        int x, y, w, h;
+        bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    };
+    void Send();
+    void HandleMouse(int kind, int x, int y);
+    Box SendBox() const;
+    Box CloseBox() const;
+    Box TextBox() const;
+    const String& ShownText() const;
+
+    String appName, body, host, display;
+    String intro, sendText, status, description;
+    std::unique_ptr<WebClient> client;
+    bool sendingAllowed = true;
+    bool sendEnabled = true;
+    bool closed = false, describing = false, sentOnce = false, sending = false, resultShown = false;
+    int retries = 0;
+    int scrollLines = 0;
+    enum class Hover { None, Send, Close } hover = Hover::None, pressed = Hover::None;
+};

@@ -1,0 +1,55 @@
+// What the crash reporter needs from the machine: a handler for the fatal
+// signals that writes a report file and starts a fresh process to show it,
+// and a plain window with a pixel buffer for that process, which must not
+// depend on the game's graphics device. One line of contract per function.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+// ---- Fault handler ----
+
+struct CrashHandlerSetup
+{
+    std::string reportPath;             // where the report is written (created 0600, replaced)
+    std::string program;                // started after the report is written ("" = none)
+    std::vector<std::string> arguments; // its arguments (argv[1] on)
+};
+
+// Installs handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT on an
+// alternate signal stack. At a fault the handler writes the report with
+// async-signal-safe calls only: "<MODULE>" (the faulting instruction's module),
+// "<STACKWALK>MMMM:OOOOOOOO</STACKWALK>" per frame (module number in
+// "<MODULES>", offset in it; 0000:00000000 outside any module), "<MODULES>",
+// "<SIGNAL>", "<FAULT_ADDRESS>", then the description with RUNTIME filled in;
+// then it starts the program in a new session and lets the fault end this process.
+// Returns false when the handlers could not be installed.
+bool InstallCrashHandler(const CrashHandlerSetup& setup);
+// Puts back the handlers that were there before.
+void UninstallCrashHandler();
+// The application's description for the report. "%RUNTIME%" in it is replaced at
+// the fault by the time since this call's first use as "hh:mm:ss". At most 8 KB are kept.
+void SetCrashDescription(const std::string& description);
+
+// ---- Report window ----
+
+// Opens a window of the size with a pixel buffer drawn in software (no GL).
+bool OpenReportWindow(const std::string& caption, int width, int height);
+// Shows 0xAARRGGBB pixels (width x height, rows top to bottom) in the window.
+void PresentReportWindow(const uint32_t* pixels);
+void CloseReportWindow();
+struct ReportEvent
+{
+    enum Kind { None, Quit, MouseMove, MouseDown, MouseUp, Wheel, Key, Text } kind = None;
+    int x = 0, y = 0;      // mouse position in window pixels; wheel: y = notches (up > 0)
+    int key = 0;           // Key: 8 backspace, 9 tab, 13 return, 27 escape, 0x25-0x28 arrows
+    std::string text;      // Text: the typed characters, 8-bit (see Utf8ToLatin1)
+};
+// The next pending event of the report window; waits at most timeoutMs for one.
+bool NextReportEvent(ReportEvent& event, int timeoutMs);
+
+} // namespace platform
