@@ -178,7 +178,9 @@ void OnFault(int sig, siginfo_t* info, void* context)
     w.Add("</MODULES><SIGNAL>");
     w.Add(SignalName(sig));
     w.Add("</SIGNAL><FAULT_ADDRESS>");
-    w.Hex(uint64_t(uintptr_t(info ? info->si_addr : nullptr)), 16);
+    // Only a fault has an address; a signal sent by a process carries its sender there.
+    bool faulted = info && info->si_code > 0;
+    w.Hex(faulted ? uint64_t(uintptr_t(info->si_addr)) : 0, 16);
     w.Add("</FAULT_ADDRESS>");
 
     timespec now{};
@@ -348,6 +350,9 @@ bool NextReportEvent(ReportEvent& event, int timeoutMs)
     case SDL_QUIT: event.kind = ReportEvent::Quit; break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) event.kind = ReportEvent::Quit;
+        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            event.kind = ReportEvent::Redraw;
         break;
     case SDL_MOUSEMOTION:
         event.kind = ReportEvent::MouseMove;

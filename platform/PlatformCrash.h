@@ -44,7 +44,7 @@ void PresentReportWindow(const uint32_t* pixels);
 void CloseReportWindow();
 struct ReportEvent
 {
-    enum Kind { None, Quit, MouseMove, MouseDown, MouseUp, Wheel, Key, Text } kind = None;
+    enum Kind { None, Quit, Redraw, MouseMove, MouseDown, MouseUp, Wheel, Key, Text } kind = None;
     int x = 0, y = 0;      // mouse position in window pixels; wheel: y = notches (up > 0)
     int key = 0;           // Key: 8 backspace, 9 tab, 13 return, 27 escape, 0x25-0x28 arrows
     std::string text;      // Text: the typed characters, 8-bit (see Utf8ToLatin1)

@@ -1,7 +1,10 @@
 #include "CrashReport.h"
 
+#include "App.h"
 #include "FileUtil.h"
 #include "ParseXML.h"
+#include "Platform.h"
+#include "PlatformCrash.h"
 #include "Registry.h"
 
 #include <cstring>
@@ -122,4 +125,27 @@ String CrashReport::ConfiguredHost()
     host.TrimLeft();
     host.TrimRight();
     return host.empty() ? String(kDefaultHost) : host;
+}
+
+String CrashReport::ReportPath() { return platform::ResolvePath(DataPath("CrashReport.txt")); }
+
+String CrashReport::DescriptionFor(App& app)
+{
+    String info = app.GetSystemInfo();
+    size_t start = info.find("<RUNTIME>");
+    size_t end = info.find("</RUNTIME>");
+    if (start != std::string::npos && end != std::string::npos && end > start)
+        info.replace(start + 9, end - start - 9, "%RUNTIME%");
+    return info;
+}
+
+bool CrashReport::Install(App& app)
+{
+    platform::CrashHandlerSetup setup;
+    setup.reportPath = ReportPath();
+    // The running executable itself, even when its file was renamed meanwhile.
+    setup.program = "/proc/self/exe";
+    setup.arguments = {"--crash-report", setup.reportPath, "--report-host", ConfiguredHost()};
+    platform::SetCrashDescription(DescriptionFor(app));
+    return platform::InstallCrashHandler(setup);
 }

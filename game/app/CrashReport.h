@@ -6,6 +6,8 @@
 
 #include "String.h"
 
+class App;
+
 class CrashReport final
 {
 public:
@@ -41,4 +43,12 @@ public:
     static String StatusText(Answer answer, int state, const std::string& errorText);
     // The report-server host from "Profiles\CONFIG.CFG" in the data folder, or kDefaultHost.
     static String ConfiguredHost();
+    // Where the fault handler writes the report: "CrashReport.txt" in the data folder.
+    static String ReportPath();
+    // Installs the fault handler for a started application (its data folder
+    // and display known): at a fault the report goes to ReportPath() and this
+    // executable starts again as "--crash-report FILE --report-host HOST".
+    static bool Install(App& app);
+    // The application's description with its RUNTIME left for the handler to fill in.
+    static String DescriptionFor(App& app);
 };

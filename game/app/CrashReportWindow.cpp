@@ -208,7 +208,12 @@ void CrashReportWindow::Poll()
     }
     if (answer == CrashReport::Answer::Retry) answer = CrashReport::Answer::Failed;
     status = CrashReport::StatusText(answer, client->GetState(), client->GetResultText());
-    if (answer != CrashReport::Answer::Sent) sendEnabled = sendingAllowed;
+    if (answer != CrashReport::Answer::Sent)
+    {
+        // The status text tells the player to press "Send Report" to try again.
+        sendEnabled = sendingAllowed;
+        sendText = "Send Report";
+    }
     resultShown = true;
 }
 
@@ -245,7 +250,7 @@ void CrashReportWindow::Render(std::vector<uint32_t>& pixels) const
     uint32_t panel = sending ? Rgb(0, 0, 255) : describing ? Rgb(0, 128, 0) : Rgb(255, 0, 0);
     const char* label = sending ? "Sending Error Report..." : describing ? "What happened?" : "Error Report:";
     c.Fill(10, 80, kWidth - 20, 295, panel);
-    c.Text(label, 12, 92, kWhite, 1, 10, 80, kWidth - 20, 30);
+    c.Text(label, 12, 90, kWhite, 2, 10, 80, kWidth - 20, 30);
 
     Box box = TextBox();
     uint32_t back = sending ? Rgb(0, 0, 100) : describing ? Rgb(250, 255, 250) : Rgb(100, 0, 0);
@@ -281,6 +286,7 @@ bool CrashReportWindow::Run()
     if (!platform::OpenReportWindow(appName + " - Unexpected Error", kWidth, kHeight)) return false;
     std::vector<uint32_t> pixels;
     bool dirty = true;
+    uint32_t lastDrawn = 0;
     while (!closed)
     {
         platform::ReportEvent e;
@@ -291,6 +297,7 @@ bool CrashReportWindow::Run()
             switch (e.kind)
             {
             case platform::ReportEvent::Quit: closed = true; break;
+            case platform::ReportEvent::Redraw: break;
             case platform::ReportEvent::MouseMove:
             case platform::ReportEvent::MouseDown:
             case platform::ReportEvent::MouseUp: HandleMouse(e.kind, e.x, e.y); break;
@@ -307,11 +314,14 @@ bool CrashReportWindow::Run()
         bool wasShown = resultShown;
         WebClient::PumpAll();
         Poll();
-        if (wasShown != resultShown || sending) dirty = true;
+        // Without a window manager nothing may ask for a repaint: draw now and then anyway.
+        uint32_t now = platform::Milliseconds();
+        if (wasShown != resultShown || int32_t(now - lastDrawn) >= 500) dirty = true;
         if (dirty)
         {
             Render(pixels);
             platform::PresentReportWindow(pixels.data());
+            lastDrawn = platform::Milliseconds();
             dirty = false;
         }
     }

@@ -176,6 +176,7 @@ TEST(CrashReportWindow, FailuresAllowAnotherTry)
         ASSERT_TRUE(window.IsResultShown());
         EXPECT_NE(window.StatusText().find(c.text), std::string::npos) << window.StatusText();
         EXPECT_TRUE(window.IsSendEnabled());
+        EXPECT_EQ(window.SendButtonText(), "Send Report");
         // Another press sends at once, without asking for the description again.
         window.PressSend();
         EXPECT_TRUE(window.IsSending());
