@@ -57,6 +57,7 @@ void VersionChecker::OnStateChange()
 String VersionChecker::ConfiguredHost()
 {
     Registry settings;
+    settings.readOnly = true;
     settings.Load(DataPath("Profiles\\CONFIG.CFG"));
     String host = settings.GetString("App::UpdateHost");
     host.TrimLeft();

@@ -1,8 +1,8 @@
 // A small HTTP client: one plain HTTP/1.0 GET at a time, without blocking the
 // game. The name lookup runs on a worker thread; connecting, sending,
-// receiving and the time-out advance a little on every Pump, which the message
-// pump of the owning thread calls (PumpAll drives every live client). Each
-// change of state is reported through OnStateChange, on that same thread.
+// receiving and the time-out advance a little on every Pump, which the loop of
+// the owning thread calls (PumpAll drives every live client). Each change of
+// state is reported through OnStateChange, on that same thread.
 //
 // The answer is handed over raw, status line and headers included. Answers
 // are outside input: whatever the server sends (nothing, garbage, too much,
@@ -45,7 +45,7 @@ public:
     void Stop();
     // Advances the transfer as far as it can go without waiting.
     void Pump();
-    // Pumps every live client; the main loop and modal loops call this.
+    // Pumps every live client; for the message loop of the thread that owns them.
     static void PumpAll();
 
     int GetState() const { return state; }

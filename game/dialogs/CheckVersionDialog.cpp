@@ -51,6 +51,8 @@ void CheckVersionDialog::SetText(const std::string& message)
 
 void CheckVersionDialog::Update()
 {
+    // The dialog moves its own check on every update, so the check runs in
+    // whichever loop is ticking (the main loop or a modal one).
     checker.Pump();
     overlayAlpha = std::min(DialogLook::kDimMax, overlayAlpha + DialogLook::kDimStep);
     spinnerPhase += 1;
