@@ -8,6 +8,7 @@
 #include "Registry.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -129,6 +130,28 @@ String CrashReport::ConfiguredHost()
 
 String CrashReport::ReportPath() { return platform::ResolvePath(DataPath("CrashReport.txt")); }
 
+String CrashReport::DistributionName(const std::string& osRelease)
+{
+    size_t at = 0;
+    while (at < osRelease.size())
+    {
+        size_t end = osRelease.find('\n', at);
+        if (end == std::string::npos) end = osRelease.size();
+        std::string line = osRelease.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+        std::string value = line.substr(12);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        // The report is XML-like text without escaping: keep the name plain.
+        String clean;
+        for (char c : value.substr(0, 80))
+            if (c >= ' ' && c != '<' && c != '>' && c != 0x7F) clean += c;
+        return clean;
+    }
+    return String();
+}
+
 String CrashReport::DescriptionFor(App& app)
 {
     String info = app.GetSystemInfo();
@@ -136,6 +159,15 @@ String CrashReport::DescriptionFor(App& app)
     size_t end = info.find("</RUNTIME>");
     if (start != std::string::npos && end != std::string::npos && end > start)
         info.replace(start + 9, end - start - 9, "%RUNTIME%");
+    // The kernel alone says little about the machine: add the distribution.
+    std::vector<uint8_t> release;
+    long long size = platform::FileSize("/etc/os-release");
+    if (size > 0 && size < 65536 && platform::ReadWholeFile("/etc/os-release", release))
+    {
+        String name = DistributionName(std::string(release.begin(), release.end()));
+        size_t os = info.find("</OS>");
+        if (!name.empty() && os != std::string::npos) info.insert(os, " (" + name + ")");
+    }
     return info;
 }
 

@@ -49,6 +49,9 @@ public:
     // and display known): at a fault the report goes to ReportPath() and this
     // executable starts again as "--crash-report FILE --report-host HOST".
     static bool Install(App& app);
-    // The application's description with its RUNTIME left for the handler to fill in.
+    // The distribution's name (PRETTY_NAME) from the text of "/etc/os-release"; "" when absent.
+    static String DistributionName(const std::string& osRelease);
+    // The application's description, the distribution added to its OS, with
+    // its RUNTIME left for the handler to fill in.
     static String DescriptionFor(App& app);
 };

@@ -252,3 +252,40 @@ TEST(CrashHandler, FaultWritesTheReportStartsTheReporterAndEnds)
         EXPECT_TRUE(std::filesystem::exists(marker));
     }
 }
+
+TEST(CrashReport, DistributionNameIsReadPlain)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"quoted", "NAME=\"X\"\nPRETTY_NAME=\"Some Linux 12 (tree)\"\nID=x\n", "Some Linux 12 (tree)"},
+        {"single quotes", "PRETTY_NAME='Other 1'", "Other 1"},
+        {"unquoted", "PRETTY_NAME=Plain", "Plain"},
+        {"markup dropped", "PRETTY_NAME=\"A<B>C\"", "ABC"},
+        {"absent", "NAME=\"X\"\n", ""},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CrashReport::DistributionName(c.text), c.expected);
+    }
+}
+
+class CrashDescriptionTest : public HeadlessTest
+{
+};
+
+TEST_F(CrashDescriptionTest, DescriptionLeavesTheRuntimeToTheHandler)
+{
+    App app;
+    String description = CrashReport::DescriptionFor(app);
+    EXPECT_EQ(description.rfind("<PRODUCT>Unnamed App</PRODUCT><VERSION>.01alpha</VERSION><RUNTIME>%RUNTIME%</RUNTIME>",
+                                0),
+              0u)
+        << description;
+    EXPECT_NE(description.find("<OS>"), std::string::npos);
+}
