@@ -19,17 +19,15 @@ namespace
 float SinDeg(float degrees) { return std::sin(degrees * 3.1415925f / 180.0f); }
 
 // Eye centres per eye style (left, right) and how far the pupils reach.
-struct EyeLayout
-{
-    float lx, ly, rx, ry, reachX, reachY;
-};
-const EyeLayout kEyes[4] = {
+const Gloob::EyeLayout kEyes[4] = {
     {34, 60, 53, 62, 4, 5},
     {33, 62, 53, 63, 5, 4},
     {34, 63, 52, 62, 4, 4},
     {35, 62, 54, 62, 5, 4},
 };
 } // namespace
+
+const Gloob::EyeLayout& Gloob::Eyes(int eyeStyle) { return kEyes[eyeStyle & 3]; }
 
 Gloob::Gloob(Board* owner, int colorIndex) : board(owner), app(TheApp())
 {
@@ -670,7 +668,7 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
         return;
     }
 
-    const EyeLayout& layout = kEyes[eyeStyle & 3];
+    const EyeLayout& layout = Eyes(eyeStyle);
     float ox = ex - 2 + eyeOffsetX + expressionOffset.x, oy = ey - 4 + eyeOffsetY + bob + expressionOffset.y;
     // The eye strip frames are cell-sized layers: drawing one at the cell centre
     // puts both whites at their centres.

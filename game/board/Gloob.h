@@ -35,6 +35,15 @@ enum GloobColor
 class Gloob final : public Object
 {
 public:
+    // The eye layout of the gloob art, per eye style (0..3): the two eye
+    // centres in the 80 x 80 frame of the eye strip, and how far a pupil
+    // reaches from its centre along x and y. Zens wear the same eyes.
+    struct EyeLayout
+    {
+        float lx, ly, rx, ry, reachX, reachY;
+    };
+    static const EyeLayout& Eyes(int eyeStyle);
+
     // color -1 draws one from the board's own generator.
     Gloob(Board* board, int color = -1);
     ~Gloob() override;

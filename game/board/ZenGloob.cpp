@@ -11,14 +11,6 @@
 
 namespace
 {
-// The same layout as the board's gloobs use with the same eye strip.
-const ZenGloob::EyeLayout kEyes[4] = {
-    {34, 60, 53, 62, 4, 5},
-    {33, 62, 53, 63, 5, 4},
-    {34, 63, 52, 62, 4, 4},
-    {35, 62, 54, 62, 5, 4},
-};
-
 // The eyes of a zen are the board's eyes made smaller, sitting a little below
 // the middle of the body: 0.7 of the art when the body is fully grown.
 constexpr float kEyeScale = 0.7f;
@@ -46,7 +38,7 @@ const Color ZenGloob::kHighlightColours[kColourCount] = {
     {1, 1, 0.55f, 1},      {1, 0.65f, 1, 1},        {1, 1, 1, 1},         {0.5f, 1, 1, 1},
 };
 
-const ZenGloob::EyeLayout& ZenGloob::Eyes(int style) { return kEyes[std::clamp(style, 0, 3)]; }
+const ZenGloob::EyeLayout& ZenGloob::Eyes(int style) { return Gloob::Eyes(std::clamp(style, 0, 3)); }
 
 ZenGloob::ZenGloob(GameInterface_Zen* game, float startVx, float startVy, float bodySize, int flyingValue, int zenKind)
     : owner(game), vx(startVx), vy(startVy), vx0(startVx), vy0(startVy), size(bodySize), flying(flyingValue),

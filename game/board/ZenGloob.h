@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Color.h"
+#include "Gloob.h"
 #include "Object.h"
 #include "Point.h"
 
@@ -31,13 +32,8 @@ public:
     // A zen that reaches this height rests on the floor of the picture.
     static constexpr float kFloorY = 570;
 
-    // The eye layout of the gloob art, per eye style (0..3): the two eye
-    // centres in the 80 x 80 frame of the eye strip, and how far a pupil
-    // reaches from its centre along x and y.
-    struct EyeLayout
-    {
-        float lx, ly, rx, ry, reachX, reachY;
-    };
+    // A zen wears the board's gloob eyes (style 0..3, clamped).
+    using EyeLayout = Gloob::EyeLayout;
     static const EyeLayout& Eyes(int eyeStyle);
 
     GameInterface_Zen* owner;
