@@ -239,6 +239,7 @@ void GloobApp::Update()
     }
     if (options.script) options.script->Feed(scriptUpdates);
     scriptUpdates++;
+    if (++updatesRun % 100 == 0) ReleaseIdleBackdrops();
     App::Update();
 }
 
@@ -345,8 +346,10 @@ void GloobApp::LoadFinished()
 Sprite* GloobApp::Tex(const std::string& name)
 {
     std::string key = Key(name);
+    const bool backdrop = key.rfind("textures\\backdrops\\", 0) == 0;
     {
         std::lock_guard<std::mutex> guard(resourceMutex);
+        if (backdrop) backdropUse[key] = updatesRun.load();
         auto it = sprites.find(key);
         if (it != sprites.end()) return it->second.get();
         auto strip = strips.find(key);
@@ -360,6 +363,26 @@ Sprite* GloobApp::Tex(const std::string& name)
     std::lock_guard<std::mutex> guard(resourceMutex);
     sprites[key] = std::move(sprite);
     return result;
+}
+
+void GloobApp::ReleaseIdleBackdrops()
+{
+    // Runs between frames (from Update), so no drawing still refers to them;
+    // one wanted again later simply loads again.
+    const int now = updatesRun.load();
+    std::lock_guard<std::mutex> guard(resourceMutex);
+    for (auto it = backdropUse.begin(); it != backdropUse.end();)
+    {
+        if (now - it->second > 300)  // three seconds of play
+        {
+            sprites.erase(it->first);
+            it = backdropUse.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
 }
 
 SpriteStrip* GloobApp::Strip(const std::string& name)

@@ -138,6 +138,12 @@ public:
     uint32_t BoardSeed() const;
     bool IsBusy() const { return busyCount > 0; }
     int LoadedCount() const { return loadedCount; }
+    // Backdrops held in memory now (a few seconds' worth of use at most).
+    size_t CachedBackdrops() const
+    {
+        std::lock_guard<std::mutex> guard(resourceMutex);
+        return backdropUse.size();
+    }
     int LoadTotal() const { return loadTotal; }
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
@@ -183,7 +189,14 @@ private:
     void LoadResources();
     static std::string Key(const std::string& name);
 
+    // Lets go of backdrops not drawn for a few seconds (each is a whole
+    // screen of texels; a long game passes through many of them).
+    void ReleaseIdleBackdrops();
+
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
+    // Backdrops loaded on first use: key -> the update they were last asked for in.
+    std::unordered_map<std::string, int> backdropUse;
+    std::atomic<int> updatesRun{0};
     std::unordered_map<std::string, std::unique_ptr<SpriteStrip>> strips;
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
     std::unordered_map<std::string, std::unique_ptr<Sound>> sounds;

@@ -427,3 +427,21 @@ TEST_F(FlowSelfPlayTest, SelfPlayGoesThroughGameOversOnTheRealScreensAndRepeatsE
     EXPECT_EQ(a.stats.noMoves, b.stats.noMoves);
     EXPECT_EQ(a.classicList, b.classicList);
 }
+
+// A long game passes through many backdrops; only those drawn in the last few
+// seconds stay in memory (they once piled up, one more at every level).
+TEST_F(FlowTest, BackdropsNotDrawnForAWhileAreLetGo)
+{
+    StartGame();
+    for (int i = 1; i <= 9; i++)
+    {
+        app->Tex("Textures\\Backdrops\\bkg" + std::to_string(i));
+        Step(100);  // a second of play on each
+    }
+    EXPECT_LE(app->CachedBackdrops(), 4u);
+    Step(500);  // the game's own backdrop is drawn by frames, which headless steps do not make
+    EXPECT_EQ(app->CachedBackdrops(), 0u);
+    // One wanted again simply comes back.
+    app->Tex("Textures\\Backdrops\\bkg3");
+    EXPECT_EQ(app->CachedBackdrops(), 1u);
+}
