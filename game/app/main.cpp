@@ -11,10 +11,13 @@
 // Headless runs keep their settings in a fresh temporary folder (or --data).
 // The assets lie beside the executable (the build tree) or, installed, in the
 // data folder GLOOB_ASSET_SUBDIR relative to it; both come from the build.
+#include "CrashReport.h"
+#include "CrashReportWindow.h"
 #include "GloobApp.h"
 #include "Platform.h"
 #include "ScriptRunner.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +77,8 @@ int Help()
                 "                     shot FILE.png, quit); the run ends after the last step\n"
                 "  --data FOLDER      keep settings, profiles and scores in FOLDER\n"
                 "                     (headless runs use a fresh temporary folder otherwise)\n"
+                "  -hwtest            test the graphics card again (pictures of the test in the data folder)\n"
+                "  -crash             fault on purpose once started, to try the crash report\n"
                 "  --version          print the name and version\n",
                 kUsage);
     return 0;
@@ -148,7 +153,18 @@ std::string FindAssetFolder(std::string& message)
 
 int main(int argc, char** argv)
 {
+    // The process a crashed game starts: it only shows the report window.
+    for (int i = 1; i + 1 < argc; i++)
+        if (std::string(argv[i]) == "--crash-report")
+        {
+            std::string host;
+            for (int j = 1; j + 1 < argc; j++)
+                if (std::string(argv[j]) == "--report-host") host = argv[j + 1];
+            return CrashReportWindow::RunFromFile(argv[i + 1], host);
+        }
+
     LaunchOptions options;
+    bool crashOnPurpose = false;
     for (int i = 1; i < argc; i++)
     {
         std::string arg = argv[i];
@@ -216,9 +232,14 @@ int main(int argc, char** argv)
             }
             options.script = script;
         }
-        else if (arg == "-hwtest" || arg == "-crash")
+        else if (arg == "-crash")
         {
-            // Switches of the original command line, accepted and passed on.
+            // Faults on purpose once started: tries the crash reporter end to end.
+            crashOnPurpose = true;
+        }
+        else if (arg == "-hwtest")
+        {
+            // Read by the graphics start-up from the command line itself.
         }
         else return Usage(("unknown option " + arg).c_str());
     }
@@ -267,6 +288,9 @@ int main(int argc, char** argv)
                 if (runningApp) runningApp->SaveEverything();
             });
         app->Startup(argc, argv);
+        // A fault from here on writes a report and offers to send it.
+        if (!options.headless) CrashReport::Install(*app);
+        if (crashOnPurpose) std::raise(SIGSEGV);
         app->Go();
         app->Quit();
         restart = app->IsRestartRequested() && !platform::StopRequested();
