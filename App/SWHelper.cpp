@@ -795,7 +795,9 @@ GLOOB_AVX2 void ColourRows8(const ColourRow* rows, int count, const ColourSteps&
 // uninitialised-value warnings then report.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // ---- Sixteen pixels at a time (AVX-512, chosen at run time) ----
 //
 // Only for gathered texels, where the work per pixel is largest: the arithmetic
