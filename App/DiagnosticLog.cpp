@@ -1,5 +1,8 @@
 #include "DiagnosticLog.h"
 
+#include "FileUtil.h"
+#include "Platform.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,30 @@ namespace
 {
 std::mutex logMutex;
 FILE* logFile = nullptr;
+
+// The log kept in the data folder: small, so that a game left open for weeks
+// never fills a disk. At the cap the file becomes "gloob.log.1" (replacing
+// the older one) and a new one starts.
+constexpr long kLogCap = 256 * 1024;
+
+void AppendToDataLog(const char* text)
+{
+    const String& folder = GetDataFolder();
+    if (folder.empty()) return;
+    std::string dir = platform::ResolvePath(folder + "Logs");
+    platform::MakeFolder(dir);
+    std::string path = dir + "/gloob.log";
+    if (platform::FileSize(path) > kLogCap)
+    {
+        platform::RemoveFile(path + ".1");
+        platform::MovePath(path, path + ".1");
+    }
+    if (FILE* f = std::fopen(path.c_str(), "a"))
+    {
+        std::fprintf(f, "%s\n", text);
+        std::fclose(f);
+    }
+}
 } // namespace
 
 DiagnosticLog::DiagnosticLog()
@@ -44,4 +71,5 @@ void DiagnosticLog::Write(const char* format, ...)
         std::fprintf(logFile, "%s\n", text);
         std::fflush(logFile);
     }
+    AppendToDataLog(text);
 }

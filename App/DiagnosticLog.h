@@ -1,5 +1,7 @@
 // The diagnostic log: device, sound, music and data failures are written here.
-// Lines go to standard error and, when GLOOB_LOG names a file, to that file too.
+// Lines go to standard error, to "Logs\gloob.log" in the data folder (capped:
+// at 256 KB it moves to "gloob.log.1"), and, when GLOOB_LOG names a file, to
+// that file too.
 #pragma once
 
 #include <string>

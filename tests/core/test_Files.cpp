@@ -1,3 +1,4 @@
+#include "DiagnosticLog.h"
 #include "FileUtil.h"
 #include "Platform.h"
 #include "TestSupport.h"
@@ -146,4 +147,21 @@ TEST(InstanceLock, LivesOnlyInAPrivateFolder)
     if (savedRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
     else setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
     fs::remove_all(root);
+}
+
+// The diagnostic log in the data folder stays small however long the game runs.
+TEST_F(Files, DiagnosticLogInTheDataFolderIsCapped)
+{
+    gLog.SetQuiet(true);
+    std::string line(1000, 'x');
+    for (int i = 0; i < 600; i++) gLog.Write("%d %s", i, line.c_str());
+    gLog.SetQuiet(false);
+    std::filesystem::path logs = std::filesystem::path(data.path) / "Logs";
+    ASSERT_TRUE(std::filesystem::exists(logs / "gloob.log"));
+    ASSERT_TRUE(std::filesystem::exists(logs / "gloob.log.1"));
+    EXPECT_LE(std::filesystem::file_size(logs / "gloob.log"), 256u * 1024 + 1100);
+    EXPECT_LE(std::filesystem::file_size(logs / "gloob.log.1"), 256u * 1024 + 1100);
+    // The newest line is in the current file.
+    std::string text = ReadFileText(logs / "gloob.log");
+    EXPECT_NE(text.find("599 x"), std::string::npos);
 }
