@@ -160,6 +160,17 @@ void Registry::SetBytes(const std::string& key, const uint8_t* bytes, int count)
     Slot(key).value = text;
 }
 
+String Registry::Peek(const std::string& path, const std::string& key)
+{
+    Registry settings;
+    settings.readOnly = true;
+    settings.Load(path);
+    String value = settings.GetString(key);
+    value.TrimLeft();
+    value.TrimRight();
+    return value;
+}
+
 int Registry::ParseInt(const std::string& text)
 {
     // Optional sign, then digits; stops at the first other character.

@@ -60,6 +60,10 @@ public:
     // When set, Save writes nothing, also not on destruction.
     bool readOnly = false;
 
+    // One value of a settings file, read without writing anything back; blanks
+    // around it are dropped. Empty when the file or the key is missing.
+    static String Peek(const std::string& path, const std::string& key);
+
     // The text conversions, shared with other readers of the same value forms.
     static int ParseInt(const std::string& text);
     static bool ParseBool(const std::string& text);

@@ -56,12 +56,7 @@ void VersionChecker::OnStateChange()
 
 String VersionChecker::ConfiguredHost()
 {
-    Registry settings;
-    settings.readOnly = true;
-    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
-    String host = settings.GetString("App::UpdateHost");
-    host.TrimLeft();
-    host.TrimRight();
+    String host = Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "App::UpdateHost");
     return host.empty() ? String(kDefaultHost) : host;
 }
 

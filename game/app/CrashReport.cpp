@@ -119,12 +119,7 @@ String CrashReport::StatusText(Answer answer, int state, const std::string& erro
 
 String CrashReport::ConfiguredHost()
 {
-    Registry settings;
-    settings.readOnly = true;
-    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
-    String host = settings.GetString("App::ReportHost");
-    host.TrimLeft();
-    host.TrimRight();
+    String host = Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "App::ReportHost");
     return host.empty() ? String(kDefaultHost) : host;
 }
 
