@@ -80,7 +80,9 @@ GameInterface_Zen::GameInterface_Zen()
 
 GameInterface_Zen::~GameInterface_Zen()
 {
-    // The sparkles draw the interface's dot: they go before it does.
+    // The sparkles draw the interface's dot: they go before it does. The
+    // Board's hint arrow is among them, so the Board lets go of it first.
+    if (board) board->RemoveHint();
     effects.DeleteAll();
     delete levelUpZen;
     levelUpZen = nullptr;

@@ -38,7 +38,8 @@ uint32_t PixelAt(const CrashReportWindow& window, int x, int y)
 }
 
 // Faults of each kind the handler catches, made for real where the machine can.
-void NullWrite()
+// The sanitizer build would stop the null write itself before it faults.
+__attribute__((no_sanitize("undefined"))) void NullWrite()
 {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
