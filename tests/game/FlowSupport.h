@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GameFixture.h"
+#include "IOBuffer.h"
 
 #include "Object.h"
 #include "Platform.h"
@@ -77,6 +78,21 @@ protected:
     }
 
     // The current player's file of that name, as a real path.
+    // The running game's saved-game record, and whether a record is accepted.
+    std::vector<uint8_t> Record()
+    {
+        IOBuffer out;
+        game->WriteRecord(out);
+        return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
+    }
+
+    bool Accepts(const std::vector<uint8_t>& bytes)
+    {
+        IOBuffer in;
+        in.SetData(bytes.data(), int(bytes.size()));
+        return game->ReadRecord(in);
+    }
+
     std::string PlayerFile(const std::string& name) { return platform::ResolvePath(app->profiles.GetProfileFile(name)); }
 
     // The text of a file in the data folder ("Profiles/HSGloobPuzzle.cfg").

@@ -81,20 +81,6 @@ protected:
         game->savesOnLeave = true;
     }
 
-    std::vector<uint8_t> Record()
-    {
-        IOBuffer out;
-        game->WriteRecord(out);
-        return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
-    }
-
-    bool Accepts(const std::vector<uint8_t>& bytes)
-    {
-        IOBuffer in;
-        in.SetData(bytes.data(), int(bytes.size()));
-        return game->ReadRecord(in);
-    }
-
     std::string SaveFile(GameMode mode) { return PlayerFile(GameInterface::SaveFileName(mode)); }
 
     // Continues the saved game of the mode as the main menu does.

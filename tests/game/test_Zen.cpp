@@ -99,20 +99,6 @@ protected:
                !zen->charmFlight.active && !game->backdropFading;
     }
 
-    std::vector<uint8_t> Record()
-    {
-        IOBuffer out;
-        game->WriteRecord(out);
-        return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
-    }
-
-    bool Accepts(const std::vector<uint8_t>& bytes)
-    {
-        IOBuffer in;
-        in.SetData(bytes.data(), int(bytes.size()));
-        return game->ReadRecord(in);
-    }
-
     // Continues the saved Zen game as the main menu does.
     void Continue()
     {
