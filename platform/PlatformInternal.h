@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <atomic>
 #include <cstdint>
+#include <deque>
+
+#include "Platform.h"
 
 namespace platform::internal
 {
@@ -21,5 +24,11 @@ bool EnsureVideo();
 // Where the window system shows the window: client position on the desktop,
 // client size, and whether it is mapped (WindowSystem.cpp).
 bool QueryWindowGeometry(SDL_Window* window, int& x, int& y, int& width, int& height, bool& mapped);
+
+// Game controllers (Gamepad.cpp): opened once video is up, and again as they
+// are plugged in. TranslateGamepad turns one controller event into the key
+// messages the game already understands; it ignores every other event.
+void StartGamepads();
+void TranslateGamepad(const SDL_Event& ev, std::deque<Event>& out);
 
 } // namespace platform::internal

@@ -177,6 +177,11 @@ void Translate(const SDL_Event& ev, std::deque<Event>& out)
         out.push_back({MsgMouseWheel, uint32_t(uint16_t(int16_t(delta))) << 16, 0});
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: internal::TranslateGamepad(ev, out); break;
     default: break;
     }
 }
@@ -203,6 +208,7 @@ bool EnsureVideo()
             return false;
         }
         videoUp = true;
+        StartGamepads();
     }
     return true;
 }
