@@ -52,7 +52,29 @@ const NamedKey kKeys[] = {
     {"end", platform::VkEnd, 0, 0xCF},
     {"pageup", platform::VkPrior, 0, 0xC9},
     {"pagedown", platform::VkNext, 0, 0xD1},
+    {"shift", platform::VkShift, 0, platform::KeyLShift},
+    {"ctrl", platform::VkControl, 0, platform::KeyLControl},
 };
+
+// "Shift+NAME" and "Ctrl+NAME": the modifier's key and the rest of the name;
+// false (and the name untouched) without a modifier.
+bool SplitModifier(const std::string& name, uint32_t& modifierKey, uint8_t& modifierScan, std::string& rest)
+{
+    std::string lower = Lower(name);
+    for (const char* prefix : {"shift+", "ctrl+"})
+    {
+        std::string p = prefix;
+        if (lower.size() > p.size() && lower.compare(0, p.size(), p) == 0)
+        {
+            bool shift = p == "shift+";
+            modifierKey = shift ? platform::VkShift : platform::VkControl;
+            modifierScan = shift ? platform::KeyLShift : platform::KeyLControl;
+            rest = name.substr(p.size());
+            return true;
+        }
+    }
+    return false;
+}
 
 void Send(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
@@ -136,7 +158,11 @@ bool ScriptRunner::Parse(const std::string& script, std::string& error)
             uint32_t vk;
             int ch;
             uint8_t scan;
-            if (step.text.empty() || !KeyByName(step.text, vk, ch, scan)) return fail("unknown key name");
+            std::string name = step.text;
+            uint32_t modifier;
+            uint8_t modifierScan;
+            SplitModifier(step.text, modifier, modifierScan, name);
+            if (name.empty() || !KeyByName(name, vk, ch, scan)) return fail("unknown key name");
             if (words >> extra) return fail("unexpected text after the key name");
         }
         else if (step.verb == "text")
@@ -211,12 +237,26 @@ void ScriptRunner::Feed(int update)
             uint32_t vk = 0;
             int ch = 0;
             uint8_t scan = 0;
-            KeyByName(s.text, vk, ch, scan);
+            std::string name = s.text;
+            uint32_t modifier = 0;
+            uint8_t modifierScan = 0;
+            bool held = SplitModifier(s.text, modifier, modifierScan, name);
+            KeyByName(name, vk, ch, scan);
+            if (held)
+            {
+                platform::SetScriptedKey(modifierScan, true);
+                Send(platform::MsgKeyDown, modifier, 0);
+            }
             if (scan) platform::SetScriptedKey(scan, true);
             Send(platform::MsgKeyDown, vk, 0);
             if (ch) Send(platform::MsgChar, uint32_t(ch), 0);
             Send(platform::MsgKeyUp, vk, 0);
             if (scan) platform::SetScriptedKey(scan, false);
+            if (held)
+            {
+                Send(platform::MsgKeyUp, modifier, 0);
+                platform::SetScriptedKey(modifierScan, false);
+            }
         }
         else if (s.verb == "text")
         {

@@ -11,7 +11,8 @@
 //   140 up X Y          left button up
 //   150 key NAME        a key pressed and released (Return, Escape, space, Tab,
 //                       BackSpace, Delete, Left, Right, Up, Down, Home, End, F1..F12,
-//                       a letter or a digit)
+//                       a letter or a digit; Shift+NAME or Ctrl+NAME holds the
+//                       modifier around it)
 //   160 text STRING     the rest of the line typed character by character
 //   170 shot FILE.png   the frame drawn after this update, as a PNG
 //   180 quit            as the window's close button

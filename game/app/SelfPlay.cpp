@@ -27,14 +27,44 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+bool playThroughKeys = false;
+
+// The shorter way round from one line index to another: -3 ... 2 cells.
+int WrapSteps(int from, int to)
+{
+    int d = ((to - from) % 6 + 6) % 6;
+    return d <= 2 ? d : d - 6;
+}
+} // namespace
+
+void SelfPlay::PlayThroughKeys(bool on) { playThroughKeys = on; }
+
+bool SelfPlay::PlaysThroughKeys() { return playThroughKeys; }
 
 SelfPlay::SelfPlay() : app(TheApp()) { debugName = "SelfPlay"; }
 
 SelfPlay::~SelfPlay()
 {
+    if (playThroughKeys)
+    {
+        std::printf("%s\n", KeysLine(keyFigures).c_str());
+        std::fflush(stdout);
+    }
     if (!zenRun) return;
     std::printf("%s\n", ZenLine(zenFigures).c_str());
     std::fflush(stdout);
+}
+
+std::string SelfPlay::KeysLine(const KeyFigures& figures)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "keys: moves %d refused %d score-falls %d stuck %d", figures.moves,
+                  figures.refused, figures.scoreFalls, figures.stuck);
+    return line;
 }
 
 std::string SelfPlay::ZenLine(const ZenFigures& figures)
@@ -114,6 +144,87 @@ void SelfPlay::PlanMove()
         path.push_back(row ? Point(start.x + distance * t, start.y) : Point(start.x, start.y + distance * t));
     }
     step = 0;
+}
+
+void SelfPlay::PressKey(uint32_t key, uint32_t modifier)
+{
+    if (modifier) app->QueueInput(platform::MsgKeyDown, modifier, 0);
+    app->QueueInput(platform::MsgKeyDown, key, 0);
+    // Enter also types its character, as the window reports it.
+    if (key == platform::VkReturn) app->QueueInput(platform::MsgChar, platform::VkReturn, 0);
+    app->QueueInput(platform::MsgKeyUp, key, 0);
+    if (modifier) app->QueueInput(platform::MsgKeyUp, modifier, 0);
+}
+
+void SelfPlay::PlanKeys()
+{
+    Board* b = app->game->board;
+    keyPlan.clear();
+    keyStep = 0;
+    MoveLine move = b->FindMove(true);
+    DragPlan plan;
+    if (!b->PlanDrag(move, plan)) return;
+    // The first key only shows the focus cell; it moves nothing.
+    if (!b->keyFocusShown) keyPlan.push_back({platform::VkRight, 0});
+    int across = WrapSteps(b->keyFocus.column, plan.column), down = WrapSteps(b->keyFocus.row, plan.row);
+    for (int i = 0; i < std::abs(across); i++) keyPlan.push_back({across > 0 ? platform::VkRight : platform::VkLeft, 0});
+    for (int i = 0; i < std::abs(down); i++) keyPlan.push_back({down > 0 ? platform::VkDown : platform::VkUp, 0});
+    uint32_t forward = plan.alongRow ? (plan.cells > 0 ? platform::VkRight : platform::VkLeft)
+                                     : (plan.cells > 0 ? platform::VkDown : platform::VkUp);
+    if (std::abs(plan.cells) == 1)
+    {
+        // Both slide modifiers take turns.
+        uint32_t modifier = (keyFigures.moves + keyFigures.refused) % 2 ? platform::VkControl : platform::VkShift;
+        keyPlan.push_back({forward, modifier});
+        return;
+    }
+    keyPlan.push_back({platform::VkReturn, 0});
+    for (int i = 0; i < std::abs(plan.cells); i++) keyPlan.push_back({forward, 0});
+    keyPlan.push_back({platform::VkReturn, 0});
+}
+
+void SelfPlay::UpdateKeys()
+{
+    GameInterface* game = app->game;
+    // A screen that came up took the move away (its cancel put any line back).
+    if (!game || !game->board || game->ShowsDialog() || game->IsPaused() || app->InTransition() ||
+        FrontGadget() != game)
+    {
+        keying = false;
+        keyPlan.clear();
+        waitTicks = 20;
+        return;
+    }
+    if (game->board->KeySlideBusy()) return;
+    if (keyStep < keyPlan.size())
+    {
+        PressKey(keyPlan[keyStep].key, keyPlan[keyStep].modifier);
+        keyStep++;
+        return;
+    }
+    keying = false;
+    waitTicks = 20;
+}
+
+void SelfPlay::WatchRules()
+{
+    GameInterface* game = app->game;
+    if (game != watchedGame || app->GamesStarted() != watchedSerial)
+    {
+        watchedGame = game;
+        watchedSerial = app->GamesStarted();
+        lastScore = game ? game->score : 0;
+        busyUpdates = 0;
+        planPending = false;
+        return;
+    }
+    if (!game) return;
+    if (game->score < lastScore) keyFigures.scoreFalls++;
+    lastScore = game->score;
+    // A minute on the game screen without the board ever being ready is a stuck board.
+    bool quiet = FrontGadget() == game && !game->ShowsDialog() && !game->IsPaused() && !app->InTransition();
+    busyUpdates = quiet && !BoardReady() ? busyUpdates + 1 : 0;
+    if (busyUpdates == 6000) keyFigures.stuck++;
 }
 
 Gadget* SelfPlay::FrontGadget() const
@@ -239,7 +350,13 @@ void SelfPlay::Update()
         return;
     }
     FollowZen();
+    if (playThroughKeys) WatchRules();
     GameInterface* game = app->game;
+    if (keying)
+    {
+        UpdateKeys();
+        return;
+    }
     if (dragging)
     {
         if (game && game->board && game->board->cursorLockTicks > 0) return;  // the preview holds the cursor a moment
@@ -261,6 +378,25 @@ void SelfPlay::Update()
     if (app->InTransition()) return;
     if (AnswerScreens()) return;
     if (!BoardReady()) return;
+
+    if (playThroughKeys)
+    {
+        // The last move played is judged once the board is ready again.
+        if (planPending)
+            (game->board->movesMade > movesBeforePlan ? keyFigures.moves : keyFigures.refused)++;
+        planPending = false;
+        PlanKeys();
+        if (keyPlan.empty())
+        {
+            waitTicks = 20;
+            return;
+        }
+        movesBeforePlan = game->board->movesMade;
+        planPending = true;
+        keying = true;
+        UpdateKeys();
+        return;
+    }
 
     PlanMove();
     if (path.empty())

@@ -10,12 +10,19 @@
 // ends, prints what the game made of it: zens painted, tubes filled, charms
 // earned and moves made, one line that a seed repeats exactly. Used for
 // testing and balancing.
+//
+// Played through the keys instead (`--keys`), each move is a walk of the
+// board's focus cell with the arrows and a slide: Shift or Ctrl with an arrow
+// for a move of one cell, Enter, arrows and Enter for a longer one. Such a run
+// watches the rules as it plays (the score of a game never falls, the board
+// never stays busy for a minute) and prints what it saw at the end.
 #pragma once
 
 #include "Object.h"
 #include "Point.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +48,19 @@ public:
     // The name typed where a name is asked for and none is there yet.
     static constexpr const char* kName = "Robo";
 
+    // Moves are played through key presses instead of mouse drags (set before the run starts).
+    static void PlayThroughKeys(bool on);
+    static bool PlaysThroughKeys();
+
+    // What a run played through the keys saw: moves that stood, slides that
+    // went back, times a game's score fell and times the board stayed busy.
+    struct KeyFigures
+    {
+        int moves = 0, refused = 0, scoreFalls = 0, stuck = 0;
+    };
+    const KeyFigures& Keys() const { return keyFigures; }
+    static std::string KeysLine(const KeyFigures& figures);
+
 private:
     bool BoardReady() const;
     void PlanMove();
@@ -54,6 +74,14 @@ private:
     void Send(unsigned message, Point screen);
     // Keeps the figures of a Zen run.
     void FollowZen();
+    // Plans the key presses of the next move; empty when there is none.
+    void PlanKeys();
+    // Sends one key press (with its modifier held around it) as the window would.
+    void PressKey(uint32_t key, uint32_t modifier);
+    // Plays the next planned key press once the board is ready for it.
+    void UpdateKeys();
+    // Checks the rules a run through the keys must keep.
+    void WatchRules();
 
     GloobApp* app;
     std::vector<Point> path;  // the drag still to perform, screen coordinates
@@ -62,4 +90,19 @@ private:
     bool dragging = false;
     bool zenRun = false;
     ZenFigures zenFigures;
+
+    struct KeyPress
+    {
+        uint32_t key = 0, modifier = 0;
+    };
+    std::vector<KeyPress> keyPlan;  // the move still to play through the keys
+    size_t keyStep = 0;
+    bool keying = false;
+    int movesBeforePlan = 0;
+    bool planPending = false;  // a played plan waits to be judged
+    KeyFigures keyFigures;
+    const void* watchedGame = nullptr;
+    int watchedSerial = -1;
+    int lastScore = 0;
+    int busyUpdates = 0;
 };

@@ -4,7 +4,7 @@
 //   gloob                                   the title screen
 //   gloob [--play classic|speed|zen|mindbender|begloobed] [--expert] [--seed N]
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
-//   gloob --headless --selfplay classic|speed|zen|begloobed --seed N --updates K
+//   gloob --headless --selfplay classic|speed|zen|begloobed [--keys] --seed N --updates K
 //   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
 //   gloob --version
 //
@@ -16,6 +16,7 @@
 #include "GloobApp.h"
 #include "Platform.h"
 #include "ScriptRunner.h"
+#include "SelfPlay.h"
 
 #include <csignal>
 #include <cstdint>
@@ -51,7 +52,7 @@ GloobApp* runningApp = nullptr;
 
 const char kUsage[] = "usage: gloob [--play classic|speed|zen|mindbender|begloobed] [--expert] [--seed N]\n"
                       "             [--headless] [--updates K] [--screenshot FILE.png]\n"
-                      "             [--selfplay classic|speed|zen|begloobed]\n"
+                      "             [--selfplay classic|speed|zen|begloobed] [--keys]\n"
                       "             [--script FILE] [--silent] [--data FOLDER]\n"
                       "       gloob --help | --version\n";
 
@@ -72,6 +73,7 @@ int Help()
                 "  --updates K        headless: stop after K updates\n"
                 "  --screenshot FILE  headless: write the last frame as a PNG\n"
                 "  --selfplay MODE    let the game play MODE itself; prints its figures at the end\n"
+                "  --keys             self-play: make every move with the keyboard instead of the mouse\n"
                 "  --script FILE      headless: play the input steps of FILE (one a line: UPDATE VERB ...;\n"
                 "                     verbs move X Y, click X Y, down X Y, up X Y, key NAME, text STRING,\n"
                 "                     shot FILE.png, quit); the run ends after the last step\n"
@@ -185,6 +187,7 @@ int main(int argc, char** argv)
             options.selfPlay = options.selfPlay || arg == "--selfplay";
             options.directPlay = true;
         }
+        else if (arg == "--keys") SelfPlay::PlayThroughKeys(true);
         else if (arg == "--seed")
         {
             long long seed = 0;

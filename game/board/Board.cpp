@@ -192,6 +192,8 @@ void Board::Update()
     UpdateRestingMouse();
     reversals = std::max(0.0f, reversals - 0.025f);
     if (cursorLockTicks > 0) cursorLockTicks--;
+    // A keyboard slide moves on as a drag would.
+    UpdateKeySlide();
 
     // 4. The idle-hint wiggle and the idle counter.
     if (wiggleGloob)

@@ -105,6 +105,8 @@ public:
     void OnDragStart(int x, int y) override;
     void OnDrag(int x, int y) override;
     void OnDragEnd(int x, int y) override;
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
 
     // ---- The Board's own operations (variants replace some) ----
     // Locks a random unlocked, not fat gloob; with keepTrying, up to 150 draws.
@@ -143,6 +145,23 @@ public:
     void ScatterSupers();
     void RemoveHint();
     void SetHovered(Gloob* gloob);
+
+    // ---- Keyboard play ----
+    // Arrows move the focus cell (wrapping); Shift or Ctrl with an arrow slides
+    // the focused row (Left/Right) or column (Up/Down) one cell as a drag of one
+    // cell that is let go at once; Enter takes the focused line up, the first
+    // arrow chooses row or column, arrows slide it a cell each and Enter lets it
+    // go. Every slide is played out through the mouse's own drag operations.
+    // A line taken up with Enter and not let go yet.
+    bool LinePicked() const { return linePicked; }
+    // Puts a taken-up line back where it was (Escape), as an abandoned drag.
+    void DropLineBack();
+    // A keyboard slide is still on its way to its cell (or about to be let go).
+    bool KeySlideBusy() const { return keyDrag && (keySlideLeft != 0 || keyReleaseDue); }
+    // Forgets held modifier keys (focus went elsewhere, so their releases may never arrive).
+    void ResetKeys();
+    // Hides the focus cell (the mouse took over).
+    void HideKeyFocus();
 
     // ---- Saved games ----
     // Nothing falls, slides back, waits for a refill, scores or scrambles.
@@ -276,6 +295,10 @@ public:
     bool cursorKick = false;
     Point kickVector;
 
+    // Keyboard play: the focus cell and whether it is shown.
+    Cell keyFocus{2, 2};
+    bool keyFocusShown = false;
+
     // Pop and score accumulators.
     int popId = 0;
     int lastStepTick = -1;
@@ -348,8 +371,35 @@ protected:
     bool TipsOn() const;
     int EffectiveLevel() const;
 
+    // Keyboard play.
+    // Starts a drag of the focused cell's row or column as a press at the cell's centre.
+    bool StartKeyDrag(bool rows);
+    // Moves the keyboard drag on by one update's share; lets it go when due.
+    void UpdateKeySlide();
+    // Lets the keyboard drag go where it is and moves the focus with the line when the move stood.
+    void ReleaseKeyDrag();
+    // Ends any keyboard drag at once (the mouse took over).
+    void FinishKeyDrag();
+    bool KeysAllowed() const;
+    void DrawKeyFocus();
+    void DrawPickedLine();
+
     std::vector<Falling> falling;
     std::vector<PendingScore> pendingScores;
+
+    bool shiftHeld = false, controlHeld = false, enterHeld = false;
+    // A line taken up with Enter at `pickedCell`; pickedAxis 0 until the first
+    // arrow, then 1 row or 2 column.
+    bool linePicked = false;
+    int pickedAxis = 0;
+    Cell pickedCell;
+    // The live drag was started by a key: pixels still to move, and whether it
+    // is let go once they are moved.
+    bool keyDrag = false;
+    float keySlideLeft = 0;
+    bool keyReleaseDue = false;
+    int keyGlowTicks = 0;
+    Point lastMousePoint{-1, -1};
 };
 
 // Pop shrieks cycle through six voices, shared by every board.

@@ -30,6 +30,10 @@ void Board::SetHovered(Gloob* gloob)
 
 void Board::OnMouseMove(int x, int y)
 {
+    // The mouse takes over from the keys once it really moves.
+    Point at{float(x), float(y)};
+    if (!(at == lastMousePoint)) HideKeyFocus();
+    lastMousePoint = at;
     if (owner && owner->IsPaused()) return;
     int c = x / 80, r = y / 80;
     if (x < 0 || y < 0 || c > 5 || r > 5)
@@ -44,6 +48,9 @@ void Board::OnMouseLeave() { hovered = nullptr; }
 
 void Board::OnMouseDown(int x, int y, int button)
 {
+    // A keyboard slide under way is finished first: the mouse's drag needs the board.
+    HideKeyFocus();
+    FinishKeyDrag();
     if (AnyCellEmpty()) return;
     if (button == 1)
     {
@@ -448,6 +455,9 @@ void Board::RejectMove(bool quiet)
 
 void Board::CancelDrag()
 {
+    keyDrag = linePicked = keyReleaseDue = false;
+    keySlideLeft = 0;
+    pickedAxis = 0;
     previewList.clear();
     if (app) app->SetCursor(CursorKind::Arrow);
     rowPreviewTicks = columnPreviewTicks = rowStrongTicks = columnStrongTicks = 0;

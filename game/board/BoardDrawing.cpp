@@ -111,9 +111,11 @@ void Board::Draw()
         gGraphics.PushClip();
         gGraphics.SetClip(0, 0, 480, 480);
         DrawDragRainbow();
+        DrawPickedLine();
         effects.Draw();
         BuildDrawPositions();
         pieces.Draw();
+        DrawKeyFocus();
         gGraphics.PopClip();
     }
     gGraphics.ResetColor();

@@ -569,14 +569,45 @@ void GameInterface::OpenGameMenu()
             if (g) g->Release();
     }
     menuOpen = false;
+    // Modifier releases went to the menu.
+    board->ResetKeys();
     TakeKeyboardFocus();
+}
+
+void GameInterface::OnKeyDown(int key)
+{
+    if (key == platform::VkEscape && board->LinePicked())
+    {
+        board->DropLineBack();
+        escapeTaken = true;
+        return;
+    }
+    if (key == platform::VkEscape) escapeTaken = false;
+    board->RouteKeyDown(key);
+}
+
+void GameInterface::OnKeyUp(int key)
+{
+    if (key == platform::VkEscape) escapeTaken = false;
+    board->RouteKeyUp(key);
+}
+
+void GameInterface::PressHint()
+{
+    if (paused || ShowsDialog() || hintButton->disabled || hintButton->hidden) return;
+    SendNotify(hintButton);
 }
 
 void GameInterface::OnChar(int key)
 {
     if (key == 27)
     {
-        OpenGameMenu();
+        if (!escapeTaken) OpenGameMenu();
+        return;
+    }
+    if (key == 'H' || key == 'h')
+    {
+        PressHint();
         return;
     }
     if (key == ' ' || key == 'P' || key == 'p')
@@ -589,6 +620,7 @@ void GameInterface::OnChar(int key)
 void GameInterface::SetPaused(int mode)
 {
     board->SetHovered(nullptr);
+    board->ResetKeys();
     bool want = mode == -1 ? !paused : mode == 1;
     if (want == paused) return;
     paused = want;

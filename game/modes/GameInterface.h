@@ -33,6 +33,12 @@ public:
     void DrawOverlay() override;
     void Notify(void* sender) override;
     void OnChar(int key) override;
+    // Board keys (arrows, Enter, the slide modifiers) go on to the Board;
+    // Escape first puts back a line the keys took up.
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
+    // The hint key: the hint button's click, when the button is there to click.
+    void PressHint();
 
     // Adds points (doubled in Expert); score marks may grant scrambles.
     virtual void AddScore(int points);
@@ -217,6 +223,8 @@ protected:
 
     bool paused = false;
     bool menuOpen = false;
+    // An Escape press put a taken-up line back: its character opens no menu.
+    bool escapeTaken = false;
     Oscillator* scoreBlink = nullptr;
     float hintPulse = 0;
     Image* badgeImage = nullptr;
