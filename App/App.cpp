@@ -187,13 +187,7 @@ void App::SetActive(bool value)
     if (!value) WindowProc(platform::MsgPaint, 0, 0);
 }
 
-Point App::ToLogical(int x, int y) const
-{
-    float sx = gGraphics.InputScaleX(), sy = gGraphics.InputScaleY();
-    if (!(sx > 0)) sx = 1;
-    if (!(sy > 0)) sy = 1;
-    return Point(float(x) / sx, float(y) / sy);
-}
+Point App::ToLogical(int x, int y) const { return gGraphics.WindowToLogical(x, y); }
 
 void App::MouseMove(int x, int y)
 {
@@ -390,6 +384,7 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
             gGraphics.Present();
         }
         return 0;
+    case MsgSize: gGraphics.WindowResized(); return 0;
     case MsgClose:
     case MsgEndSession: Quit(); return 0;
     case MsgActivateApp:

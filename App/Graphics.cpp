@@ -51,6 +51,15 @@ bool ParseDecimal(const std::string& text, int& out)
     return true;
 }
 
+// Where a software frame of this size is shown: its letterbox in the window.
+platform::FrameRect SoftwarePlacement(int width, int height)
+{
+    int w = 0, h = 0;
+    platform::SoftwareTargetSize(w, h);
+    Letterbox box(width, height, w, h);
+    return {box.X(), box.Y(), box.Width(), box.Height()};
+}
+
 String TrimmedRight(const std::string& text)
 {
     String s(text);
@@ -87,6 +96,8 @@ void Graphics::Reset()
         desktopUnsuitable = false;
         desktopMessage.clear();
         videoMemoryFailures = 0;
+        windowWidth = windowHeight = 0;
+        drawableBox = Letterbox();
     }
     logicalWidth = 800;
     logicalHeight = 600;
@@ -196,18 +207,35 @@ void Graphics::SetLogicalSize(int width, int height)
     BuildViewMatrix();
 }
 
-float Graphics::InputScaleX() const
+Letterbox Graphics::WindowLetterbox() const
 {
-    int w = 0, h = 0;
-    if (software && !platform::IsHeadless() && platform::HasMainWindow()) platform::GetMainWindowSize(w, h);
-    return w > 0 ? float(w) / float(logicalWidth) : scaleX;
+    int w = targetWidth, h = targetHeight;
+    if (!platform::IsHeadless() && platform::HasMainWindow()) platform::GetMainWindowSize(w, h);
+    return Letterbox(logicalWidth, logicalHeight, w, h);
 }
 
-float Graphics::InputScaleY() const
+Point Graphics::WindowToLogical(int x, int y) const { return WindowLetterbox().ToSource(float(x), float(y)); }
+
+Point Graphics::LogicalToWindow(const Point& logical) const { return WindowLetterbox().ToWindow(logical.x, logical.y); }
+
+void Graphics::WindowResized()
 {
-    int w = 0, h = 0;
-    if (software && !platform::IsHeadless() && platform::HasMainWindow()) platform::GetMainWindowSize(w, h);
-    return h > 0 ? float(h) / float(logicalHeight) : scaleY;
+    if (!started || platform::IsHeadless()) return;
+    // The size is read from the window now rather than taken from the message:
+    // messages of a switch to or from fullscreen arrive after it, carrying sizes
+    // that no longer hold.
+    if (!fullscreen && !modeChangeInProgress && !platform::IsMainWindowMinimised())
+    {
+        int w = 0, h = 0;
+        platform::GetMainWindowSize(w, h);
+        if (w > 0 && h > 0)
+        {
+            windowWidth = w;
+            windowHeight = h;
+        }
+    }
+    // The window's content is gone with its old size: the next frame is drawn and shown.
+    InvalidateShownFrame();
 }
 
 void Graphics::ComputeScales()
@@ -462,6 +490,9 @@ void Graphics::LoadConfig()
     fullscreen = config.GetBool("DX::Fullscreen");
     safeMode = config.GetBool("DX::SafeMode");
     customCursorSetting = config.GetBool("DX::UseCustomCursors");
+    // Checked against the desktop once it is known (ChooseWindowSize).
+    windowWidth = config.GetInt("DX::WindowWidth");
+    windowHeight = config.GetInt("DX::WindowHeight");
     if (screenWidth == 0 || screenHeight == 0 || colorDepth == 0)
     {
         screenWidth = 800;
@@ -578,9 +609,8 @@ void Graphics::CheckDesktop()
 void Graphics::FitWindow()
 {
     CheckDesktop();
-    if (fullscreen) return;
     static const int kChain[][2] = {{1024, 768}, {800, 600}, {640, 480}};
-    while ((screenWidth > desktopWidth - 50 || screenHeight > desktopHeight - 50) && screenWidth > 640)
+    while (!fullscreen && (screenWidth > desktopWidth - 50 || screenHeight > desktopHeight - 50) && screenWidth > 640)
     {
         // The next size of the chain below the current width; sizes the display
         // does not offer are passed over, and 640 x 480 always serves.
@@ -589,6 +619,30 @@ void Graphics::FitWindow()
         while (step < 2 && !IsModeSupported(kChain[step][0], kChain[step][1])) step++;
         screenWidth = kChain[step][0];
         screenHeight = kChain[step][1];
+    }
+    ChooseWindowSize();
+}
+
+void Graphics::ChooseWindowSize()
+{
+    int usableWidth = 0, usableHeight = 0;
+    platform::GetDesktopUsableArea(usableWidth, usableHeight);
+    // A remembered size is kept while the whole window still fits the desktop;
+    // anything else (damaged values, a smaller desktop now) starts afresh.
+    bool valid = windowWidth >= 64 && windowHeight >= 64 && windowWidth <= std::max(desktopWidth, usableWidth) &&
+                 windowHeight <= std::max(desktopHeight, usableHeight);
+    if (valid) return;
+    // The mode's own size, or the largest whole multiple of the frame that fits
+    // comfortably on the desktop: on a high-density display the picture stays
+    // sharp and large enough to read.
+    windowWidth = screenWidth;
+    windowHeight = screenHeight;
+    int frameWidth = safeMode ? 640 : logicalWidth, frameHeight = safeMode ? 480 : logicalHeight;
+    if (screenWidth != frameWidth || screenHeight != frameHeight) return;
+    for (int k = 2; k * frameWidth <= usableWidth * 85 / 100 && k * frameHeight <= usableHeight * 85 / 100; k++)
+    {
+        windowWidth = k * frameWidth;
+        windowHeight = k * frameHeight;
     }
 }
 
@@ -638,7 +692,7 @@ void Graphics::CreateDevice()
             bool granted = false;
             for (int attempt = 0; attempt < 5 && !granted; attempt++)
             {
-                granted = platform::SetWindowFullscreenMode(true, screenWidth, screenHeight);
+                granted = platform::SetWindowFullscreenMode(true);
                 if (granted || attempt == 4) break;
                 for (int i = 0; i < 100; i++)
                 {
@@ -655,7 +709,7 @@ void Graphics::CreateDevice()
         }
         else
         {
-            platform::SetWindowFullscreenMode(false, screenWidth, screenHeight);
+            platform::SetWindowFullscreenMode(false);
             int w = 0, h = 0, bits = 0;
             platform::GetDesktop(w, h, bits);
             if (bits != 16 && bits != 32)
@@ -751,9 +805,12 @@ void Graphics::CreateDevice()
         ApplyWindowStyle();
         if (hasGL)
         {
-            if (fullscreen) platform::GLDrawableSize(targetWidth, targetHeight);
-            else targetWidth = screenWidth, targetHeight = screenHeight;
-            if (targetWidth <= 0 || targetHeight <= 0) targetWidth = screenWidth, targetHeight = screenHeight;
+            // The logical screen is drawn into the largest rectangle of its
+            // aspect that the drawable holds.
+            drawableBox = Letterbox();
+            targetWidth = screenWidth;
+            targetHeight = screenHeight;
+            FitDrawable();
             // Some drivers resize the back buffer to a changed window only at a buffer swap.
             platform::GLClear(0xFFFFFFFF);
             platform::GLSwap();
@@ -780,7 +837,14 @@ void Graphics::ApplyWindowStyle()
     // Fullscreen: the mode switch has put the borderless window over the display;
     // it must also be on screen with the focus, or nothing would ever be seen.
     if (fullscreen) platform::BringMainWindowToFront();
-    else platform::PlaceWindow(true, windowX, windowY, screenWidth, screenHeight, true);
+    else
+    {
+        // A window that would reach past the desktop's edge is moved back onto it.
+        int right = std::max(desktopWidth, 64), bottom = std::max(desktopHeight, 64);
+        if (windowX + windowWidth > right) windowX = std::max(0, right - windowWidth);
+        if (windowY + windowHeight > bottom) windowY = std::max(0, bottom - windowHeight);
+        platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, true);
+    }
 }
 
 void Graphics::DetermineDeviceLimits()
@@ -816,8 +880,16 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
     if (!same || force)
     {
         if (width * height > screenWidth * screenHeight) rebuildPrimary = true;
-        // Leaving a window: remember where it was, to come back there.
-        if (started && full && !fullscreen && !platform::IsHeadless()) platform::GetWindowPosition(windowX, windowY);
+        // Leaving a window: remember where it was and how large, to come back there.
+        if (started && full && !fullscreen && !platform::IsHeadless())
+        {
+            platform::GetWindowPosition(windowX, windowY);
+            int w = 0, h = 0;
+            platform::GetMainWindowSize(w, h);
+            if (w > 0 && h > 0) windowWidth = w, windowHeight = h;
+        }
+        // A resolution chosen in the options is the window's new size.
+        if (width != screenWidth || height != screenHeight) windowWidth = width, windowHeight = height;
         screenWidth = width;
         screenHeight = height;
         colorDepth = depth;
@@ -949,7 +1021,23 @@ void Graphics::ResetRenderState()
     swHelper->UnbindTexture();
     drawMatrix = Matrix();
     BuildViewMatrix();
-    if (hasGL) platform::GLSetViewport(0, 0, targetWidth, targetHeight);
+    if (hasGL) platform::GLSetViewport(drawableBox.X(), drawableBox.Y(), targetWidth, targetHeight);
+}
+
+void Graphics::FitDrawable()
+{
+    if (!hasGL || software) return;
+    int w = 0, h = 0;
+    platform::GLDrawableSize(w, h);
+    Letterbox fitted(logicalWidth, logicalHeight, w, h);
+    // A minimised window has no drawable to speak of: the last fit stands.
+    if (fitted.IsEmpty() || fitted == drawableBox) return;
+    drawableBox = fitted;
+    targetWidth = fitted.Width();
+    targetHeight = fitted.Height();
+    ComputeScales();
+    BuildViewMatrix();
+    InvalidateShownFrame();
 }
 
 void Graphics::Shutdown()
@@ -979,6 +1067,8 @@ void Graphics::Shutdown()
     hasGL = false;
     if (modeChangePending)
     {
+        // The other drawing path starts at its own default window size.
+        if (pendingSafeMode != safeMode) windowWidth = windowHeight = 0;
         safeMode = pendingSafeMode;
         screenWidth = pendingWidth;
         screenHeight = pendingHeight;
@@ -996,6 +1086,9 @@ void Graphics::SaveConfig()
     config.SetInt("DX::ScreenHeight", screenHeight);
     config.SetInt("DX::ColorDepth", colorDepth);
     config.SetBool("DX::Fullscreen", fullscreen);
+    // 0 (not chosen yet) lets the next run pick its default size.
+    config.SetInt("DX::WindowWidth", windowWidth);
+    config.SetInt("DX::WindowHeight", windowHeight);
     config.SetBool("DX::UseCustomCursors", customCursorSetting);
     if (confirmHardwarePending && !safeMode && safeModeRecommended)
     {
@@ -1046,7 +1139,10 @@ void Graphics::BeginFrame()
             restorePending = true;
             return;
         }
-        platform::GLSetViewport(0, 0, targetWidth, targetHeight);
+        FitDrawable();
+        // The bars beside the picture: the back buffer holds nothing defined after a swap.
+        if (drawableBox.HasBars()) platform::GLClear(0xFF000000u);
+        platform::GLSetViewport(drawableBox.X(), drawableBox.Y(), targetWidth, targetHeight);
         platform::GLBindTexture(0, true, 1);
         deviceTexture = 0;
         deviceTextureKnown = true;
@@ -1098,7 +1194,9 @@ void Graphics::Present()
             std::string error;
             const auto* pixels = reinterpret_cast<const uint32_t*>(swHelper->FrameBytes().data());
             int w = swHelper->Width(), h = swHelper->Height();
-            if (w > 0 && h > 0 && !platform::PresentSoftwareFrame(pixels, w, h, w, error, true)) presentationLost = true;
+            platform::FrameRect place = SoftwarePlacement(w, h);
+            if (w > 0 && h > 0 && !platform::PresentSoftwareFrame(pixels, w, h, w, error, true, &place))
+                presentationLost = true;
         }
         else if (software)
         {
@@ -1109,7 +1207,9 @@ void Graphics::Present()
                 for (int x = 0; x < w; x++) backBuffer[size_t(x)] = backBuffer[size_t(h - 1) * size_t(w) + size_t(x)] = 0;
                 for (int y = 0; y < h; y++) backBuffer[size_t(y) * size_t(w)] = backBuffer[size_t(y) * size_t(w) + size_t(w - 1)] = 0;
                 std::string error;
-                if (!platform::PresentSoftwareFrame(backBuffer.data(), w, h, w, error)) presentationLost = true;
+                platform::FrameRect place = SoftwarePlacement(w, h);
+                if (!platform::PresentSoftwareFrame(backBuffer.data(), w, h, w, error, false, &place))
+                    presentationLost = true;
             }
         }
         else
@@ -1234,6 +1334,8 @@ void Graphics::Clear(const Color& c)
     DrawCall call;
     if (call.Skip()) return;
     if (software) swHelper->ClearFrame(c);
+    else if (drawableBox.HasBars())
+        platform::GLClearRect(Pack(Color(c.r, c.g, c.b, 1)), drawableBox.X(), drawableBox.Y(), targetWidth, targetHeight);
     else platform::GLClear(Pack(Color(c.r, c.g, c.b, 1)));
 }
 
@@ -1272,10 +1374,14 @@ void Graphics::ApplyBlendState()
     deviceAdditive = wantAdditive;
 }
 
-void Graphics::ApplyTextureState()
+void Graphics::ApplyTextureState(bool plainDraw)
 {
     uint32_t handle = currentTexture ? currentTexture->DeviceHandle() : 0;
     int smooth = smoothing == 0 ? 0 : 1;
+    // Scaled to the window, pictures that are only moved look as they do at
+    // their own size: whole multiples pixel for pixel, other sizes filtered.
+    if (plainDraw && !IsViewTransformed() && (targetWidth != logicalWidth || targetHeight != logicalHeight))
+        smooth = drawableBox.WholeScale() > 1 ? 0 : 1;
     int address = currentTexture ? currentTexture->addressMode : 1;
     if (deviceTextureKnown && handle == deviceTexture && (handle == 0 || (smooth == deviceSmooth && address == deviceAddress)))
         return;
@@ -1320,7 +1426,7 @@ void ToGpu(const Vertex2D* in, int count, std::vector<platform::GpuVertex>& out)
 void Graphics::DrawOnDevice(const Vertex2D* vertices, int count, bool colored, bool fan, const Matrix& world)
 {
     if (!platform::GLHasContext()) return;
-    ApplyTextureState();
+    ApplyTextureState(world.IsTranslationOnly());
     ApplyBlendState();
     // A bound texture wins over vertex colours, as in the software renderer.
     bool vertexColors = colored && currentTexture == nullptr;
@@ -1338,7 +1444,7 @@ void Graphics::DrawOnDevice(const Vertex2D* vertices, int count, bool colored, b
         int x0 = int(std::ceil(float(int(clip.x)) * scaleX)), y0 = int(std::ceil(float(int(clip.y)) * scaleY));
         int x1 = int(std::ceil(float(int(clip.x + clip.width)) * scaleX));
         int y1 = int(std::ceil(float(int(clip.y + clip.height)) * scaleY));
-        platform::GLSetScissor(true, x0, y0, x1 - x0, y1 - y0);
+        platform::GLSetScissor(true, drawableBox.X() + x0, drawableBox.Y() + y0, x1 - x0, y1 - y0);
         ToGpu(vertices, count, gpu);
         platform::GLDraw(gpu.data(), count, fan, vertexColors, constant);
         return;
@@ -1511,7 +1617,8 @@ bool Graphics::CaptureFrame(Image& out)
     }
     if (!platform::GLHasContext() || targetWidth <= 0 || targetHeight <= 0) return false;
     out.Create(targetWidth, targetHeight);
-    if (!platform::GLReadPixels(out.Pixels(), targetWidth, targetHeight, false)) return false;
+    if (!platform::GLReadPixels(out.Pixels(), targetWidth, targetHeight, false, drawableBox.X(), drawableBox.Y()))
+        return false;
     for (int i = 0; i < targetWidth * targetHeight; i++) out.Pixels()[i] |= 0xFF000000u;
     return true;
 }

@@ -1,7 +1,8 @@
 // The one drawing device of the program (gGraphics).
 //
 // Everything is drawn in a logical space, 800 x 600 by default, that the device
-// scales to the screen. Two paths draw: the hardware path (textured,
+// scales to fit the window (or the display in fullscreen) with its aspect kept;
+// black bars fill the rest (see Letterbox). Two paths draw: the hardware path (textured,
 // vertex-coloured triangle strips on an OpenGL context) and the software
 // renderer (Compatibility::SWHelper) of safe mode, a 640 x 480 frame. The
 // headless backend always uses the software renderer, at the logical size
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "Color.h"
+#include "Letterbox.h"
 #include "Matrix.h"
 #include "Point.h"
 #include "Rect.h"
@@ -259,10 +261,21 @@ public:
     // The GL on this machine rasterises in software, so the software renderer
     // draws the full-size frame even with hardware acceleration on.
     bool IsSoftwareRasterizer() const { return softwareRasterizer; }
-    // Window client pixels per logical pixel, for mapping the mouse: the
-    // drawing scale, or the window's own when a software frame is stretched to it.
-    float InputScaleX() const;
-    float InputScaleY() const;
+    // Where the logical screen lands in the window's client area, in window
+    // pixels (headless, the render target stands for the window).
+    Letterbox WindowLetterbox() const;
+    // A window client point as a logical point, through the letterbox: points in
+    // the bars clamp to the screen's edge, points outside the window do not.
+    Point WindowToLogical(int x, int y) const;
+    // A logical point as a window client point (for scripted input).
+    Point LogicalToWindow(const Point& logical) const;
+    // The window's client area changed size (dragged by the player, or set by
+    // the window system): the next frame fits the new size, and a windowed size
+    // is remembered for the next run.
+    void WindowResized();
+    // The size the window has when it is not fullscreen (0 before Startup).
+    int WindowWidth() const { return windowWidth; }
+    int WindowHeight() const { return windowHeight; }
     bool IsDesktopUnsuitable() const { return desktopUnsuitable; }
     const String& DesktopMessage() const { return desktopMessage; }
     // "DX::UseCustomCursors" is on and the game's cursors could be made.
@@ -323,6 +336,8 @@ private:
     void SaveConfig();
     void CreateDevice();
     void FitWindow();
+    void FitDrawable();
+    void ChooseWindowSize();
     void CheckDesktop();
     void ApplyWindowStyle();
     void ResetRenderState();
@@ -330,7 +345,8 @@ private:
     void DetermineDeviceLimits();
     void ReleaseDeviceObjects();
     void ApplyBlendState();
-    void ApplyTextureState();
+    // `plainDraw`: the primitive is only moved, not turned or scaled.
+    void ApplyTextureState(bool plainDraw);
     void BuildViewMatrix();
     void DrawTransformed(const Vertex2D* vertices, int count, bool colored, bool fan);
     void DrawOnDevice(const Vertex2D* vertices, int count, bool colored, bool fan, const Matrix& world);
@@ -360,6 +376,11 @@ private:
     String desktopMessage;
     int windowFrameHeight = 0;
     int windowX = 64, windowY = 64;
+    // The window's client size when not fullscreen ("DX::WindowWidth" and
+    // "DX::WindowHeight"); 0 until chosen.
+    int windowWidth = 0, windowHeight = 0;
+    // Hardware path: where the render target lies in the window's drawable.
+    Letterbox drawableBox;
     // Hardware decisions
     bool safeModeRequired = false, safeModeRecommended = false;
     // The GL rasterises in software (llvmpipe and the like): our renderer draws instead.

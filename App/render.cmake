@@ -11,6 +11,7 @@ list(APPEND GLOOB_APP_SOURCES
   GifDecoder.cpp
   GraphicDevice.cpp
   Graphics.cpp
+  Letterbox.cpp
   HWTester.cpp
   GraphicsProbe.cpp
   Image.cpp

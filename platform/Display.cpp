@@ -1,6 +1,7 @@
 // The drawing device's share of the thin layer: an OpenGL context on the SDL
 // window (fixed-function pipeline, vertex arrays), software frames shown
-// through the window surface, desktop modes and fullscreen switching.
+// through the window surface (scaled to any window size), desktop modes and
+// fullscreen switching.
 #include "PlatformGraphics.h"
 #include "Platform.h"
 #include "PlatformInternal.h"
@@ -299,6 +300,24 @@ void GLClear(uint32_t argb)
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
+void GLClearRect(uint32_t argb, int x, int y, int width, int height)
+{
+    if (!Ready() || width <= 0 || height <= 0) return;
+    int drawW = 0, drawH = 0;
+    GLDrawableSize(drawW, drawH);
+    uint8_t c[4];
+    ToRGBA(argb, c);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint saved[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, saved);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, drawH - (y + height), width, height);
+    glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(saved[0], saved[1], saved[2], saved[3]);
+    if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
 void GLSetBlend(bool enabled, bool additive)
 {
     if (!Ready()) return;
@@ -399,7 +418,7 @@ void GLDraw(const GpuVertex* vertices, int count, bool fan, bool useVertexColors
     if (useVertexColors) glDisableClientState(GL_COLOR_ARRAY);
 }
 
-bool GLReadPixels(uint32_t* out, int width, int height, bool front)
+bool GLReadPixels(uint32_t* out, int width, int height, bool front, int x, int y)
 {
     if (!Ready() || width <= 0 || height <= 0) return false;
     int drawW = 0, drawH = 0;
@@ -407,14 +426,76 @@ bool GLReadPixels(uint32_t* out, int width, int height, bool front)
     std::vector<uint32_t> rows(size_t(width) * size_t(height));
     if (!offscreenActive) glReadBuffer(front ? GL_FRONT : GL_BACK);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, drawH - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    glReadPixels(x, drawH - (y + height), width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
     // GL returns the bottom row first.
     for (int y = 0; y < height; y++)
         std::copy_n(&rows[size_t(height - 1 - y) * size_t(width)], width, out + size_t(y) * size_t(width));
     return glGetError() == GL_NO_ERROR;
 }
 
-bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error, bool blackBorder)
+namespace
+{
+uint32_t* SurfaceRow(SDL_Surface* surface, int y)
+{
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch));
+}
+
+bool Is32BitRGB(const SDL_Surface* surface)
+{
+    uint32_t format = surface->format ? surface->format->format : 0;
+    return format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Fills a rectangle of a 32-bit surface (clipped to it) with black.
+void FillBlack(SDL_Surface* surface, int x, int y, int width, int height)
+{
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + width, surface->w), y1 = std::min(y + height, surface->h);
+    for (int row = y0; row < y1; row++)
+        if (x1 > x0) std::fill(SurfaceRow(surface, row) + x0, SurfaceRow(surface, row) + x1, 0u);
+}
+
+// Each frame pixel becomes a k x k block at (x, y): the picture stays as sharp
+// as it is at its own size. `target` is a locked 32-bit surface that holds the block.
+void CopyWholeMultiple(const uint32_t* pixels, int width, int height, int pitch, SDL_Surface* target, int x, int y,
+                       int k)
+{
+    for (int row = 0; row < height; row++)
+    {
+        const uint32_t* source = pixels + size_t(row) * size_t(pitch);
+        uint32_t* first = SurfaceRow(target, y + row * k) + x;
+        if (k == 1)
+        {
+            std::memcpy(first, source, size_t(width) * 4);
+            continue;
+        }
+        uint32_t* out = first;
+        for (int column = 0; column < width; column++)
+        {
+            std::fill_n(out, k, source[column]);
+            out += k;
+        }
+        for (int copy = 1; copy < k; copy++)
+            std::memcpy(SurfaceRow(target, y + row * k + copy) + x, first, size_t(width) * size_t(k) * 4);
+    }
+}
+} // namespace
+
+void SoftwareTargetSize(int& width, int& height)
+{
+    width = height = 0;
+    if (internal::headless) return;
+    SDL_Window* window = internal::MainWindow();
+    if (!window) return;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window))
+    {
+        width = surface->w;
+        height = surface->h;
+    }
+}
+
+bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error, bool blackBorder,
+                          const FrameRect* placement)
 {
     if (internal::headless) return true;
     SDL_Window* window = internal::MainWindow();
@@ -429,40 +510,78 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         error = SDL_GetError();
         return false;
     }
+    FrameRect place = placement ? *placement : FrameRect{0, 0, target->w, target->h};
+    bool wholeWindow = place.x == 0 && place.y == 0 && place.width == target->w && place.height == target->h;
+    // The placement was worked out for the surface as it was when asked; a
+    // resize since then leaves nothing sensible to draw into, so the frame is
+    // stretched over the new surface until the next one is placed afresh.
+    bool fits = place.width > 0 && place.height > 0 && place.x >= 0 && place.y >= 0 &&
+                place.x + place.width <= target->w && place.y + place.height <= target->h;
+    if (!fits)
+    {
+        place = FrameRect{0, 0, target->w, target->h};
+        wholeWindow = true;
+    }
     int result = 0;
-    uint32_t targetFormat = target->format ? target->format->format : 0;
-    bool sameLayout = target->w == width && target->h == height &&
-                      (targetFormat == SDL_PIXELFORMAT_XRGB8888 || targetFormat == SDL_PIXELFORMAT_ARGB8888);
-    if (sameLayout)
+    bool rgb32 = Is32BitRGB(target);
+    int whole = 0;
+    if (place.width % width == 0 && place.height % height == 0 && place.width / width == place.height / height)
+        whole = place.width / width;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    if (rgb32 && !wholeWindow)
+    {
+        // The bars around the picture.
+        FillBlack(target, 0, 0, target->w, place.y);
+        FillBlack(target, 0, place.y + place.height, target->w, target->h - place.y - place.height);
+        FillBlack(target, 0, place.y, place.x, place.height);
+        FillBlack(target, place.x + place.width, place.y, target->w - place.x - place.width, place.height);
+    }
+    if (rgb32 && whole > 0)
     {
         // The window's own pixel layout: rows are copied as they are, without
         // a conversion pass (the unused top byte is ignored by the window system).
-        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-        for (int y = 0; y < height; y++)
-            std::memcpy(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch),
-                        pixels + size_t(y) * size_t(pitch), size_t(width) * 4);
+        CopyWholeMultiple(pixels, width, height, pitch, target, place.x, place.y, whole);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
     else
     {
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        // A source in the target's own layout lets the filtered stretch run
+        // (it takes surfaces of one format only); both layouts read the same bytes.
+        uint32_t sourceFormat = rgb32 ? target->format->format : uint32_t(SDL_PIXELFORMAT_XRGB8888);
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                                  pitch * 4, SDL_PIXELFORMAT_XRGB8888);
+                                                                  pitch * 4, sourceFormat);
         if (!source)
         {
             error = SDL_GetError();
             return false;
         }
-        if (target->w == width && target->h == height) result = SDL_BlitSurface(source, nullptr, target, nullptr);
-        else result = SDL_BlitScaled(source, nullptr, target, nullptr);
+        // The frame replaces what is there; its top byte is no alpha.
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_Rect to{place.x, place.y, place.width, place.height};
+        if (whole == 1) result = SDL_BlitSurface(source, nullptr, target, &to);
+        else if (whole > 1) result = SDL_BlitScaled(source, nullptr, target, &to);  // nearest: stays sharp
+        else if (rgb32 && SDL_SoftStretchLinear(source, nullptr, target, &to) == 0) result = 0;
+        else result = SDL_BlitScaled(source, nullptr, target, &to);
+        if (!rgb32 && !wholeWindow)
+        {
+            SDL_Rect bars[4] = {{0, 0, target->w, place.y},
+                                {0, place.y + place.height, target->w, target->h - place.y - place.height},
+                                {0, place.y, place.x, place.height},
+                                {place.x + place.width, place.y, target->w - place.x - place.width, place.height}};
+            SDL_FillRects(target, bars, 4, SDL_MapRGB(target->format, 0, 0, 0));
+        }
         SDL_FreeSurface(source);
     }
-    if (blackBorder && target->w > 0 && target->h > 0 && target->format->BytesPerPixel == 4)
+    if (blackBorder && place.width > 0 && place.height > 0 && target->format->BytesPerPixel == 4)
     {
+        // The picture's outermost frame pixels, as wide as one of them is shown.
+        int thick = std::max(1, std::min(place.width / width, place.height / height));
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-        auto row = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch)); };
-        std::fill_n(row(0), target->w, 0u);
-        std::fill_n(row(target->h - 1), target->w, 0u);
-        for (int y = 0; y < target->h; y++) row(y)[0] = row(y)[target->w - 1] = 0;
+        FillBlack(target, place.x, place.y, place.width, thick);
+        FillBlack(target, place.x, place.y + place.height - thick, place.width, thick);
+        FillBlack(target, place.x, place.y, thick, place.height);
+        FillBlack(target, place.x + place.width - thick, place.y, thick, place.height);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
     if (result != 0 || SDL_UpdateWindowSurface(window) != 0)
@@ -499,6 +618,21 @@ void GetDesktop(int& width, int& height, int& bitsPerPixel)
         return;
     }
     GetDesktopMode(width, height, bitsPerPixel);
+}
+
+void GetDesktopUsableArea(int& width, int& height)
+{
+    int bits = 0;
+    GetDesktop(width, height, bits);
+    if (internal::headless || !internal::EnsureVideo()) return;
+    SDL_Window* window = internal::MainWindow();
+    int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    {
+        width = usable.w;
+        height = usable.h;
+    }
 }
 
 void SetHeadlessDesktop(int width, int height, int bitsPerPixel, const std::vector<std::pair<int, int>>& modes)
@@ -551,47 +685,48 @@ void WaitForGeometry(SDL_Window* window, const SDL_Point* at, int width, int hei
 }
 } // namespace
 
-bool SetWindowFullscreenMode(bool fullscreen, int width, int height)
+bool SetWindowFullscreenMode(bool fullscreen)
 {
     if (internal::headless) return true;
     SDL_Window* window = internal::MainWindow();
     if (!window) return false;
-    bool isFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    uint32_t flags = SDL_GetWindowFlags(window);
+    bool isFullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
     if (!fullscreen) return !isFullscreen || SDL_SetWindowFullscreen(window, 0) == 0;
 
     int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-    SDL_DisplayMode wanted{};
-    wanted.w = width;
-    wanted.h = height;
-    SDL_DisplayMode mode{};
-    if (!SDL_GetClosestDisplayMode(display, &wanted, &mode) && SDL_GetDesktopDisplayMode(display, &mode) != 0)
-        return false;
-    SDL_DisplayMode current{};
-    bool sameMode = isFullscreen && SDL_GetWindowDisplayMode(window, &current) == 0 && current.w == mode.w &&
-                    current.h == mode.h;
-    SDL_Rect bounds{0, 0, mode.w, mode.h};
-    SDL_GetDisplayBounds(display, &bounds);
-    if (!sameMode)
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return false;
+        bounds = SDL_Rect{0, 0, mode.w, mode.h};
+    }
+    int gx = 0, gy = 0, gw = 0, gh = 0;
+    bool mapped = false;
+    bool inPlace = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
+                   internal::QueryWindowGeometry(window, gx, gy, gw, gh, mapped) && mapped && gx == bounds.x &&
+                   gy == bounds.y && gw == bounds.w && gh == bounds.h;
+    if (!inPlace)
     {
         // A fullscreen window keeps its size and place in SDL's eyes only; leave
         // fullscreen so that the window itself can be moved and sized.
         if (isFullscreen) SDL_SetWindowFullscreen(window, 0);
-        SDL_SetWindowDisplayMode(window, &mode);
         // Put the window over the display before asking for fullscreen: a window
         // manager would do it, but without one nobody else will, and the window
-        // would stay unmapped in its small corner.
+        // would stay at its old size while the game draws for the display's.
         SDL_SetWindowBordered(window, SDL_FALSE);
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
-        SDL_SetWindowSize(window, mode.w, mode.h);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
         SDL_ShowWindow(window);
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     }
     // A fullscreen window must be on screen and own the keyboard.
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
     SDL_SetWindowInputFocus(window);
     SDL_Point origin{bounds.x, bounds.y};
-    WaitForGeometry(window, &origin, mode.w, mode.h);
+    WaitForGeometry(window, &origin, bounds.w, bounds.h);
     return true;
 }
 
@@ -600,6 +735,7 @@ void PlaceWindow(bool caption, int x, int y, int width, int height, bool visible
     SDL_Window* window = internal::MainWindow();
     if (!window) return;
     SDL_SetWindowBordered(window, caption ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window, caption ? SDL_TRUE : SDL_FALSE);
     // A window made for fullscreen stays above everything else; a placed window must not.
     SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
     SDL_SetWindowSize(window, width, height);

@@ -25,6 +25,7 @@ namespace platform
 enum Message : uint32_t
 {
     MsgNone = 0x0000,
+    MsgSize = 0x0005,           // the client area changed size; lParam: the new size packed as a point
     MsgActivate = 0x0006,       // wParam: 0 inactive, 1 active, 2 click-active
     MsgPaint = 0x000F,
     MsgClose = 0x0010,
@@ -160,6 +161,7 @@ struct WindowGeometry
 };
 // False without a window (and always headless).
 bool GetMainWindowGeometry(WindowGeometry& out);
+// Fullscreen at the desktop's own resolution (no mode switch), or back to a window.
 void SetMainWindowFullscreen(bool fullscreen);
 // Desktop mode of the display the window is on.
 void GetDesktopMode(int& width, int& height, int& bitsPerPixel);

@@ -64,6 +64,8 @@ void GLSetMatrices(const float projection[16], const float modelView[16]);
 void GLSetScissor(bool enabled, int x, int y, int width, int height);
 // Fills the whole drawable with a colour, ignoring clipping.
 void GLClear(uint32_t argb);
+// Fills a rectangle of drawable pixels (top-left origin) with a colour, ignoring clipping.
+void GLClearRect(uint32_t argb, int x, int y, int width, int height);
 // Blending: off, normal (source alpha, one minus source alpha) or additive (source alpha, one).
 void GLSetBlend(bool enabled, bool additive);
 
@@ -78,16 +80,27 @@ void GLBindTexture(uint32_t texture, bool smooth, int addressMode);
 // Draws a triangle strip (or fan) of vertices. With `useVertexColors` false the
 // whole primitive takes `constantColor` (0xAARRGGBB) instead of the vertex colours.
 void GLDraw(const GpuVertex* vertices, int count, bool fan, bool useVertexColors, uint32_t constantColor);
-// Reads the back buffer (front buffer when `front`) into width x height pixels, top row first.
-bool GLReadPixels(uint32_t* out, int width, int height, bool front);
+// Reads width x height pixels from (x, y) of the back buffer (front buffer when
+// `front`), top-left origin, into `out`, top row first.
+bool GLReadPixels(uint32_t* out, int width, int height, bool front, int x = 0, int y = 0);
 
 // ---- Software path ----
 
-// Shows a software frame (0x00RRGGBB pixels, pitch in pixels) in the main window,
-// stretched to the window's client area; with `blackBorder` the outermost
-// pixels of the window are shown black. False when nothing could be shown.
+// A rectangle of window pixels, top-left origin.
+struct FrameRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// Pixel size of what a software frame is shown on (the window's client area).
+void SoftwareTargetSize(int& width, int& height);
+// Shows a software frame (0x00RRGGBB pixels, pitch in pixels) in the main window:
+// in `placement` with the rest of the window black, or stretched to the whole
+// client area without one. Whole multiples of the frame's size are copied
+// pixel for pixel (sharp), other sizes are filtered (smooth). With
+// `blackBorder` the outermost pixels of the picture are shown black. False
+// when nothing could be shown.
 bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error,
-                          bool blackBorder = false);
+                          bool blackBorder = false, const FrameRect* placement = nullptr);
 // Drops whatever the software presentation holds for the window (before a GL context is made).
 void ReleaseSoftwareFrame();
 
@@ -98,15 +111,17 @@ void ReleaseSoftwareFrame();
 int DisplayRefreshRate();
 // The desktop's mode. Headless: 1024 x 768 x 32 unless SetHeadlessDesktop chose another.
 void GetDesktop(int& width, int& height, int& bitsPerPixel);
+// The part of the desktop that windows may use (less its panels). Headless: the whole desktop.
+void GetDesktopUsableArea(int& width, int& height);
 // Headless/test hook: the desktop and the display's mode list that headless runs report.
 void SetHeadlessDesktop(int width, int height, int bitsPerPixel, const std::vector<std::pair<int, int>>& modes);
 // Every (width, height) the display offers, without duplicates. Headless: the hook's list.
 std::vector<std::pair<int, int>> DisplayModes();
-// Switches the main window to exclusive fullscreen at the mode nearest to
-// width x height, or back to a window. False when the window system refused.
-bool SetWindowFullscreenMode(bool fullscreen, int width, int height);
-// Makes the window a bordered window with a caption (or borderless), sets its
-// client size, places it and shows it.
+// Makes the main window cover its display at the desktop's own resolution (no
+// mode switch), or turns it back into a window. False when the window system refused.
+bool SetWindowFullscreenMode(bool fullscreen);
+// Makes the window a bordered, resizable window with a caption (or borderless),
+// sets its client size, places it and shows it.
 void PlaceWindow(bool caption, int x, int y, int width, int height, bool visible);
 // Current position of the window's client area on the desktop.
 void GetWindowPosition(int& x, int& y);

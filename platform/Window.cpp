@@ -136,6 +136,10 @@ void Translate(const SDL_Event& ev, std::deque<Event>& out)
             out.push_back({MsgActivate, 0, 0});
             break;
         case SDL_WINDOWEVENT_EXPOSED: out.push_back({MsgPaint, 0, 0}); break;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.push_back({MsgSize, 0, PackPoint(ev.window.data1, ev.window.data2)});
+            break;
         case SDL_WINDOWEVENT_MAXIMIZED: out.push_back({MsgSysCommand, SysMaximize, 0}); break;
         case SDL_WINDOWEVENT_ENTER: out.push_back({MsgSetCursor, 0, 0}); break;
         default: break;
@@ -221,7 +225,9 @@ bool CreateMainWindow(const WindowDesc& desc)
     DestroyMainWindow();
     uint32_t flags = desc.gl ? uint32_t(SDL_WINDOW_OPENGL) : 0u;
     if (!desc.visible) flags |= SDL_WINDOW_HIDDEN;
-    if (!desc.caption_bar) flags |= SDL_WINDOW_BORDERLESS;
+    // A window with a frame can be given any size; the picture is scaled to fit it.
+    if (desc.caption_bar) flags |= SDL_WINDOW_RESIZABLE;
+    else flags |= SDL_WINDOW_BORDERLESS;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     window = SDL_CreateWindow(desc.caption.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
     if (!window)
@@ -308,7 +314,7 @@ bool GetMainWindowGeometry(WindowGeometry& out)
 
 void SetMainWindowFullscreen(bool fullscreen)
 {
-    if (window) SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+    if (window) SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void GetDesktopMode(int& width, int& height, int& bitsPerPixel)

@@ -1,0 +1,14 @@
+# Windows of any size: where the picture lands in the window and how the mouse
+# maps back (pure), and which window size a start chooses and keeps (headless).
+gloob_add_tests(gloob_window_size_tests
+  window/test_Letterbox.cpp
+  window/test_WindowSize.cpp
+)
+# Resizing the real window on both drawing paths joins the other real-window
+# tests, which need a program of their own (the suites above switch the
+# process to the headless backend).
+if(TARGET gloob_window_tests)
+  target_sources(gloob_window_tests PRIVATE window/test_Resize.cpp)
+else()
+  gloob_add_tests(gloob_window_tests window/test_Resize.cpp)
+endif()
