@@ -9,6 +9,7 @@
 Button::Button()
 {
     debugName = "button";
+    focusable = true;
     UseHandCursor();
 }
 
@@ -26,7 +27,7 @@ void Button::Draw()
 {
     if (!strip) return;
     int frame = 0;
-    if (hovered || (down && toggle)) frame = down ? 2 : 1;
+    if (IsHovered() || (down && toggle)) frame = down ? 2 : 1;
     if (disabled && strip->FrameCount() == 4) frame = 3;
     if (forcedFrame >= 0 && forcedFrame < strip->FrameCount()) frame = forcedFrame;
     if (Sprite* s = strip->Frame(frame)) s->Draw(0.0f, 0.0f);
@@ -64,6 +65,26 @@ void Button::OnMouseUp(int, int, int button)
 void Button::OnMouseEnter()
 {
     if (hoverSound) hoverSound->Play(1.0f);
+}
+
+void Button::OnFocusEnter()
+{
+    if (hoverSound) hoverSound->Play(1.0f);
+}
+
+void Button::Press()
+{
+    // As a click without the pointer. A button already down (a toggle that is
+    // on) refuses it as the mouse press does. Nothing of the button is touched
+    // after the notification, which may close its dialog.
+    if (disabled || down) return;
+    if (clickSound) clickSound->Play(1.0f);
+    if (toggle)
+    {
+        SetDown(true);
+        pressed = true;
+    }
+    Fire();
 }
 
 namespace

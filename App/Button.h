@@ -23,6 +23,9 @@ public:
     void OnDoubleClick(int x, int y, int button) override;
     void OnMouseUp(int x, int y, int button) override;
     void OnMouseEnter() override;
+    // Enter or Space on the focused button: the click's sound and notification.
+    void Press() override;
+    void OnFocusEnter() override;
 
     // Loads the image and cuts it into 3 frames (4 when the width is not a multiple of 3).
     void SetImage(const std::string& name);

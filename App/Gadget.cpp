@@ -4,11 +4,67 @@
 #include "GadgetManager.h"
 #include "Graphics.h"
 #include "Image.h"
+#include "Keyboard.h"
+#include "Platform.h"
 #include "Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 int gPressCounter = 0;
+
+namespace
+{
+// One ring for the whole program: the keys show it, the mouse hides it.
+bool ringShown = false;
+// Shift as the key messages report it (Shift+Tab goes backwards).
+bool shiftHeld = false;
+
+bool ShiftDown()
+{
+    return shiftHeld || gKeyboard.IsDown(platform::KeyLShift) || gKeyboard.IsDown(platform::KeyRShift);
+}
+
+// The focus ring: a bright edge in the buttons' highlight gold with a soft
+// glow fading outwards, following the gadget's rounded corners (a round
+// button's ring is a circle).
+const Color kRingColour(1.0f, 0.9f, 0.4f, 1.0f);
+constexpr float kRingGap = 2;
+constexpr float kRingEdge = 2.5f;
+constexpr float kRingGlow = 9;
+constexpr float kRingEdgeAlpha = 1.0f;
+constexpr float kRingGlowAlpha = 0.55f;
+constexpr int kArcSegments = 10;
+
+// Draws the band between two outlines of a rounded rectangle, `from` and `to`
+// pixels outside `r` (whose corners have radius `radius`), fading from
+// alphaFrom to alphaTo.
+void RoundedBand(const Rect& r, float radius, float from, float to, float alphaFrom, float alphaTo)
+{
+    const Color c0(kRingColour.r, kRingColour.g, kRingColour.b, alphaFrom);
+    const Color c1(kRingColour.r, kRingColour.g, kRingColour.b, alphaTo);
+    // Corner centres clockwise from the top-left, each with its quarter turn.
+    const Point centres[4] = {Point(r.x + radius, r.y + radius), Point(r.x + r.width - radius, r.y + radius),
+                              Point(r.x + r.width - radius, r.y + r.height - radius),
+                              Point(r.x + radius, r.y + r.height - radius)};
+    constexpr float kPi = 3.14159265f;
+    std::vector<Point> inner, outer;
+    for (int corner = 0; corner < 4; corner++)
+        for (int i = 0; i <= kArcSegments; i++)
+        {
+            const float angle = kPi + float(corner) * kPi / 2 + float(i) * (kPi / 2) / float(kArcSegments);
+            const Point d(std::cos(angle), std::sin(angle));
+            const Point& c = centres[corner];
+            inner.emplace_back(c.x + d.x * (radius + from), c.y + d.y * (radius + from));
+            outer.emplace_back(c.x + d.x * (radius + to), c.y + d.y * (radius + to));
+        }
+    for (size_t i = 0; i < inner.size(); i++)
+    {
+        const size_t j = (i + 1) % inner.size();
+        gGraphics.FillQuad(inner[i], inner[j], outer[i], outer[j], c0, c0, c1, c1);
+    }
+}
+} // namespace
 
 Gadget::Gadget() { debugName = "Gadget"; }
 
@@ -16,6 +72,7 @@ Gadget::~Gadget()
 {
     if (gApp)
     {
+        if (gApp->keyboardFocus && gApp->keyboardFocus->focused == this) gApp->keyboardFocus->focused = nullptr;
         if (gApp->keyboardFocus == this) gApp->keyboardFocus = nullptr;
         if (gApp->wheelFocus == this) gApp->wheelFocus = nullptr;
         if (gApp->capturedGadget == this) gApp->capturedGadget = nullptr;
@@ -46,6 +103,17 @@ void Gadget::DrawAll()
         Draw();
         if (children) children->Draw();
         DrawOverlay();
+        // The ring goes over everything the scope draws; a closing dialog lets
+        // clicks through and shows no ring.
+        if (keyNavigation && ringShown && gApp && gApp->keyboardFocus == this && !clickThrough)
+            if (Gadget* f = FocusedGadget())
+            {
+                Point at = f->GetScreenPosition(), origin = GetScreenPosition();
+                gGraphics.PushColor();
+                gGraphics.ResetColor();
+                DrawFocusRing(f, Rect(at.x - origin.x, at.y - origin.y, f->rect.width, f->rect.height));
+                gGraphics.PopColor();
+            }
     }
     if (endModalWhenDrawn) EndModal(0);
 }
@@ -203,17 +271,238 @@ void Gadget::EndDrag()
 
 void Gadget::RouteKeyDown(int key)
 {
-    if (!disabled) OnKeyDown(key);
+    if (key == platform::VkShift) shiftHeld = true;
+    if (disabled) return;
+    if (keyNavigation && NavigateKeyDown(key)) return;
+    OnKeyDown(key);
 }
 
 void Gadget::RouteKeyUp(int key)
 {
+    if (key == platform::VkShift) shiftHeld = false;
     if (!disabled) OnKeyUp(key);
 }
 
 void Gadget::RouteChar(int key)
 {
-    if (!disabled) OnChar(key);
+    if (disabled) return;
+    if (keyNavigation && NavigateChar(key)) return;
+    OnChar(key);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard focus
+
+void Gadget::ShowFocusRing(bool shown) { ringShown = shown; }
+
+bool Gadget::FocusRingShown() { return ringShown; }
+
+bool Gadget::HasVisibleFocus() const
+{
+    if (!ringShown || !focusable || !gApp) return false;
+    const Gadget* scope = gApp->keyboardFocus;
+    return scope && scope != this && scope->keyNavigation && scope->focused == this && !scope->clickThrough;
+}
+
+bool Gadget::CanTakeFocus() const
+{
+    if (!focusable || rect.width <= 0 || rect.height <= 0) return false;
+    for (const Gadget* g = this; g; g = g->parent)
+        if (g->disabled || g->hidden || g->IsKilled()) return false;
+    return true;
+}
+
+void Gadget::CollectFocusable(std::vector<Gadget*>& out)
+{
+    if (!children) return;
+    for (int i = 0; i < children->Count(); i++)
+    {
+        Gadget* g = children->GetGadget(i);
+        if (!g || g->IsKilled() || g->hidden || g->disabled) continue;
+        if (g->focusable) out.push_back(g);
+        else g->CollectFocusable(out);
+    }
+}
+
+std::vector<Gadget*> Gadget::FocusOrder()
+{
+    std::vector<Gadget*> found;
+    CollectFocusable(found);
+    struct Place
+    {
+        Gadget* gadget;
+        float centreX, centreY, height;
+    };
+    std::vector<Place> places;
+    for (Gadget* g : found)
+    {
+        Point at = g->GetScreenPosition();
+        places.push_back({g, at.x + g->rect.width / 2, at.y + g->rect.height / 2, g->rect.height});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.centreY < b.centreY; });
+    // Gadgets whose centres sit within half a height of a row's first gadget
+    // share its row; a row reads left to right.
+    std::vector<Gadget*> order;
+    for (size_t start = 0; start < places.size();)
+    {
+        size_t end = start + 1;
+        float reach = std::max(4.0f, places[start].height / 2);
+        while (end < places.size() && places[end].centreY - places[start].centreY <= reach) end++;
+        std::stable_sort(places.begin() + long(start), places.begin() + long(end),
+                         [](const Place& a, const Place& b) { return a.centreX < b.centreX; });
+        for (size_t i = start; i < end; i++) order.push_back(places[i].gadget);
+        start = end;
+    }
+    return order;
+}
+
+std::vector<Gadget*> Gadget::FocusChain()
+{
+    std::vector<Gadget*> chain = FocusOrder();
+    chain.erase(std::remove_if(chain.begin(), chain.end(), [this](Gadget* g) { return !g || g == this || !g->CanTakeFocus(); }),
+                chain.end());
+    return chain;
+}
+
+Gadget* Gadget::FocusedGadget()
+{
+    // The pointer is only compared until it is found among the live candidates.
+    for (Gadget* g : FocusChain())
+        if (g == focused) return g;
+    return nullptr;
+}
+
+Gadget* Gadget::DefaultFocus()
+{
+    std::vector<Gadget*> chain = FocusChain();
+    return chain.empty() ? nullptr : chain.front();
+}
+
+void Gadget::FocusNext(int step)
+{
+    std::vector<Gadget*> chain = FocusChain();
+    if (chain.empty()) return;
+    int count = int(chain.size());
+    auto it = std::find(chain.begin(), chain.end(), focused);
+    int index;
+    if (it == chain.end()) index = step >= 0 ? 0 : count - 1;
+    else index = ((int(it - chain.begin()) + step) % count + count) % count;
+    if (chain[size_t(index)] == focused) return;
+    focused = chain[size_t(index)];
+    focused->OnFocusEnter();
+}
+
+void Gadget::FocusToward(int dx, int dy)
+{
+    Gadget* from = FocusedGadget();
+    if (!from)
+    {
+        focused = DefaultFocus();
+        return;
+    }
+    Point fromAt = from->GetScreenPosition();
+    const Rect a(fromAt.x, fromAt.y, from->rect.width, from->rect.height);
+    Gadget* best = nullptr;
+    float bestScore = 0;
+    for (Gadget* g : FocusChain())
+    {
+        if (g == from) continue;
+        Point at = g->GetScreenPosition();
+        const Rect b(at.x, at.y, g->rect.width, g->rect.height);
+        float vx = (b.x + b.width / 2) - (a.x + a.width / 2), vy = (b.y + b.height / 2) - (a.y + a.height / 2);
+        float along = vx * float(dx) + vy * float(dy);
+        if (along <= 0) continue;
+        // Across the direction: the gap between the two spans (none when they
+        // overlap) counts most, the distance between centres breaks ties.
+        float gap = dx != 0 ? std::max({0.0f, a.y - (b.y + b.height), b.y - (a.y + a.height)})
+                            : std::max({0.0f, a.x - (b.x + b.width), b.x - (a.x + a.width)});
+        float across = std::fabs(dx != 0 ? vy : vx);
+        float score = along + 2 * gap + across / 4;
+        if (!best || score < bestScore)
+        {
+            best = g;
+            bestScore = score;
+        }
+    }
+    if (!best) return;
+    focused = best;
+    best->OnFocusEnter();
+}
+
+bool Gadget::NavigateKeyDown(int key)
+{
+    int dx = 0, dy = 0;
+    switch (key)
+    {
+    case platform::VkLeft: dx = -1; break;
+    case platform::VkRight: dx = 1; break;
+    case platform::VkUp: dy = -1; break;
+    case platform::VkDown: dy = 1; break;
+    case platform::VkTab: break;
+    default: return false;
+    }
+    if (ringShown)
+        if (Gadget* f = FocusedGadget())
+            if (f->OnFocusedKey(key)) return true;
+    if (OnNavigationKey(key)) return true;
+    std::vector<Gadget*> chain = FocusChain();
+    if (chain.empty()) return false;
+    // The first key only shows where the focus is.
+    if (!ringShown || !FocusedGadget())
+    {
+        if (!FocusedGadget()) focused = DefaultFocus();
+        ShowFocusRing(true);
+        return true;
+    }
+    if (key == platform::VkTab) FocusNext(ShiftDown() ? -1 : 1);
+    else FocusToward(dx, dy);
+    return true;
+}
+
+bool Gadget::NavigateChar(int key)
+{
+    constexpr int kEnter = 13, kEscape = 27, kSpace = ' ';
+    if (key == kEscape)
+    {
+        Gadget* cancel = CancelGadget();
+        if (!cancel || !cancel->CanTakeFocus()) return false;
+        cancel->Press();
+        return true;
+    }
+    if (key != kEnter && key != kSpace) return false;
+    Gadget* f = FocusedGadget();
+    if (ringShown && f)
+    {
+        // Nothing of this gadget is touched after the press: it may close it.
+        f->Press();
+        return true;
+    }
+    // Before the ring shows, the key keeps what it did (a dialog's Enter
+    // answers it); from now on the focus shows.
+    if (!FocusChain().empty())
+    {
+        if (!f) focused = DefaultFocus();
+        ShowFocusRing(true);
+    }
+    OnChar(key);
+    return true;
+}
+
+void Gadget::TakeFreeKeyboardFocus()
+{
+    if (!gApp || IsKilled() || disabled) return;
+    Gadget* holder = gApp->keyboardFocus;
+    if (!holder || holder->IsKilled()) TakeKeyboardFocus();
+}
+
+void Gadget::DrawFocusRing(Gadget* target, const Rect& where)
+{
+    float radius = target->hitMode == 1 ? target->hitRadius : target->focusCornerRadius;
+    radius = std::clamp(radius, 0.0f, std::min(where.width, where.height) / 2);
+    // Small gadgets sit close together (list rows): their glow is narrower.
+    const float glow = std::clamp(std::min(where.width, where.height) / 3, 4.0f, kRingGlow);
+    RoundedBand(where, radius, kRingGap + kRingEdge, kRingGap + kRingEdge + glow, kRingGlowAlpha, 0.0f);
+    RoundedBand(where, radius, kRingGap, kRingGap + kRingEdge, kRingEdgeAlpha, kRingEdgeAlpha * 0.8f);
 }
 
 void Gadget::TakeKeyboardFocus()

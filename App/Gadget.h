@@ -11,6 +11,7 @@
 #include "Rect.h"
 
 #include <cstdint>
+#include <vector>
 
 class GadgetManager;
 class Image;
@@ -80,6 +81,51 @@ public:
     virtual void OnKeyUp(int key) {}
     virtual void OnChar(int key) {}
 
+    // Keyboard focus. A gadget with keyNavigation set moves a focus among its
+    // focusable descendants while it holds the application's keyboard focus:
+    // Tab, Shift+Tab and the arrows move it, Enter and Space press the focused
+    // gadget, Escape presses CancelGadget(). A ring around the focused gadget
+    // shows once the keys are used and hides when the mouse moves.
+
+    // What a key press on the focused gadget does: the same as a click.
+    virtual void Press() {}
+    // The keys moved the focus here (a button plays its hover sound).
+    virtual void OnFocusEnter() {}
+    // A key for the focused gadget before it moves the focus (a slider takes
+    // Left and Right); true when taken.
+    virtual bool OnFocusedKey(int key) { return false; }
+    // A navigation key for the scope before the focus moves (a list moves its
+    // selection); true when taken.
+    virtual bool OnNavigationKey(int key) { return false; }
+    // The gadget the first key press focuses: the first in the focus order.
+    virtual Gadget* DefaultFocus();
+    // The gadget Escape presses, or null to leave Escape to OnChar.
+    virtual Gadget* CancelGadget() { return nullptr; }
+    // The focus candidates in order. By default top-to-bottom by rows, then
+    // left-to-right; a screen may list its own. Unusable ones are dropped later.
+    virtual std::vector<Gadget*> FocusOrder();
+    // Draws the ring around `focused`, whose rectangle is given in this gadget's coordinates.
+    virtual void DrawFocusRing(Gadget* focused, const Rect& where);
+
+    // The usable focus candidates, in order.
+    std::vector<Gadget*> FocusChain();
+    // The focused gadget when it is still a usable candidate, else null.
+    Gadget* FocusedGadget();
+    // Focuses `gadget` (one of the candidates, or null) without showing the ring.
+    void SetFocusedGadget(Gadget* gadget) { focused = gadget; }
+    // Moves the focus one step along the order (Tab), or toward a direction (arrows).
+    void FocusNext(int step);
+    void FocusToward(int dx, int dy);
+    // Whether this gadget can take the focus now: focusable, enabled, shown, with an area.
+    bool CanTakeFocus() const;
+    // This gadget is the focus of the scope that holds the keyboard focus, and the ring shows.
+    bool HasVisibleFocus() const;
+    // Takes the keyboard focus when no live gadget holds it (a screen behind closed dialogs).
+    void TakeFreeKeyboardFocus();
+    // The ring is shared by all scopes: shown by the keys, hidden by the mouse.
+    static void ShowFocusRing(bool shown);
+    static bool FocusRingShown();
+
     // Whether the point, in the manager's coordinates, hits this gadget.
     virtual bool HitTest(float x, float y);
     // Calls this gadget's own Notify(sender), unless notifications are suppressed.
@@ -118,7 +164,8 @@ public:
     void ClearClip();
 
     const Rect& GetRect() const { return rect; }
-    bool IsHovered() const { return hovered; }
+    // Under the pointer, or focused with the ring showing (the keys' hover).
+    bool IsHovered() const { return hovered || HasVisibleFocus(); }
     bool IsDragging() const { return dragging; }
     bool InModalLoop() const { return inModalLoop; }
 
@@ -137,6 +184,12 @@ public:
     int skipUpdates = 0;
     bool hidden = false;
     Rect rect;
+    // Reachable with the keys (buttons, sliders, links).
+    bool focusable = false;
+    // The focus ring's corner radius around this gadget (round hit areas follow their circle).
+    float focusCornerRadius = 20;
+    // Moves a focus among its descendants while holding the keyboard focus (screens and dialogs).
+    bool keyNavigation = false;
 
 protected:
     friend class GadgetManager;
@@ -151,6 +204,14 @@ protected:
     bool endModalWhenDrawn = false;
     Gadget* parent = nullptr;
     GadgetManager* children = nullptr;
+    // The focused descendant of a navigating gadget; checked against FocusChain before use.
+    Gadget* focused = nullptr;
+
+private:
+    // Focus keys of a navigating gadget; true when the key was used.
+    bool NavigateKeyDown(int key);
+    bool NavigateChar(int key);
+    void CollectFocusable(std::vector<Gadget*>& out);
 };
 
 // Presses that a gadget received and whose release was not yet routed.

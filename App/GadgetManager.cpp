@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+namespace
+{
+// Where the pointer was last seen by the top-level gadgets; a move from there
+// hides the keyboard's focus ring. Far-off points are the framework's own
+// "pointer gone" calls, not the player's mouse.
+Point lastPointer(-1.0e6f, -1.0e6f);
+constexpr float kPointerGone = -1000;
+} // namespace
+
 GadgetManager::~GadgetManager() { DeleteKilled(); }
 
 void GadgetManager::DeleteAll()
@@ -140,6 +149,11 @@ Gadget* GadgetManager::UpdateHover(float x, float y)
 {
     x = float(int(x));
     y = float(int(y));
+    if (gApp && this == &gApp->gadgets && x > kPointerGone && y > kPointerGone)
+    {
+        if (x != lastPointer.x || y != lastPointer.y) Gadget::ShowFocusRing(false);
+        lastPointer = Point(x, y);
+    }
     Gadget* fresh = HitTest(x, y);
     if (fresh == hoverGadget) return fresh;
     Gadget* old = hoverGadget;

@@ -9,6 +9,7 @@ Hyperlink::Hyperlink()
     debugName = "hyperlink";
     UseHandCursor();
     clips = false;
+    focusable = true;
 }
 
 void Hyperlink::Layout(bool centred)
@@ -27,10 +28,10 @@ void Hyperlink::SetTarget(Gadget* gadget, bool addAsChild)
 void Hyperlink::Draw()
 {
     if (!font) return;
-    const Color& color = hovered ? hoverColor : normalColor;
+    const Color& color = IsHovered() ? hoverColor : normalColor;
     gGraphics.SetColor(color);
     font->Draw(text, 0, 0);
-    if (hovered)
+    if (IsHovered())
         gGraphics.FillRect(0, rect.height - float(underlineThickness) + float(underlineOffset), rect.width,
                            float(underlineThickness));
     gGraphics.ResetColor();
@@ -42,3 +43,5 @@ void Hyperlink::OnMouseDown(int, int, int button)
     if (target) target->SendNotify(this);
     else if (gApp && !address.empty()) gApp->OpenURL(address);
 }
+
+void Hyperlink::Press() { OnMouseDown(0, 0, -1); }

@@ -1,6 +1,6 @@
 // A line of text that reacts to a click: it notifies its target, or, without
-// a target, opens its web address in the player's browser. While hovered it is
-// drawn in the hover colour with an underline.
+// a target, opens its web address in the player's browser. While hovered (or
+// focused) it is drawn in the hover colour with an underline.
 #pragma once
 
 #include "Color.h"
@@ -22,6 +22,8 @@ public:
 
     void Draw() override;
     void OnMouseDown(int x, int y, int button) override;
+    // Enter or Space on the focused link: as a click.
+    void Press() override;
 
     String text;
     String address;

@@ -1,11 +1,16 @@
 #include "Slider.h"
 
 #include "Graphics.h"
+#include "Platform.h"
 #include "Sprite.h"
 
 #include <algorithm>
 
-Slider::Slider() { debugName = "Slider"; }
+Slider::Slider()
+{
+    debugName = "Slider";
+    focusable = true;
+}
 
 void Slider::SetTarget(Gadget* gadget, bool addAsChild)
 {
@@ -56,6 +61,15 @@ void Slider::OnDrag(int x, int)
 
 void Slider::OnDragEnd(int, int) { thumbDragging = false; }
 
+bool Slider::OnFocusedKey(int key)
+{
+    float direction = key == platform::VkLeft ? -1.0f : key == platform::VkRight ? 1.0f : 0.0f;
+    if (direction == 0) return false;
+    value = std::clamp(value + direction * keyStep, 0.0f, 1.0f);
+    if (target) target->SendNotify(this);
+    return true;
+}
+
 void Slider::Draw()
 {
     if (hidden) return;
@@ -71,11 +85,11 @@ void Slider::Draw()
     {
         Sprite* s = thumbSprite;
         if (thumbDragging && thumbDragSprite) s = thumbDragSprite;
-        else if (thumbHovered && thumbHoverSprite) s = thumbHoverSprite;
+        else if ((thumbHovered || HasVisibleFocus()) && thumbHoverSprite) s = thumbHoverSprite;
         s->DrawCentered(centre, rect.height / 2);
         return;
     }
-    const Color& color = thumbDragging ? thumbDragColor : thumbHovered ? thumbHoverColor : thumbColor;
+    const Color& color = thumbDragging ? thumbDragColor : (thumbHovered || HasVisibleFocus()) ? thumbHoverColor : thumbColor;
     gGraphics.SetColor(color);
     gGraphics.FillRect(centre - thumbWidth / 2, rect.height / 2 - thumbHeight / 2, thumbWidth, thumbHeight);
     gGraphics.ResetColor();

@@ -28,11 +28,14 @@ public:
     void OnDragStart(int x, int y) override;
     void OnDrag(int x, int y) override;
     void OnDragEnd(int x, int y) override;
+    // Left and Right move the focused slider by keyStep and notify the target.
+    bool OnFocusedKey(int key) override;
 
     float value = 0;  // 0..1
     float thumbWidth = 10;
     float thumbHeight = 10;
     float endMargin = 0;  // kept free at each end of the track
+    float keyStep = 0.05f;  // how far one arrow key moves the value
     Gadget* target = nullptr;
     Color backgroundColor{0, 0, 0, 0};
     Color thumbColor{1, 1, 1, 1};

@@ -1,11 +1,13 @@
 // Game controllers through SDL's game controller layer. A controller plays the
 // game through the keys it already understands: the D-pad and the left stick
 // are the arrow keys, A is Enter (pick up and drop a line, press a button),
-// B is Escape (back), Start is the in-game menu key. Controllers may come and
-// go while the game runs.
+// B is Escape (back), Start is the in-game menu key (Escape too: in play it
+// opens the menu, in a menu it goes back). Controllers may come and go while
+// the game runs. A direction held down repeats, as a held keyboard key does.
 #include "PlatformInternal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace platform::internal
@@ -20,6 +22,50 @@ bool started = false;
 constexpr int kStickPress = 20000, kStickRelease = 12000;
 // Which direction each stick axis holds now: -1, 0 or +1.
 int stickX = 0, stickY = 0;
+
+// Key repeat for a held direction: after kRepeatDelayMs, one more key press
+// every kRepeatEveryMs. A timer thread posts a marked button event into SDL's
+// queue; the main thread turns it into the key while the direction is held.
+constexpr Uint32 kRepeatDelayMs = 400, kRepeatEveryMs = 90;
+constexpr SDL_JoystickID kRepeatWhich = -2;
+constexpr uint8_t kRepeatButton = 0xFE;
+// The direction key held now (0 for none), and a count that retires the
+// timers of earlier holds.
+uint32_t repeatKey = 0;
+std::atomic<uint32_t> repeatSerial{0};
+SDL_TimerID repeatTimer = 0;
+bool timersUp = false;
+
+Uint32 RepeatTick(Uint32, void* param)
+{
+    if (uint32_t(reinterpret_cast<uintptr_t>(param)) != repeatSerial.load()) return 0;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = kRepeatWhich;
+    e.cbutton.button = kRepeatButton;
+    SDL_PushEvent(&e);
+    return kRepeatEveryMs;
+}
+
+void StopRepeat()
+{
+    repeatKey = 0;
+    repeatSerial++;
+    if (repeatTimer) SDL_RemoveTimer(repeatTimer);
+    repeatTimer = 0;
+}
+
+void StartRepeat(uint32_t vk)
+{
+    StopRepeat();
+    repeatKey = vk;
+    // Without the timer subsystem (tests, a failed start) the key simply does not repeat.
+    if (!timersUp) return;
+    uint32_t serial = repeatSerial.load();
+    repeatTimer = SDL_AddTimer(kRepeatDelayMs, RepeatTick, reinterpret_cast<void*>(uintptr_t(serial)));
+}
+
+bool IsDirection(uint32_t vk) { return vk == VkUp || vk == VkDown || vk == VkLeft || vk == VkRight; }
 
 void Open(int deviceIndex)
 {
@@ -45,6 +91,11 @@ void Close(SDL_JoystickID id)
 
 void PushKey(std::deque<Event>& out, uint32_t vk, bool down)
 {
+    if (IsDirection(vk))
+    {
+        if (down) StartRepeat(vk);
+        else if (vk == repeatKey) StopRepeat();
+    }
     out.push_back({down ? MsgKeyDown : MsgKeyUp, vk, 0});
     // Enter and Escape also arrive as characters, as they do from a keyboard.
     if (down && (vk == VkReturn || vk == VkEscape)) out.push_back({MsgChar, vk, 0});
@@ -79,11 +130,21 @@ void StickAxis(int value, int& held, uint32_t negativeKey, uint32_t positiveKey,
 }
 } // namespace
 
+SDL_Event GamepadRepeatEvent()
+{
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = kRepeatWhich;
+    e.cbutton.button = kRepeatButton;
+    return e;
+}
+
 void StartGamepads()
 {
     if (started) return;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     started = true;
+    timersUp = SDL_InitSubSystem(SDL_INIT_TIMER) == 0;
     // Controllers already plugged in also arrive as "added" events; opening
     // them here as well makes them usable from the first frame.
     for (int i = 0; i < SDL_NumJoysticks(); i++) Open(i);
@@ -94,9 +155,20 @@ void TranslateGamepad(const SDL_Event& ev, std::deque<Event>& out)
     switch (ev.type)
     {
     case SDL_CONTROLLERDEVICEADDED: Open(ev.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: Close(ev.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        // Its buttons will never come up: nothing it held goes on repeating.
+        Close(ev.cdevice.which);
+        StopRepeat();
+        stickX = stickY = 0;
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+        if (ev.cbutton.which == kRepeatWhich && ev.cbutton.button == kRepeatButton)
+        {
+            // A repeat that arrives after its direction was let go is dropped.
+            if (ev.type == SDL_CONTROLLERBUTTONDOWN && repeatKey) out.push_back({MsgKeyDown, repeatKey, 1u << 30});
+            break;
+        }
         if (uint32_t vk = ButtonKey(ev.cbutton.button)) PushKey(out, vk, ev.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     case SDL_CONTROLLERAXISMOTION:

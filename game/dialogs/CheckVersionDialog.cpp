@@ -30,6 +30,7 @@ CheckVersionDialog::CheckVersionDialog(GloobApp* owner, const std::string& host)
             owner ? std::string(owner->Version()) : std::string())
 {
     debugName = "CheckVersionDialog";
+    keyNavigation = true;
     SetFullScreen();
     button.SetRect(346, 405, 108, 41);
     if (app) button.SetClickSound(app->Sfx("sounds\\gameselect"));

@@ -22,6 +22,7 @@ constexpr float kSlideKeep = 0.8f;
 ContinueGame::ContinueGame(GloobApp* owner) : app(owner)
 {
     debugName = "ContinueGame";
+    keyNavigation = true;
     SetFullScreen();
     Font* font = app ? app->GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);

@@ -96,6 +96,7 @@ int CreditsDialog::TeamRows() const
 CreditsDialog::CreditsDialog(GloobApp* owner) : app(owner)
 {
     debugName = "CreditsDialog";
+    keyNavigation = true;
     SetFullScreen();
     float heading = LineHeightOf(app, kHeadingFont, kHeadingHeight);
     float body = LineHeightOf(app, kBodyFont, kBodyHeight);

@@ -24,6 +24,7 @@ constexpr float kStartOffset = 600;
 DifficultyDialog::DifficultyDialog(GloobApp* owner, bool inPlace) : app(owner)
 {
     debugName = "DifficultyDialog";
+    keyNavigation = true;
     SetFullScreen();
     if (inPlace)
     {
@@ -58,13 +59,16 @@ void DifficultyDialog::PlaceButtons()
 
 int DifficultyDialog::Run()
 {
+    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
     if (app) app->gadgets.Add(this);
+    TakeKeyboardFocus();
     int result = DoModal();
     closing = true;
     // While it fades, the screen behind takes the clicks again.
     clickThrough = true;
     casualButton.disabled = true;
     expertButton.disabled = true;
+    DialogLook::ReturnKeyboardFocus(this, previousFocus);
     return result == 1 ? 1 : 0;
 }
 

@@ -12,6 +12,7 @@
 GameMenu::GameMenu(GloobApp* owner) : app(owner)
 {
     debugName = "GameMenu";
+    keyNavigation = true;
     SetFullScreen();
     const struct
     {

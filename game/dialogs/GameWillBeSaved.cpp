@@ -24,6 +24,7 @@ constexpr float kSlideKeep = 0.8f;
 GameWillBeSaved::GameWillBeSaved(GloobApp* owner) : app(owner)
 {
     debugName = "GameWillBeSaved";
+    keyNavigation = true;
     SetFullScreen();
     Font* font = app ? app->GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(kMessage, kTextWidth)) : std::string(kMessage);

@@ -24,6 +24,7 @@ HighScoreDialog::HighScoreDialog(GloobApp* owner, int value, HighScoreList* targ
     : app(owner), score(value), list(target)
 {
     debugName = "HighScoreDialog";
+    keyNavigation = true;
     SetFullScreen();
     if (app) app->PlaySound("Sounds\\HighScore");
     String text = String::Format("Congratulations!  %d is a high score!  Enter your name!", score);

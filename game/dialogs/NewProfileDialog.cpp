@@ -22,6 +22,7 @@ const char* const kRefusedInNames = "~/\\:*?\"<>|.";
 NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
 {
     debugName = "NewProfileDialog";
+    keyNavigation = true;
     SetFullScreen();
     Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
     okButton.SetRect(280, 405, 108, 41);

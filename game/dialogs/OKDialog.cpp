@@ -18,6 +18,7 @@ const char* const kFont = "Fonts\\bauhaus9316";
 OKDialog::OKDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimLayer), app(owner)
 {
     debugName = "OKDialog";
+    keyNavigation = true;
     SetFullScreen();
     okButton.SetHitCircle(400, 406, 35);
     if (app) okButton.SetClickSound(app->Sfx("sounds\\gameselect"));

@@ -60,6 +60,7 @@ const ResolutionRow kResolutions[] = {
 Options::Options(GloobApp* owner) : app(owner)
 {
     debugName = "Options";
+    keyNavigation = true;
     SetFullScreen();
 
     fullscreen = gGraphics.IsFullscreen();
@@ -120,8 +121,10 @@ Options::Options(GloobApp* owner) : app(owner)
         s->thumbWidth = 25;
         s->thumbHeight = 10;
         s->endMargin = 5;
-        // The dialog draws the sliders itself.
-        s->hidden = true;
+        // The dialog draws the sliders itself; theirs stay invisible (not hidden,
+        // so that the keys still reach them).
+        s->thumbColor = s->thumbHoverColor = s->thumbDragColor = Color(0, 0, 0, 0);
+        s->focusCornerRadius = 6;
         s->SetTarget(this, true);
     }
 
@@ -204,6 +207,12 @@ void Options::Notify(void* sender)
     // The update check opens over the options and fades its dark layer in.
     else if (sender == &updateButton && updateChecks && app) app->gadgets.Add(new CheckVersionDialog(app));
     RefreshResolutionButtons();
+}
+
+std::vector<Gadget*> Options::FocusOrder()
+{
+    return {effectsSlider.get(), musicSlider.get(), &windowedBox, &cursorsBox,   &hardwareBox, &colorBlindBox, &res640,
+            &res800,             &res1024,          &res1280,     &creditsButton, &updateButton, &helpButton,  &doneButton};
 }
 
 void Options::OnChar(int key)

@@ -21,6 +21,7 @@ const char* const kFont = "Fonts\\bauhaus9316";
 ProfilesDialog::ProfilesDialog(GloobApp* owner) : app(owner)
 {
     debugName = "ProfilesDialog";
+    keyNavigation = true;
     SetFullScreen();
     Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
     Sound* click = app ? app->Sfx("sounds\\click") : nullptr;
@@ -184,8 +185,11 @@ void ProfilesDialog::Notify(void* sender)
         if (sender != &rows[i]) continue;
         for (int j = 0; j < kRows; j++)
             if (j != i) rows[j].SetDown(false);
+        // A double click, or Enter on the row already chosen, accepts.
+        bool accept = app->CurrentMessage() == platform::MsgLButtonDblClk ||
+                      (app->CurrentMessage() == platform::MsgChar && selected == top + i);
         selected = top + i;
-        if (app->CurrentMessage() == platform::MsgLButtonDblClk) Notify(&acceptButton);
+        if (accept) Notify(&acceptButton);
         else app->PlaySound("sounds\\click");
     }
     FollowSelection();
@@ -196,6 +200,37 @@ void ProfilesDialog::OnKeyDown(int key)
     if (closing) return;
     if (key == platform::VkUp) Notify(&scrollUp);
     else if (key == platform::VkDown) Notify(&scrollDown);
+}
+
+Gadget* ProfilesDialog::RowGadget(int index)
+{
+    int row = index - top;
+    if (row < 0 || row >= kRows || !rows[row].CanTakeFocus()) return nullptr;
+    return &rows[row];
+}
+
+Gadget* ProfilesDialog::DefaultFocus()
+{
+    if (Gadget* row = RowGadget(selected)) return row;
+    return acceptButton.CanTakeFocus() ? &acceptButton : Gadget::DefaultFocus();
+}
+
+bool ProfilesDialog::OnNavigationKey(int key)
+{
+    if (closing || !app || (key != platform::VkUp && key != platform::VkDown)) return false;
+    Gadget* onList = FocusedGadget();
+    bool listHasFocus = !FocusRingShown() || !onList;
+    for (Button& row : rows)
+        if (onList == &row) listHasFocus = true;
+    if (!listHasFocus) return false;
+    int count = app->profiles.GetCount();
+    int wanted = selected + (key == platform::VkUp ? -1 : 1);
+    // Past either end of the list the focus leaves it as the arrows move it anywhere else.
+    if (count == 0 || (FocusRingShown() && onList && (wanted < 0 || wanted >= count))) return false;
+    OnKeyDown(key);
+    SetFocusedGadget(RowGadget(selected) ? RowGadget(selected) : DefaultFocus());
+    ShowFocusRing(true);
+    return true;
 }
 
 void ProfilesDialog::OnChar(int key)

@@ -26,6 +26,12 @@ public:
     void OnKeyDown(int key) override;
     // Enter accepts, Escape cancels.
     void OnChar(int key) override;
+    // On the list (or before the focus shows), Up and Down move the selection
+    // and the focus follows it; Up from the top row and Down from the bottom
+    // one leave the list.
+    bool OnNavigationKey(int key) override;
+    // The keys start on the chosen player's row, else on Accept.
+    Gadget* DefaultFocus() override;
 
     static constexpr int kRows = 4;
 
@@ -45,6 +51,8 @@ public:
 private:
     // Enables the rows that show a profile, disables the others.
     void RefreshRows();
+    // The row showing the profile at that index, when it can take the focus.
+    Gadget* RowGadget(int index);
     // Scrolls so the selected profile is among the rows shown.
     void FollowSelection();
     void OpenNewProfile();

@@ -18,6 +18,7 @@ const char* const kFont = "Fonts\\bauhaus9316";
 YesNoDialog::YesNoDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimLayer), app(owner)
 {
     debugName = "YesNoDialog";
+    keyNavigation = true;
     SetFullScreen();
     yesButton.SetHitCircle(323, 406, 35);
     noButton.SetHitCircle(477, 406, 35);

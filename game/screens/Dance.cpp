@@ -51,6 +51,7 @@ Point Turn(Point p, float degrees)
 Dance::Dance(GloobApp* owner) : app(owner)
 {
     debugName = "Dance";
+    keyNavigation = true;
     SetRect(0.0f, 0.0f, 800.0f, 600.0f);
     if (Music* music = app->GetMusic()) music->FadeIn("Gloob Dance", 2, true);
 
@@ -79,6 +80,7 @@ Dance::Dance(GloobApp* owner) : app(owner)
                      app->Sfx("sounds\\hilite"));
     menuButton.sharedStrip = true;
     menuButton.SetRect(0, 550, 113, 49);
+    TakeKeyboardFocus();
 }
 
 Dance::~Dance()
@@ -145,6 +147,7 @@ void Dance::SpawnDancer(const Point* at)
 
 void Dance::Update()
 {
+    TakeFreeKeyboardFocus();
     for (Star& s : stars) s.angle += 0.1f;
     if (introTimer > 0)
     {

@@ -48,6 +48,8 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
+    // Escape presses the way back.
+    Gadget* CancelGadget() override { return &menuButton; }
 
     // Adds a dancer at the point (or at the spawn point when null) and moves
     // the spawn point; now and then a star-shaped dancer follows at once.

@@ -69,6 +69,7 @@ void DriftChannel(float& value, bool& rising, float speed)
 HighScores::HighScores(GloobApp* owner) : app(owner)
 {
     debugName = "HighScores";
+    keyNavigation = true;
     SetFullScreen();
     float red = 0.75f + 0.25f * gRandom.GetFloat();
     float green = 0.75f + 0.25f * gRandom.GetFloat();
@@ -89,6 +90,7 @@ HighScores::HighScores(GloobApp* owner) : app(owner)
         RenderList(1, app->speedList);
     }
     else menuButton.SetTarget(this, true);
+    TakeKeyboardFocus();
 }
 
 HighScores::~HighScores() { RemoveChild(&menuButton); }
@@ -125,6 +127,7 @@ void HighScores::Notify(void* sender)
 
 void HighScores::Update()
 {
+    TakeFreeKeyboardFocus();
     DriftChannel(tint.r, rising[0], speed[0]);
     DriftChannel(tint.g, rising[1], speed[1]);
     DriftChannel(tint.b, rising[2], speed[2]);

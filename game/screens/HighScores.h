@@ -23,6 +23,8 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
+    // Escape presses the way back.
+    Gadget* CancelGadget() override { return &menuButton; }
 
     static constexpr int kRows = 5;
     // The button back to the main menu.

@@ -63,6 +63,7 @@ HowToPlay::HowToPlay(GloobApp* owner, bool optionsForm, bool titleForm)
     : app(owner), fromOptions(optionsForm), fromTitle(titleForm && !optionsForm)
 {
     debugName = "HowToPlay";
+    keyNavigation = true;
     SetFullScreen();
 
     Sound* click = app ? app->Sfx(kClickSound) : nullptr;

@@ -98,6 +98,7 @@ const Color kRingColours[3] = {Color(1, 0.8f, 0.2f, 1), Color(1, 0.45f, 0.8f, 1)
 MainMenu::MainMenu(GloobApp* owner) : app(owner)
 {
     debugName = "MainMenu";
+    keyNavigation = true;
     SetFullScreen();
     if (app)
         if (Music* music = app->GetMusic()) music->PlaySong("Main Menu Theme", true);
@@ -120,6 +121,10 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
     // The change-profile picture belongs to the welcome panel; the button is its hot spot.
     build(profileButton, kChangeProfile, nullptr, app ? app->Sfx(kProfileHoverSound) : nullptr);
     bonusButton.SetRect(kBonus.x, kBonus.y, kBonus.w, kBonus.h);
+    // The focus ring follows the art: oval plates, rounded squares.
+    for (Button* b : {&classicButton, &mindbenderButton, &speedButton, &zenButton})
+        b->focusCornerRadius = kPlateHeight / 2;
+    for (Button* b : {&optionsButton, &quitButton, &trophyButton, &highScoresButton}) b->focusCornerRadius = 14;
     if (app && app->begloobedUnlocked)
     {
         // Freshly unlocked (in the trophy room): the button arrives with its ring of lights.
@@ -134,6 +139,7 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
         haloSpeed[i] = std::copysign((0.5f + std::fabs(v)) * 0.03f, v);
     }
     RefreshProfile();
+    TakeKeyboardFocus();
 }
 
 MainMenu::~MainMenu()
@@ -243,6 +249,7 @@ void MainMenu::RevealBonus(bool withRing)
 
 void MainMenu::Update()
 {
+    TakeFreeKeyboardFocus();
     effects.Update();
     for (int i = 0; i < 4; i++) haloAngle[i] = std::fmod(haloAngle[i] + haloSpeed[i] + 360.0f, 360.0f);
     frame++;

@@ -27,6 +27,9 @@ public:
     void Draw() override;
     void DrawOverlay() override;
     void Notify(void* sender) override;
+    // The keys start on Classic; Escape presses Quit.
+    Gadget* DefaultFocus() override { return &classicButton; }
+    Gadget* CancelGadget() override { return &quitButton; }
 
     // Whether the saved game at the path can be continued (right magic and
     // version); an unusable file is deleted.

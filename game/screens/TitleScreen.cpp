@@ -29,6 +29,7 @@ constexpr float kBarBackOpacity = 0.25f;
 TitleScreen::TitleScreen(GloobApp* owner) : app(owner)
 {
     debugName = "titlescreen";
+    keyNavigation = true;
     SetRect(0, 0, 800, 600);
 
     // The game's resources are still loading: the title brings its own pictures.
@@ -52,6 +53,7 @@ TitleScreen::TitleScreen(GloobApp* owner) : app(owner)
 
     playButton.SetRect(-1000.0f, -1000.0f, 0.0f, 0.0f);
     AddChild(&playButton);
+    TakeKeyboardFocus();
 }
 
 TitleScreen::~TitleScreen()
@@ -82,6 +84,7 @@ float TitleScreen::Progress() const
 
 void TitleScreen::Update()
 {
+    TakeFreeKeyboardFocus();
     bool hoveredNow = playButton.IsHovered();
     if (hoveredNow && !wasHovered) glow = kGlowOnHover;
     wasHovered = hoveredNow;
@@ -124,6 +127,11 @@ void TitleScreen::Notify(void* sender)
     if (sender != &playButton || !loaded || !app) return;
     if (app->profiles.GetCount() > 0) app->GoToMainMenu();
     else StartFirstGame();
+}
+
+void TitleScreen::OnChar(int key)
+{
+    if ((key == '\r' || key == ' ') && loaded && playButton.CanTakeFocus()) playButton.Press();
 }
 
 void TitleScreen::StartFirstGame()

@@ -26,6 +26,8 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
+    // Enter and Space press Play once it shows.
+    void OnChar(int key) override;
 
     // The share of the resources loaded, 0..1, as the bar shows it (1 once the loader has stopped).
     float Progress() const;

@@ -73,6 +73,7 @@ void CentredLines(Font* font, const std::string& text, float x, float y)
 TrophyRoom::TrophyRoom(GloobApp* owner, bool aboveGame, int newTrophy) : app(owner), overGame(aboveGame)
 {
     debugName = "TrophyRoom";
+    keyNavigation = true;
     SetFullScreen();
     backButton.SetRect(kButtonX, kButtonY, 267.0f, 60.0f);
     if (!app)
@@ -93,6 +94,7 @@ TrophyRoom::TrophyRoom(GloobApp* owner, bool aboveGame, int newTrophy) : app(own
         flySqueeze = 0.15f * gRandom.GetFloat();
         flySqueezeX = gRandom.Get(2) == 0;
     }
+    TakeKeyboardFocus();
 }
 
 TrophyRoom::~TrophyRoom()
@@ -224,6 +226,7 @@ void TrophyRoom::OnMouseLeave() { hovered = 0; }
 
 void TrophyRoom::Update()
 {
+    TakeFreeKeyboardFocus();
     effects.Update();
     if (unlockTicks > 0) unlockTicks--;
 

@@ -29,6 +29,8 @@ public:
     void Update() override;
     void Draw() override;
     void Notify(void* sender) override;
+    // Escape presses the way back.
+    Gadget* CancelGadget() override { return &backButton; }
     void OnMouseDown(int x, int y, int button) override;
     void OnMouseMove(int x, int y) override;
     void OnMouseLeave() override;
