@@ -54,7 +54,7 @@ void GlowOutline(float x0, float y0, float x1, float y1, float radius, float wid
         // Outer and inner halos, then a thin bright core.
         gGraphics.FillQuad(a, b, a + na * width, b + nb * width, core, core, clear, clear);
         gGraphics.FillQuad(a - na * width, b - nb * width, a, b, clear, clear, core, core);
-        gGraphics.FillQuad(a - na * 1.2f, b - nb * 1.2f, a + na * 1.2f, b + nb * 1.2f, bright, bright, bright, bright);
+        gGraphics.FillQuad(a - na * 1.5f, b - nb * 1.5f, a + na * 1.5f, b + nb * 1.5f, bright, bright, bright, bright);
     }
 }
 
@@ -275,10 +275,10 @@ void Board::DrawPickedLine()
         }
         float lo = 80.0f * float(first) + 3, hi = 80.0f * float(first + count) - 3;
         float x0 = row ? 3 : lo, x1 = row ? 477 : hi, y0 = row ? lo : 3, y1 = row ? hi : 477;
-        gGraphics.SetColor(1, 1, 1, 0.16f * strength);
+        gGraphics.SetColor(1, 1, 1, 0.2f * strength);
         gGraphics.FillRect(x0, y0, x1 - x0, y1 - y0);
         gGraphics.ResetColor();
-        GlowOutline(x0, y0, x1, y1, 22, 9, tint, (0.55f + 0.3f * pulse) * strength);
+        GlowOutline(x0, y0, x1, y1, 22, 10, tint, (0.65f + 0.3f * pulse) * strength);
     };
     if (pickedAxis != 2) band(true, pickedAxis == 0 ? 0.6f : 1.0f);
     if (pickedAxis != 1) band(false, pickedAxis == 0 ? 0.6f : 1.0f);
@@ -308,8 +308,8 @@ void Board::DrawKeyFocus()
 
     float pulse = 0.5f + 0.5f * std::sin(float(keyGlowTicks) * 0.1f);
     Color tint = linePicked ? Color(1.0f, 0.9f, 0.45f, 1) : Color(0.85f, 0.95f, 1.0f, 1);
-    float alpha = linePicked ? 0.9f : 0.55f + 0.3f * pulse;
-    float inset = linePicked ? 1 : 4 - 2 * pulse;
+    float alpha = linePicked ? 1.0f : 0.75f + 0.25f * pulse;
+    float inset = linePicked ? 2 : 5 - 2 * pulse;
     // A ring cut by the board edge shows again on the far side, as the gloobs wrap.
     std::vector<float> xs{x}, ys{y};
     if (x + size > 480) xs.push_back(x - 480);
@@ -318,5 +318,5 @@ void Board::DrawKeyFocus()
     if (y < 0) ys.push_back(y + 480);
     for (float px : xs)
         for (float py : ys)
-            GlowOutline(px + inset, py + inset, px + size - inset, py + size - inset, 20, 8, tint, alpha);
+            GlowOutline(px + inset, py + inset, px + size - inset, py + size - inset, 20, 10, tint, alpha);
 }

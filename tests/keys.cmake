@@ -1,0 +1,17 @@
+# Keyboard play on the board: keyboard slides against the same mouse drags,
+# the focus cell, Escape, pause and the hint key.
+gloob_add_tests(gloob_keys_tests game/test_Keys.cpp)
+
+# A seeded self-play run that makes every move with the keys, in each mode
+# that has moves to find: it must make moves, never see a game's score fall
+# and never find the board stuck. It needs the asset kit (or a program folder
+# that links to one).
+if(GLOOB_ASSETS OR EXISTS ${GLOOB_PROGRAM_DIR}/data/gamedata.cfg)
+  foreach(mode classic speed zen)
+    add_test(NAME gloob_keys_selfplay_${mode}
+             COMMAND gloob --headless --selfplay ${mode} --keys --seed 11 --updates 30000)
+    set_tests_properties(gloob_keys_selfplay_${mode} PROPERTIES
+                         PASS_REGULAR_EXPRESSION "keys: moves [1-9][0-9]* refused [0-9]+ score-falls 0 stuck 0\n"
+                         TIMEOUT 300)
+  endforeach()
+endif()
