@@ -402,26 +402,41 @@ void Gadget::FocusToward(int dx, int dy)
     }
     Point fromAt = from->GetScreenPosition();
     const Rect a(fromAt.x, fromAt.y, from->rect.width, from->rect.height);
+    std::vector<Gadget*> chain = FocusChain();
+    // The nearest gadget wholly beyond this one's edge that way; failing that,
+    // the nearest whose centre lies that way (so that every gadget stays reachable).
     Gadget* best = nullptr;
-    float bestScore = 0;
-    for (Gadget* g : FocusChain())
+    for (int pass = 0; pass < 2 && !best; pass++)
     {
-        if (g == from) continue;
-        Point at = g->GetScreenPosition();
-        const Rect b(at.x, at.y, g->rect.width, g->rect.height);
-        float vx = (b.x + b.width / 2) - (a.x + a.width / 2), vy = (b.y + b.height / 2) - (a.y + a.height / 2);
-        float along = vx * float(dx) + vy * float(dy);
-        if (along <= 0) continue;
-        // Across the direction: the gap between the two spans (none when they
-        // overlap) counts most, the distance between centres breaks ties.
-        float gap = dx != 0 ? std::max({0.0f, a.y - (b.y + b.height), b.y - (a.y + a.height)})
-                            : std::max({0.0f, a.x - (b.x + b.width), b.x - (a.x + a.width)});
-        float across = std::fabs(dx != 0 ? vy : vx);
-        float score = along + 2 * gap + across / 4;
-        if (!best || score < bestScore)
+        float bestScore = 0;
+        for (Gadget* g : chain)
         {
-            best = g;
-            bestScore = score;
+            if (g == from) continue;
+            Point at = g->GetScreenPosition();
+            const Rect b(at.x, at.y, g->rect.width, g->rect.height);
+            float vx = (b.x + b.width / 2) - (a.x + a.width / 2), vy = (b.y + b.height / 2) - (a.y + a.height / 2);
+            float along = vx * float(dx) + vy * float(dy);
+            if (along <= 0) continue;
+            if (pass == 0)
+            {
+                constexpr float kSlack = 4;
+                bool beyond = dx > 0   ? b.x >= a.x + a.width - kSlack
+                              : dx < 0 ? b.x + b.width <= a.x + kSlack
+                              : dy > 0 ? b.y >= a.y + a.height - kSlack
+                                       : b.y + b.height <= a.y + kSlack;
+                if (!beyond) continue;
+            }
+            // Across the direction: the gap between the two spans (none when
+            // they overlap) counts most, the distance between centres breaks ties.
+            float gap = dx != 0 ? std::max({0.0f, a.y - (b.y + b.height), b.y - (a.y + a.height)})
+                                : std::max({0.0f, a.x - (b.x + b.width), b.x - (a.x + a.width)});
+            float across = std::fabs(dx != 0 ? vy : vx);
+            float score = along + 2 * gap + across / 4;
+            if (!best || score < bestScore)
+            {
+                best = g;
+                bestScore = score;
+            }
         }
     }
     if (!best) return;

@@ -215,6 +215,14 @@ Gadget* ProfilesDialog::DefaultFocus()
     return acceptButton.CanTakeFocus() ? &acceptButton : Gadget::DefaultFocus();
 }
 
+std::vector<Gadget*> ProfilesDialog::FocusOrder()
+{
+    std::vector<Gadget*> order;
+    for (Button& row : rows) order.push_back(&row);
+    for (Button* b : {&scrollUp, &scrollDown, &newButton, &deleteButton, &acceptButton, &cancelButton}) order.push_back(b);
+    return order;
+}
+
 bool ProfilesDialog::OnNavigationKey(int key)
 {
     if (closing || !app || (key != platform::VkUp && key != platform::VkDown)) return false;

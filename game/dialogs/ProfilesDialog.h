@@ -30,8 +30,10 @@ public:
     // and the focus follows it; Up from the top row and Down from the bottom
     // one leave the list.
     bool OnNavigationKey(int key) override;
-    // The keys start on the chosen player's row, else on Accept.
+    // The keys start on the chosen player's row, else on Accept. Tab goes
+    // down the list, then the scroll arrows, then the buttons.
     Gadget* DefaultFocus() override;
+    std::vector<Gadget*> FocusOrder() override;
 
     static constexpr int kRows = 4;
 
