@@ -8,6 +8,7 @@
 
 #include "Button.h"
 #include "GameMenu.h"
+#include "ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,12 @@ protected:
             ASSERT_EQ(std::abs(s.cells), 1);
             Press(forward, platform::VkShift);
         }
+        FinishSlide();
+    }
+
+    // Runs until a keyboard slide has arrived and been let go.
+    void FinishSlide()
+    {
         for (int i = 0; i < 200 && (board->KeySlideBusy() || board->IsDragging()); i++)
         {
             Step();
@@ -398,4 +405,33 @@ TEST_F(KeysTest, TheHintKeyPressesTheHintButton)
     // The arrow comes when the bottle has shaken, as after a click.
     Step(40);
     EXPECT_NE(board->hint, nullptr);
+}
+
+TEST_F(KeysTest, ScriptsHoldShiftOrCtrlAroundAKey)
+{
+    ScriptRunner bad;
+    std::string error;
+    for (const char* line : {"0 key shift+", "0 key ctrl+nothing", "0 key alt+left"})
+        EXPECT_FALSE(bad.Parse(line, error)) << line;
+
+    StartGame();
+    Layout(kOneMove);
+    FocusOn(2, 4);
+    for (const char* name : {"Shift+Right", "ctrl+up"})
+    {
+        SCOPED_TRACE(name);
+        ScriptRunner script;
+        ASSERT_TRUE(script.Parse(std::string("0 key ") + name + "\n", error)) << error;
+        script.Feed(0);
+        Step();
+        // The modifier was down when the arrow came: the line slides instead of the focus moving.
+        EXPECT_TRUE(board->IsDragging());
+        EXPECT_EQ(board->keyFocus, (Cell{2, 4}));
+        FinishSlide();
+        Settle();
+    }
+    // Nothing stood on this board, and the modifiers were let go.
+    EXPECT_EQ(board->movesMade, 0);
+    Press(platform::VkLeft);
+    EXPECT_EQ(board->keyFocus, (Cell{1, 4}));
 }
