@@ -273,6 +273,13 @@ bool Image::LoadFile(const std::string& path)
     return ok;
 }
 
+bool Image::Exists(const std::string& name)
+{
+    for (const char* suffix : {".cached", ".png", ".gif", ".jpg", "_alpha.png", "_alpha.gif", "_alpha.jpg"})
+        if (platform::PathExists(name + suffix)) return true;
+    return false;
+}
+
 bool Image::Load(const std::string& name, const std::string& alphaName)
 {
     Empty();

@@ -28,6 +28,9 @@ public:
     // ".jpg"; merges the companion alpha image ("<name>_alpha" or `alphaName`).
     // When nothing loads, says "Could not load image: <name>" and stays empty.
     bool Load(const std::string& name, const std::string& alphaName = "");
+    // Whether Load would find a file for `name` (its cache, the picture or its
+    // alpha companion), without decoding anything.
+    static bool Exists(const std::string& name);
     // Decodes one file by its extension (.png, .gif, .jpg/.jpeg, .cached); false
     // and empty when it is missing or damaged. Shows no message.
     bool LoadFile(const std::string& path);

@@ -98,6 +98,12 @@ void Sound::Unload()
     cursor = 0;
 }
 
+bool Sound::Exists(const std::string& name)
+{
+    return platform::PathExists(CachePath(name)) || platform::PathExists(name + ".ogg") ||
+           platform::PathExists(name + ".wav");
+}
+
 bool Sound::Load(const std::string& name, int extraInstances)
 {
     Unload();
@@ -331,6 +337,7 @@ bool Sound::CanPlay()
 
 SoundInstance* Sound::NextInstance()
 {
+    EnsureLoaded();
     if (instances.empty()) return nullptr;
     if (cursor >= instances.size()) cursor = 0;
     return instances[cursor++].get();

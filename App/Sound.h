@@ -30,6 +30,9 @@ class Sound
 
     // Loads the sound with 1 + extraInstances instances; without a sound device nothing loads.
     bool Load(const std::string& name, int extraInstances);
+    // Whether Load would find something for `name` (its cache, an .ogg or a
+    // .wav), without decoding anything.
+    static bool Exists(const std::string& name);
     // Next instance at its base frequency, played once at the volume.
     void Play(float volume);
     // Next instance at base frequency x pitch (clamped), played once.
@@ -40,7 +43,8 @@ class Sound
     void SetPitch(float factor);
     // Stops every instance.
     void StopAll();
-    // The next instance in turn (null without instances).
+    // The next instance in turn, the sound loaded first where it loads on
+    // demand (null without instances).
     SoundInstance* NextInstance();
 
     bool IsLoaded() const { return !instances.empty(); }

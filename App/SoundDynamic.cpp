@@ -1,6 +1,7 @@
 #include "SoundDynamic.h"
 
 #include "App.h"
+#include "Audio.h"
 
 SoundDynamic::~SoundDynamic()
 {
@@ -9,13 +10,16 @@ SoundDynamic::~SoundDynamic()
 
 void SoundDynamic::SetSource(const std::string& name, int extra)
 {
+    unloadable = false;
     source = name;
     extraInstances = extra;
 }
 
 void SoundDynamic::EnsureLoaded()
 {
-    if (!IsLoaded()) Load(source, extraInstances);
+    if (source.empty() || unloadable) return;
+    // A sound that cannot load is said once, not at every play.
+    if (!IsLoaded() && !Load(source, extraInstances) && gAudio.HasSoundDevice()) unloadable = true;
     if (gApp) gApp->objects.Add(this);
     idleCountdown = kIdleUpdates;
 }

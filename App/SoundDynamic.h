@@ -16,7 +16,8 @@ class SoundDynamic final : public Sound, public Object
 
     // Records what to load: a sound name and its extra instance count.
     void SetSource(const std::string& name, int extraInstances);
-    // Loads the source when empty, joins the object manager and restarts the idle countdown.
+    // Loads the source when empty (a source that failed to load is not tried
+    // again), joins the object manager and restarts the idle countdown.
     void EnsureLoaded() override;
     // One update of the idle countdown; at 0 the sound unloads unless an instance still plays.
     void Update() override;
@@ -31,5 +32,6 @@ class SoundDynamic final : public Sound, public Object
   private:
     String source;
     int extraInstances = 0;
+    bool unloadable = false;  // a load with a sound device failed: not tried again
     int idleCountdown = 0;
 };

@@ -13,6 +13,7 @@
 #include "NewProfileDialog.h"
 #include "Graphics.h"
 #include "Image.h"
+#include "SoundDynamic.h"
 #include "Music.h"
 #include "PartnerProperties.h"
 #include "Platform.h"
@@ -259,6 +260,18 @@ void GloobApp::Load()
     for (const TextureEntry& t : kTextures)
     {
         if (IsQuitting()) return;
+        if (t.frames == 1 && !t.cpu && IsLoadedOnDemand(Key(t.name)))
+        {
+            // Only looked for now, so that a missing file is still reported with the others.
+            if (!Image::Exists(t.name))
+            {
+                ReportLoadFailure(String::Format("Could not load image: %s", t.name), "Image Load Error");
+                std::lock_guard<std::mutex> guard(resourceMutex);
+                missingPictures.insert(Key(t.name));
+            }
+            loadedCount++;
+            continue;
+        }
         if (t.frames > 1)
         {
             auto strip = std::make_unique<SpriteStrip>();
@@ -285,8 +298,15 @@ void GloobApp::Load()
     for (const SoundEntry& s : kSounds)
     {
         if (IsQuitting()) return;
-        auto sound = std::make_unique<Sound>();
-        if (!options.silent) sound->Load(s.name, s.extra);
+        // Each sound is decoded on its first play and let go after a long
+        // silence: most are heard now and then, and decoded they take far more
+        // room than on disk. Only a missing file is looked for now.
+        auto sound = std::make_unique<SoundDynamic>();
+        if (!options.silent)
+        {
+            if (!gAudio.HasSoundDevice() || Sound::Exists(s.name)) sound->SetSource(s.name, s.extra);
+            else ReportLoadFailure(String::Format("Error: Could not load sound: %s", s.name), "Sound Error");
+        }
         std::lock_guard<std::mutex> guard(resourceMutex);
         sounds[Key(s.name)] = std::move(sound);
         loadedCount++;
@@ -309,6 +329,11 @@ std::vector<std::string> GloobApp::CheckResources()
             else if (!strip->Frame(0) || !strip->Frame(0)->IsLoaded())
                 problems.push_back(std::string("strip frames empty: ") + t.name);
         }
+        else if (IsLoadedOnDemand(Key(t.name)))
+        {
+            Sprite probe;
+            if (!probe.Load(t.name) || !probe.IsLoaded()) problems.push_back(std::string("image does not load: ") + t.name);
+        }
         else
         {
             std::lock_guard<std::mutex> guard(resourceMutex);
@@ -323,7 +348,11 @@ std::vector<std::string> GloobApp::CheckResources()
         if (!GetFont(name) || !GetFont(name)->IsLoaded()) problems.push_back(std::string("font not loaded: ") + name);
     if (!options.silent)
         for (const SoundEntry& e : kSounds)
-            if (!Sfx(e.name) || !Sfx(e.name)->IsLoaded()) problems.push_back(std::string("sound not loaded: ") + e.name);
+        {
+            Sound* sound = Sfx(e.name);
+            if (sound) sound->EnsureLoaded();
+            if (!sound || !sound->IsLoaded()) problems.push_back(std::string("sound does not load: ") + e.name);
+        }
     return problems;
 }
 
@@ -346,7 +375,7 @@ void GloobApp::LoadFinished()
 Sprite* GloobApp::Tex(const std::string& name)
 {
     std::string key = Key(name);
-    const bool backdrop = key.rfind("textures\\backdrops\\", 0) == 0;
+    const bool backdrop = IsLoadedOnDemand(key);
     {
         std::lock_guard<std::mutex> guard(resourceMutex);
         if (backdrop) backdropUse[key] = updatesRun.load();
@@ -354,6 +383,8 @@ Sprite* GloobApp::Tex(const std::string& name)
         if (it != sprites.end()) return it->second.get();
         auto strip = strips.find(key);
         if (strip != strips.end() && strip->second->FrameCount() > 0) return strip->second->Frame(0);
+        // Already reported as missing while loading: not looked for at every frame.
+        if (missingPictures.count(key)) return emptySprite.get();
     }
     // Images outside the start-up list (outfits, backdrops) load on first use.
     if (!IsLoaded()) return emptySprite.get();
@@ -363,6 +394,17 @@ Sprite* GloobApp::Tex(const std::string& name)
     std::lock_guard<std::mutex> guard(resourceMutex);
     sprites[key] = std::move(sprite);
     return result;
+}
+
+bool GloobApp::IsLoadedOnDemand(const std::string& key)
+{
+    static const char* const kScreenBackgrounds[] = {"textures\\howtoplaybg", "textures\\demoborder",
+                                                     "textures\\trophyroombg", "textures\\highscorescreentop",
+                                                     "textures\\highscorescreenbottom"};
+    if (key.rfind("textures\\backdrops\\", 0) == 0) return true;
+    for (const char* name : kScreenBackgrounds)
+        if (key == name) return true;
+    return false;
 }
 
 void GloobApp::ReleaseIdleBackdrops()

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class Font;
@@ -138,7 +139,8 @@ public:
     uint32_t BoardSeed() const;
     bool IsBusy() const { return busyCount > 0; }
     int LoadedCount() const { return loadedCount; }
-    // Backdrops held in memory now (a few seconds' worth of use at most).
+    // Whole-screen pictures (backdrops, the backgrounds of the screens seen now
+    // and then) held in memory now: a few seconds' worth of use at most.
     size_t CachedBackdrops() const
     {
         std::lock_guard<std::mutex> guard(resourceMutex);
@@ -189,13 +191,18 @@ private:
     void LoadResources();
     static std::string Key(const std::string& name);
 
-    // Lets go of backdrops not drawn for a few seconds (each is a whole
-    // screen of texels; a long game passes through many of them).
+    // Lets go of whole-screen pictures not drawn for a few seconds (each is a
+    // screen of texels; a long game passes through many backdrops).
     void ReleaseIdleBackdrops();
+    // Backdrops and the backgrounds of screens seen now and then are loaded on
+    // first use and let go when idle, rather than all held from the start.
+    static bool IsLoadedOnDemand(const std::string& key);
 
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
-    // Backdrops loaded on first use: key -> the update they were last asked for in.
+    // Pictures loaded on demand: key -> the update they were last asked for in.
     std::unordered_map<std::string, int> backdropUse;
+    // Pictures loaded on demand whose files were missing at the start.
+    std::unordered_set<std::string> missingPictures;
     std::atomic<int> updatesRun{0};
     std::unordered_map<std::string, std::unique_ptr<SpriteStrip>> strips;
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
