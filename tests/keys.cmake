@@ -11,7 +11,7 @@ if(GLOOB_ASSETS OR EXISTS ${GLOOB_PROGRAM_DIR}/data/gamedata.cfg)
     add_test(NAME gloob_keys_selfplay_${mode}
              COMMAND gloob --headless --selfplay ${mode} --keys --seed 11 --updates 30000)
     set_tests_properties(gloob_keys_selfplay_${mode} PROPERTIES
-                         PASS_REGULAR_EXPRESSION "keys: moves [1-9][0-9]* refused [0-9]+ score-falls 0 stuck 0\n"
+                         PASS_REGULAR_EXPRESSION "keys: moves [1-9][0-9]* refused [0-9]+ interrupted [0-9]+ score-falls 0 stuck 0\n"
                          TIMEOUT 300)
   endforeach()
 endif()

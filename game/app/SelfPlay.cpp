@@ -62,8 +62,8 @@ SelfPlay::~SelfPlay()
 std::string SelfPlay::KeysLine(const KeyFigures& figures)
 {
     char line[128];
-    std::snprintf(line, sizeof line, "keys: moves %d refused %d score-falls %d stuck %d", figures.moves,
-                  figures.refused, figures.scoreFalls, figures.stuck);
+    std::snprintf(line, sizeof line, "keys: moves %d refused %d interrupted %d score-falls %d stuck %d",
+                  figures.moves, figures.refused, figures.interrupted, figures.scoreFalls, figures.stuck);
     return line;
 }
 
@@ -190,6 +190,8 @@ void SelfPlay::UpdateKeys()
     if (!game || !game->board || game->ShowsDialog() || game->IsPaused() || app->InTransition() ||
         FrontGadget() != game)
     {
+        if (planPending) (app->stats.moves > movesBeforePlan ? keyFigures.moves : keyFigures.interrupted)++;
+        planPending = false;
         keying = false;
         keyPlan.clear();
         waitTicks = 20;
@@ -382,8 +384,7 @@ void SelfPlay::Update()
     if (playThroughKeys)
     {
         // The last move played is judged once the board is ready again.
-        if (planPending)
-            (game->board->movesMade > movesBeforePlan ? keyFigures.moves : keyFigures.refused)++;
+        if (planPending) (app->stats.moves > movesBeforePlan ? keyFigures.moves : keyFigures.refused)++;
         planPending = false;
         PlanKeys();
         if (keyPlan.empty())
@@ -391,7 +392,7 @@ void SelfPlay::Update()
             waitTicks = 20;
             return;
         }
-        movesBeforePlan = game->board->movesMade;
+        movesBeforePlan = app->stats.moves;
         planPending = true;
         keying = true;
         UpdateKeys();

@@ -53,10 +53,11 @@ public:
     static bool PlaysThroughKeys();
 
     // What a run played through the keys saw: moves that stood, slides that
-    // went back, times a game's score fell and times the board stayed busy.
+    // went back, moves cut short by a screen coming up (a level-up, a trophy),
+    // times a game's score fell and times the board stayed busy.
     struct KeyFigures
     {
-        int moves = 0, refused = 0, scoreFalls = 0, stuck = 0;
+        int moves = 0, refused = 0, interrupted = 0, scoreFalls = 0, stuck = 0;
     };
     const KeyFigures& Keys() const { return keyFigures; }
     static std::string KeysLine(const KeyFigures& figures);

@@ -189,7 +189,8 @@ bool Board::StartKeyDrag(bool rows)
 
 void Board::UpdateKeySlide()
 {
-    keyGlowTicks++;
+    // The glow only needs its phase; long sessions start it over.
+    keyGlowTicks = keyGlowTicks < 1000000 ? keyGlowTicks + 1 : 0;
     if (!keyDrag) return;
     if (!dragActive || !IsDragging())
     {
