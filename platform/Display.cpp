@@ -504,12 +504,19 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         error = "no window";
         return false;
     }
+    if (!pixels || width <= 0 || height <= 0)
+    {
+        error = "no frame";
+        return false;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target)
     {
         error = SDL_GetError();
         return false;
     }
+    // A window without area shows nothing, and nothing is lost by that.
+    if (target->w <= 0 || target->h <= 0) return true;
     FrameRect place = placement ? *placement : FrameRect{0, 0, target->w, target->h};
     bool wholeWindow = place.x == 0 && place.y == 0 && place.width == target->w && place.height == target->h;
     // The placement was worked out for the surface as it was when asked; a
