@@ -1,12 +1,14 @@
 #include "SelfPlay.h"
 
 #include "Board.h"
+#include "Board_Mindbender.h"
 #include "Button.h"
 #include "ContinueGame.h"
 #include "DifficultyDialog.h"
 #include "EditBox.h"
 #include "FileUtil.h"
 #include "GameInterface.h"
+#include "GameInterface_Mindbender.h"
 #include "GameInterface_Zen.h"
 #include "GameOver.h"
 #include "GameWillBeSaved.h"
@@ -122,13 +124,67 @@ bool SelfPlay::BoardReady() const
            !game->ShowsDialog() && !game->IsPaused() && !b->AnyCellEmpty();
 }
 
+bool SelfPlay::NextDrag(DragPlan& plan)
+{
+    Board* b = app->game->board;
+    if (dynamic_cast<Board_Mindbender*>(b)) return NextPuzzleSlide(plan);
+    return b->PlanDrag(b->FindMove(true), plan);
+}
+
+bool SelfPlay::NextPuzzleSlide(DragPlan& plan)
+{
+    auto* b = static_cast<Board_Mindbender*>(app->game->board);
+    if (b->solved) return false;
+    // A new puzzle, or the same one shuffled again: start over from its newest step.
+    std::vector<PuzzleStep> steps;
+    for (auto it = b->scrambleSteps.rbegin(); it != b->scrambleSteps.rend(); ++it)
+        if (it->shifts % 6 != 0) steps.push_back({it->axis, it->line, it->shifts % 6});
+    if (puzzleReread || b != puzzleBoard || steps != puzzleSteps)
+    {
+        puzzleSteps = steps;
+        puzzleStepsPlayed = 0;
+        puzzleBoard = b;
+        puzzleReread = false;
+    }
+    if (puzzleStepsPlayed >= puzzleSteps.size()) return false;
+    const PuzzleStep& step = puzzleSteps[puzzleStepsPlayed++];
+    // A shift moved a row left or a column up: it is undone the other way,
+    // the shorter way round unless a fat gloob in the line forbids it.
+    plan.alongRow = step.axis == 0;
+    int least, most;
+    b->LineLimits(plan.alongRow, step.line, least, most);
+    int cells = step.shifts <= 3 ? step.shifts : step.shifts - 6;
+    if (cells < least || cells > most) cells = cells > 0 ? cells - 6 : cells + 6;
+    if (cells < least || cells > most) return false;
+    plan.cells = cells;
+    // Grabbed at the end that keeps the pointer on the board.
+    int grab = cells > 0 ? 0 : 5;
+    plan.column = plan.alongRow ? grab : step.line;
+    plan.row = plan.alongRow ? step.line : grab;
+    return true;
+}
+
+bool SelfPlay::AnswerPuzzle()
+{
+    auto* screen = dynamic_cast<GameInterface_Mindbender*>(app->game);
+    auto* b = screen ? dynamic_cast<Board_Mindbender*>(screen->board) : nullptr;
+    if (!b || !BoardReady()) return false;
+    // Whole: the line under the puzzles goes on to the next one. Every step
+    // played and still not whole (a slide was refused): shuffled again.
+    bool unfinished = !b->solved && !puzzleReread && b == puzzleBoard && puzzleStepsPlayed >= puzzleSteps.size();
+    if (!b->solved && !unfinished) return false;
+    ClickCentre(screen->retryButton);
+    puzzleReread = true;
+    waitTicks = 100;
+    return true;
+}
+
 void SelfPlay::PlanMove()
 {
     Board* b = app->game->board;
-    MoveLine move = b->FindMove(true);
     DragPlan plan;
     path.clear();
-    if (!b->PlanDrag(move, plan)) return;
+    if (!NextDrag(plan)) return;
     int fc = plan.column, fr = plan.row;
     bool row = plan.alongRow;
     int shift = plan.cells;
@@ -161,9 +217,8 @@ void SelfPlay::PlanKeys()
     Board* b = app->game->board;
     keyPlan.clear();
     keyStep = 0;
-    MoveLine move = b->FindMove(true);
     DragPlan plan;
-    if (!b->PlanDrag(move, plan)) return;
+    if (!NextDrag(plan)) return;
     // The first key only shows the focus cell; it moves nothing.
     if (!b->keyFocusShown) keyPlan.push_back({platform::VkRight, 0});
     int across = WrapSteps(b->keyFocus.column, plan.column), down = WrapSteps(b->keyFocus.row, plan.row);
@@ -190,8 +245,7 @@ void SelfPlay::UpdateKeys()
     if (!game || !game->board || game->ShowsDialog() || game->IsPaused() || app->InTransition() ||
         FrontGadget() != game)
     {
-        if (planPending) (app->stats.moves > movesBeforePlan ? keyFigures.moves : keyFigures.interrupted)++;
-        planPending = false;
+        JudgeMove(keyFigures.interrupted);
         keying = false;
         keyPlan.clear();
         waitTicks = 20;
@@ -206,6 +260,21 @@ void SelfPlay::UpdateKeys()
     }
     keying = false;
     waitTicks = 20;
+}
+
+std::vector<const void*> SelfPlay::CellsNow() const
+{
+    std::vector<const void*> now;
+    if (app->game && app->game->board)
+        for (int c = 0; c < 6; c++)
+            for (int r = 0; r < 6; r++) now.push_back(app->game->board->cells[c][r]);
+    return now;
+}
+
+void SelfPlay::JudgeMove(int& otherwise)
+{
+    if (planPending) (CellsNow() != cellsBeforePlan ? keyFigures.moves : otherwise)++;
+    planPending = false;
 }
 
 void SelfPlay::WatchRules()
@@ -379,20 +448,20 @@ void SelfPlay::Update()
     }
     if (app->InTransition()) return;
     if (AnswerScreens()) return;
+    if (AnswerPuzzle()) return;
     if (!BoardReady()) return;
 
     if (playThroughKeys)
     {
         // The last move played is judged once the board is ready again.
-        if (planPending) (app->stats.moves > movesBeforePlan ? keyFigures.moves : keyFigures.refused)++;
-        planPending = false;
+        JudgeMove(keyFigures.refused);
         PlanKeys();
         if (keyPlan.empty())
         {
             waitTicks = 20;
             return;
         }
-        movesBeforePlan = app->stats.moves;
+        cellsBeforePlan = CellsNow();
         planPending = true;
         keying = true;
         UpdateKeys();

@@ -16,6 +16,9 @@
 // for a move of one cell, Enter, arrows and Enter for a longer one. Such a run
 // watches the rules as it plays (the score of a game never falls, the board
 // never stays busy for a minute) and prints what it saw at the end.
+//
+// On the puzzle board it undoes the puzzle's shuffle, newest slide first,
+// and goes on to the next puzzle once the picture is whole.
 #pragma once
 
 #include "Object.h"
@@ -28,6 +31,7 @@
 
 class Gadget;
 class GloobApp;
+struct DragPlan;
 
 class SelfPlay final : public Object
 {
@@ -64,6 +68,13 @@ public:
 
 private:
     bool BoardReady() const;
+    // The drag of the next move: the board's move search, or on the puzzle
+    // board the next slide that undoes its shuffle. False when there is none.
+    bool NextDrag(DragPlan& plan);
+    // The puzzle board: the next slide that undoes its shuffle.
+    bool NextPuzzleSlide(DragPlan& plan);
+    // The puzzle is whole (or cannot be finished): on to the next, or shuffled again.
+    bool AnswerPuzzle();
     void PlanMove();
     // Answers the screen or dialog in front; false when that is the game itself.
     bool AnswerScreens();
@@ -83,6 +94,9 @@ private:
     void UpdateKeys();
     // Checks the rules a run through the keys must keep.
     void WatchRules();
+    // Counts the move last played as one that stood (the gloobs moved) or not.
+    void JudgeMove(int& otherwise);
+    std::vector<const void*> CellsNow() const;
 
     GloobApp* app;
     std::vector<Point> path;  // the drag still to perform, screen coordinates
@@ -99,11 +113,24 @@ private:
     std::vector<KeyPress> keyPlan;  // the move still to play through the keys
     size_t keyStep = 0;
     bool keying = false;
-    int movesBeforePlan = 0;
+    // Where every gloob stood when the move was planned: a move that stood moved some.
+    std::vector<const void*> cellsBeforePlan;
     bool planPending = false;  // a played plan waits to be judged
     KeyFigures keyFigures;
     const void* watchedGame = nullptr;
     int watchedSerial = -1;
     int lastScore = 0;
     int busyUpdates = 0;
+
+    // Undoing a puzzle's shuffle: the steps read from the board, newest first,
+    // and how many of them were played.
+    struct PuzzleStep
+    {
+        int axis = 0, line = 0, shifts = 0;
+        bool operator==(const PuzzleStep&) const = default;
+    };
+    std::vector<PuzzleStep> puzzleSteps;
+    size_t puzzleStepsPlayed = 0;
+    const void* puzzleBoard = nullptr;
+    bool puzzleReread = true;
 };
