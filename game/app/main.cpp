@@ -4,7 +4,7 @@
 //   gloob                                   the title screen
 //   gloob [--play classic|speed|zen|mindbender|begloobed] [--expert] [--seed N]
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
-//   gloob --headless --selfplay classic|speed|zen|begloobed [--keys] --seed N --updates K
+//   gloob --headless --selfplay classic|speed|zen|mindbender|begloobed [--keys] --seed N --updates K
 //   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
 //   gloob --version
 //
@@ -52,7 +52,7 @@ GloobApp* runningApp = nullptr;
 
 const char kUsage[] = "usage: gloob [--play classic|speed|zen|mindbender|begloobed] [--expert] [--seed N]\n"
                       "             [--headless] [--updates K] [--screenshot FILE.png]\n"
-                      "             [--selfplay classic|speed|zen|begloobed] [--keys]\n"
+                      "             [--selfplay classic|speed|zen|mindbender|begloobed] [--keys]\n"
                       "             [--script FILE] [--silent] [--data FOLDER]\n"
                       "       gloob --help | --version\n";
 
