@@ -92,7 +92,9 @@ void SelfPlay::FollowZen()
 
 void SelfPlay::Send(unsigned message, Point screen)
 {
-    int x = int(std::lround(screen.x * gGraphics.ScaleX())), y = int(std::lround(screen.y * gGraphics.ScaleY()));
+    // Input arrives in window pixels: through the letterbox, as a real pointer's would.
+    Point window = gGraphics.LogicalToWindow(screen);
+    int x = int(std::lround(window.x)), y = int(std::lround(window.y));
     app->QueueInput(message, 0, platform::PackPoint(x, y));
 }
 
