@@ -282,7 +282,7 @@ void GloobApp::Load()
         else
         {
             auto sprite = std::make_unique<Sprite>();
-            sprite->Load(t.name);
+            LoadPicture(*sprite, t.name);
             std::lock_guard<std::mutex> guard(resourceMutex);
             sprites[Key(t.name)] = std::move(sprite);
         }
@@ -389,11 +389,22 @@ Sprite* GloobApp::Tex(const std::string& name)
     // Images outside the start-up list (outfits, backdrops) load on first use.
     if (!IsLoaded()) return emptySprite.get();
     auto sprite = std::make_unique<Sprite>();
-    sprite->Load(name);
+    LoadPicture(*sprite, name);
     Sprite* result = sprite.get();
     std::lock_guard<std::mutex> guard(resourceMutex);
     sprites[key] = std::move(sprite);
     return result;
+}
+
+void GloobApp::LoadPicture(Sprite& sprite, const std::string& name)
+{
+    // Where the software renderer draws a smaller frame (safe mode) every
+    // picture is scaled down as it loads; the scaled copy is kept in the image
+    // cache, so that later starts read it as it is instead of scaling again.
+    bool scaled = gGraphics.UsesSoftwareRenderer() &&
+                  (gGraphics.SoftwareScaleX() != 1 || gGraphics.SoftwareScaleY() != 1);
+    if (scaled && useCacheDirectory) sprite.LoadCached(name);
+    else sprite.Load(name);
 }
 
 bool GloobApp::IsLoadedOnDemand(const std::string& key)

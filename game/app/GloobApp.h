@@ -197,6 +197,8 @@ private:
     // Backdrops and the backgrounds of screens seen now and then are loaded on
     // first use and let go when idle, rather than all held from the start.
     static bool IsLoadedOnDemand(const std::string& key);
+    // Loads one picture, through the image cache where that saves work.
+    void LoadPicture(Sprite& sprite, const std::string& name);
 
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
     // Pictures loaded on demand: key -> the update they were last asked for in.
