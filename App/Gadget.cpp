@@ -92,6 +92,10 @@ void Gadget::UpdateAll()
         return;
     }
     if (children) children->Update();
+    // Keys in use: a screen or dialog that gets the keyboard shows its
+    // default focus at once instead of waiting for another key.
+    if (keyNavigation && ringShown && gApp && gApp->keyboardFocus == this && !clickThrough && !FocusedGadget())
+        focused = DefaultFocus();
     Update();
 }
 

@@ -5,6 +5,7 @@
 #include "Audio.h"
 #include "ByeByeDialog.h"
 #include "Button.h"
+#include "GameInterface.h"
 #include "GameMenu.h"
 #include "GloobApp.h"
 #include "HighScores.h"
@@ -47,7 +48,7 @@ public:
         for (auto it = range.first; it != range.second; ++it) due.push_back(it->second);
         actions.erase(range.first, range.second);
         for (auto& a : due) a();
-        if (tick > 3000) gApp->Quit();
+        if (tick > 30000) gApp->Quit();
     }
 
 private:
@@ -139,15 +140,12 @@ protected:
 
     void ShiftTab() { Key(platform::VkTab, true); }
 
-    // Runs updates until no screen transition is under way.
-    void FinishTransition()
-    {
-        for (int i = 0; i < 2000 && app->InTransition() && !app->IsQuitting(); i++) app->Tick();
-    }
 
+    // Runs whole passes of the main loop until `updates` more updates ran.
     void RunUpdates(int updates)
     {
-        for (int i = 0; i < updates && !app->IsQuitting(); i++) app->Tick();
+        int target = app->UpdateCount() + updates;
+        while (app->UpdateCount() < target && !app->IsQuitting()) app->Tick();
     }
 
     template <class T> T* FindLive()
@@ -372,7 +370,6 @@ TEST_F(FocusTest, EnterOnTheFocusedNoAnswersNo)
 
 TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
 {
-    StartApp();
     struct Case
     {
         const char* name;
@@ -406,7 +403,6 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
          }},
         {"high scores lead back to the menu",
          [&] {
-             FinishTransition();
              app->GoToHighScores();
              auto* scores = static_cast<HighScores*>(app->highScores);
              ASSERT_EQ(app->keyboardFocus, scores);
@@ -414,9 +410,25 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
              EXPECT_TRUE(scores->menuButton.disabled);
              EXPECT_TRUE(app->InTransition());
          }},
+        {"trophy room over a game leads back to the game",
+         [&] {
+             app->profiles.AddProfile("Kay");
+             app->profiles.SelectProfile(0);
+             app->SelectMode(GameMode::Speed, Difficulty::Casual, false);
+             app->StartGame();
+             RunUpdates(5);
+             ASSERT_NE(app->game, nullptr);
+             app->TrophyRoomOverGame();
+             auto* room = FindLive<TrophyRoom>();
+             ASSERT_NE(room, nullptr);
+             RunUpdates(5);
+             ASSERT_EQ(app->keyboardFocus, room);
+             Key(platform::VkEscape);
+             EXPECT_TRUE(room->backButton.disabled);
+             EXPECT_TRUE(app->InTransition());
+         }},
         {"trophy room leads back to the menu",
          [&] {
-             FinishTransition();
              app->GoToTrophyRoom();
              auto* room = FindLive<TrophyRoom>();
              ASSERT_NE(room, nullptr);
@@ -425,11 +437,15 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
              EXPECT_TRUE(room->backButton.disabled);
          }},
     };
+    // Each in a fresh application: a screen change started by one would hold
+    // the next (the headless tests never draw the frame it waits for).
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        director.reset();
+        app.reset();
+        StartApp();
         c.run();
-        RunUpdates(120);
     }
 }
 
@@ -485,8 +501,9 @@ TEST_F(FocusTest, ADialogOnTopTakesTheFocusAndGivesItBack)
         ASSERT_NE(bye, nullptr);
         EXPECT_EQ(app->keyboardFocus, bye);
         EXPECT_FALSE(menu->optionsButton.IsHovered()) << "only the top dialog shows a focus";
-        Key(platform::VkLeft);  // the ring is already up: the first arrow shows Yes
+        // The keys are in use: the question shows its default at once.
         EXPECT_EQ(bye->FocusedGadget(), &bye->yesButton);
+        EXPECT_TRUE(bye->yesButton.IsHovered());
         Key(platform::VkRight);
         Key(platform::VkReturn);  // No
     });
