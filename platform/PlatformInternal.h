@@ -30,5 +30,7 @@ bool QueryWindowGeometry(SDL_Window* window, int& x, int& y, int& width, int& he
 // messages the game already understands; it ignores every other event.
 void StartGamepads();
 void TranslateGamepad(const SDL_Event& ev, std::deque<Event>& out);
+// The event the repeat timer posts while a direction is held (tests feed it by hand).
+SDL_Event GamepadRepeatEvent();
 
 } // namespace platform::internal

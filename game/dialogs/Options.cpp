@@ -399,6 +399,18 @@ void Options::Draw()
         gGraphics.SetAlpha(alpha);
         Draw::Text(font, b.label, 261, b.labelY);
     }
+    // With acceleration on, a GL that itself draws in software would be slower
+    // than the game's own renderer, which then draws instead: say so, or the
+    // box would seem to do nothing.
+    if (!safeModeChoice && gGraphics.IsSoftwareRasterizer())
+    {
+        if (Font* small = app->GetFont("Fonts\\bauhaus9312"))
+        {
+            const char* note = "This system's 3D driver draws in software, so Gloob draws with its own renderer.";
+            gGraphics.SetColor(1, 1, 0.8f, 0.85f * fade);
+            Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 393);
+        }
+    }
 
     if (!(gGraphics.IsSafeMode() && safeModeChoice))
     {

@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace platform::internal
-{
-// The event the repeat timer posts while a direction is held (Gamepad.cpp).
-SDL_Event GamepadRepeatEvent();
-} // namespace platform::internal
-
 namespace
 {
 using platform::Event;
