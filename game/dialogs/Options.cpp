@@ -302,7 +302,12 @@ void Options::RefreshResolutionButtons()
         b.disabled = false;
         b.RouteMouseLeave(-1, -1);
         bool tooTall = !fullscreen && desktopHeight <= frameHeight + row.height;
-        if (tooTall || !gGraphics.IsModeSupported(row.width, row.height) || safeModeChoice)
+        // Fullscreen covers the desktop at its own resolution and a window can
+        // take any size, so a size the desktop holds can be shown even where
+        // the display does not offer it as a mode.
+        bool shown = gGraphics.IsModeSupported(row.width, row.height) ||
+                     (row.width <= desktopWidth && row.height <= desktopHeight);
+        if (tooTall || !shown || safeModeChoice)
         {
             b.disabled = true;
             b.SetDown(false);
@@ -406,9 +411,9 @@ void Options::Draw()
     {
         if (Font* small = app->GetFont("Fonts\\bauhaus9312"))
         {
-            const char* note = "This system's 3D driver draws in software, so Gloob draws with its own renderer.";
+            const char* note = "This 3D driver draws in software, so Gloob uses its own renderer.";
             gGraphics.SetColor(1, 1, 0.8f, 0.85f * fade);
-            Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 393);
+            Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 399);
         }
     }
 

@@ -634,9 +634,12 @@ TEST_F(DialogTest, ResolutionsThatDoNotFitFallToTheNextSmaller)
     options->Kill();
 }
 
-TEST_F(DialogTest, DisplayModesMissingFromTheScreenCannotBeChosen)
+// Fullscreen covers the desktop without a mode switch and the picture is scaled
+// into any window, so a size is offered when the desktop can hold it, whether
+// or not the display lists it as a mode (800 x 600 here); a larger one is not.
+TEST_F(DialogTest, SizesTheDesktopCannotHoldCannotBeChosen)
 {
-    platform::SetHeadlessDesktop(1920, 1200, 32, {{640, 480}, {800, 600}, {1024, 768}});
+    platform::SetHeadlessDesktop(1024, 768, 32, {{640, 480}, {1024, 768}});
     StartApp();
     auto* options = new Options(app.get());
     app->gadgets.Add(options);
@@ -647,6 +650,7 @@ TEST_F(DialogTest, DisplayModesMissingFromTheScreenCannotBeChosen)
     options->RefreshResolutionButtons();
     EXPECT_TRUE(options->res1280.disabled);
     EXPECT_FALSE(options->res1024.disabled);
+    EXPECT_FALSE(options->res800.disabled);
     EXPECT_EQ(options->width, 1024);
     // Clicking a disabled row changes nothing; clicking 800 X 600 chooses it.
     Click(500, 370);
