@@ -10,6 +10,7 @@
 #include "GloobApp.h"
 #include "HighScores.h"
 #include "MainMenu.h"
+#include "game/ModalDirector.h"
 #include "Options.h"
 #include "Platform.h"
 #include "ProfilesDialog.h"
@@ -28,33 +29,7 @@
 
 namespace
 {
-// Runs the test's actions from inside the application's updates, so that a
-// modal dialog can be answered while its loop runs. A dialog that never ends
-// would hang the test: the application quits after a generous limit instead.
-class Director final : public Object
-{
-public:
-    Director() { gApp->objects.Add(this); }
-    ~Director() override
-    {
-        if (gApp) gApp->objects.Remove(this);
-    }
-    void After(int ticksFromNow, std::function<void()> action) { actions.emplace(tick + ticksFromNow, std::move(action)); }
-    void Update() override
-    {
-        tick++;
-        auto range = actions.equal_range(tick);
-        std::vector<std::function<void()>> due;
-        for (auto it = range.first; it != range.second; ++it) due.push_back(it->second);
-        actions.erase(range.first, range.second);
-        for (auto& a : due) a();
-        if (tick > 30000) gApp->Quit();
-    }
-
-private:
-    int tick = 0;
-    std::multimap<int, std::function<void()>> actions;
-};
+using Director = ModalDirector;
 
 // A screen of its own: two buttons side by side and a toggle under them; it
 // records what it is told, in order.
@@ -110,7 +85,7 @@ protected:
         app = std::make_unique<GloobApp>(options);
         app->Startup();
         app->ResetTiming();
-        director = std::make_unique<Director>();
+        director = std::make_unique<Director>(30000);
     }
 
     // The main menu with a player, so that nothing asks for a name over it.

@@ -6,6 +6,7 @@
 #include "FileUtil.h"
 #include "GameFixture.h"
 #include "GameMenu.h"
+#include "ModalDirector.h"
 #include "GloobApp.h"
 #include "Graphics.h"
 #include "IOBuffer.h"
@@ -28,42 +29,7 @@
 
 namespace
 {
-// Runs the test's actions from inside the application's updates, so a modal
-// loop can be driven while it runs. Ticks count from the director's creation.
-// A dialog that never ends would hang the test: the director quits the
-// application after a generous limit instead, and the test fails on its checks.
-class Director final : public Object
-{
-public:
-    Director() { gApp->objects.Add(this); }
-    ~Director() override
-    {
-        if (gApp) gApp->objects.Remove(this);
-    }
-
-    // The action runs in the update `ticksFromNow` updates ahead.
-    void After(int ticksFromNow, std::function<void()> action) { actions.emplace(tick + ticksFromNow, std::move(action)); }
-    // The check runs in every update.
-    void Always(std::function<void()> action) { every.push_back(std::move(action)); }
-
-    void Update() override
-    {
-        tick++;
-        for (auto& a : every) a();
-        auto range = actions.equal_range(tick);
-        std::vector<std::function<void()>> due;
-        for (auto it = range.first; it != range.second; ++it) due.push_back(it->second);
-        actions.erase(range.first, range.second);
-        for (auto& a : due) a();
-        if (tick > 5000) gApp->Quit();
-    }
-
-    int tick = 0;
-
-private:
-    std::multimap<int, std::function<void()>> actions;
-    std::vector<std::function<void()>> every;
-};
+using Director = ModalDirector;
 
 // The topmost live gadget of the application, or null.
 Gadget* Topmost(App* app)
