@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -45,6 +46,31 @@ inline void WriteFileText(const std::string& path, const std::string& text)
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
+
+// A test on the real window (SDL on an X server, Xvfb in CI). It skips when no
+// display is reachable; settings and program files live in a scratch folder,
+// and no sound card is needed.
+class RealWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display is reachable";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetDataFolderPath(data.path);
+        platform::SetBaseFolder(data.path);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        platform::DestroyMainWindow();
+        SetDataFolderPath("");
+        platform::SetBaseFolder("");
+    }
+
+    std::unique_ptr<App> app;
+    TempFolder data;
+};
 
 // Switches the process to the headless backend with a data folder of its own.
 // Every test that builds an App derives from this.

@@ -27,25 +27,9 @@ struct Expected
 };
 } // namespace
 
-class WindowTest : public ::testing::Test
+class WindowTest : public RealWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display is reachable";
-        // No sound card is needed to show a window.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SetDataFolderPath(data.path);
-        platform::SetBaseFolder(data.path);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        platform::DestroyMainWindow();
-        SetDataFolderPath("");
-        platform::SetBaseFolder("");
-    }
-
     // Starts the application the way the game does, on these stored settings.
     void Start(bool fullscreen, bool safeMode)
     {
@@ -97,8 +81,6 @@ protected:
         EXPECT_EQ(frame.PixelAt(frame.Width() - 1, frame.Height() - 1) & 0xFFFFFFu, 0xFF0000u);
     }
 
-    std::unique_ptr<App> app;
-    TempFolder data;
 };
 
 TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)

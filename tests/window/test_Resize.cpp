@@ -14,24 +14,9 @@
 #include <memory>
 #include <unistd.h>
 
-class ResizeTest : public ::testing::Test
+class ResizeTest : public RealWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display is reachable";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SetDataFolderPath(data.path);
-        platform::SetBaseFolder(data.path);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        platform::DestroyMainWindow();
-        SetDataFolderPath("");
-        platform::SetBaseFolder("");
-    }
-
     void Start(bool keepGL, bool safeMode)
     {
         // Without this a GL that rasterises in software gives way to our renderer.
@@ -103,8 +88,6 @@ protected:
         gGraphics.Present();
     }
 
-    std::unique_ptr<App> app;
-    TempFolder data;
 };
 
 TEST_F(ResizeTest, PictureAndMouseFollowTheWindowOnBothPaths)
