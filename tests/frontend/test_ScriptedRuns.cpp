@@ -298,8 +298,11 @@ TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
     {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        // Without -noreset the server starts afresh whenever its last client
+        // leaves and writes its number to the pipe again; with the reading end
+        // closed by then, that write kills it in the middle of the test.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -346,7 +349,9 @@ TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
     {
         kill(game, SIGKILL);
         waitpid(game, &raw, 0);
-        FAIL() << "the game did not end within a minute of losing its display";
+        std::ifstream in(log);
+        FAIL() << "the game did not end within a minute of losing its display:\n"
+               << std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     std::ifstream in(log);
     std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
