@@ -298,24 +298,28 @@ TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
     {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        // Without -noreset the server starts afresh whenever its last client
-        // leaves and writes its number to the pipe again; with the reading end
-        // closed by then, that write kills it in the middle of the test.
+        // -noreset: the server stays as it is when a client leaves (the
+        // game's hardware test opens and closes a connection of its own).
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
                "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (got <= 0)
+    // The server writes its number and the line end in two writes: read up to
+    // the line end, and keep the pipe open until the server is gone. Closing it
+    // after the first part makes the second write kill the server, and a later
+    // server of another test can then take the same number.
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    if (c != '\n' || number.empty())
     {
         kill(server, SIGKILL);
         waitpid(server, nullptr, 0);
+        close(fds[0]);
         GTEST_SKIP() << "no Xvfb on this machine";
     }
-    std::string display = ":" + std::string(number, size_t(got)).substr(0, std::string(number).find('\n'));
+    std::string display = ":" + number;
 
     fs::path data = fs::path(scratch.path) / "display-lost";
     fs::path log = fs::path(scratch.path) / "display-lost.log";
@@ -337,6 +341,7 @@ TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
+    close(fds[0]);
 
     int raw = 0;
     pid_t done = 0;
