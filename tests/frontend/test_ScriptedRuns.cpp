@@ -298,8 +298,7 @@ TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
     {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        // -noreset: the server stays as it is when a client leaves (the
-        // game's hardware test opens and closes a connection of its own).
+        // -noreset: the server does not start afresh when a client leaves.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
                "tcp", static_cast<char*>(nullptr));
         _exit(127);
