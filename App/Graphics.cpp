@@ -335,6 +335,13 @@ void Graphics::UploadDeviceTexture(uint32_t handle, int width, int height, const
     deviceTextureKnown = false;
 }
 
+bool Graphics::ReadDeviceTexture(uint32_t handle, int width, int height, uint32_t* out)
+{
+    if (!HasDeviceContext() || !handle) return false;
+    deviceTextureKnown = false;
+    return platform::GLReadTexture(handle, width, height, out);
+}
+
 void Graphics::DeleteDeviceTexture(uint32_t handle, int generation)
 {
     if (!handle) return;
@@ -728,6 +735,8 @@ void Graphics::CreateDevice()
             bool fresh = false;
             if (!softwareRasterizer && (!platform::GLHasContext() || rebuildPrimary))
             {
+                // A new context starts without textures: take back what only the old one holds.
+                Texture::RefillDroppedTexels();
                 fresh = platform::GLCreateContext(error);
                 if (!fresh) gLog.Write("Could not create the 3D device: %s", error.c_str());
             }
@@ -738,6 +747,7 @@ void Graphics::CreateDevice()
                 // The window surface and a GL context cannot share one window.
                 if (platform::GLHasContext())
                 {
+                    Texture::RefillDroppedTexels();
                     platform::GLDestroyContext();
                     contextGeneration++;
                 }
@@ -776,6 +786,7 @@ void Graphics::CreateDevice()
             // The window surface and a GL context cannot share one window.
             if (platform::GLHasContext())
             {
+                Texture::RefillDroppedTexels();
                 platform::GLDestroyContext();
                 contextGeneration++;
             }

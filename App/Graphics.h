@@ -246,6 +246,13 @@ public:
     uint32_t CreateDeviceTexture(int width, int height);
     void UploadDeviceTexture(uint32_t handle, int width, int height, const uint32_t* pixels);
     void DeleteDeviceTexture(uint32_t handle, int generation);
+    // Reads a GL texture of this context back into `out` (width x height). Main thread only.
+    bool ReadDeviceTexture(uint32_t handle, int width, int height, uint32_t* out);
+    // On the GL path the GL holds every uploaded picture, so textures let go of
+    // their own copy once uploaded (see Texture::DeviceHandle).
+    bool DropsUploadedTexels() const { return HasDeviceContext() && keepUploadedTexels == 0; }
+    // Tools and tests that read texels back on the GL path keep them while this is above 0.
+    int keepUploadedTexels = 0;
     // Texture memory ran out: records safe mode as required; a repeat restarts in safe mode.
     void ReportVideoMemoryFailure();
 

@@ -4,11 +4,58 @@
 #include "Image.h"
 #include "TextureSplatter.h"
 
+#include "DiagnosticLog.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
+
+namespace
+{
+// Surfaces whose only copy is in the GL, to be read back before the context goes.
+std::mutex droppedMutex;
+std::unordered_set<TextureSurface*> droppedSurfaces;
+
+double NowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Forget(TextureSurface* surface)
+{
+    std::lock_guard<std::mutex> guard(droppedMutex);
+    droppedSurfaces.erase(surface);
+}
+
+void Drop(TextureSurface& surface)
+{
+    std::vector<uint32_t>().swap(surface.pixels);
+    surface.dropped = true;
+    std::lock_guard<std::mutex> guard(droppedMutex);
+    droppedSurfaces.insert(&surface);
+}
+
+// Reads the GL copy back into the surface's own texels (the caller takes it off
+// the list). When the GL cannot give it, the picture is lost: it is left
+// clear, and said once.
+void Refill(TextureSurface& surface)
+{
+    surface.pixels.assign(size_t(surface.width) * size_t(surface.height), 0);
+    surface.dropped = false;
+    if (!gGraphics.ReadDeviceTexture(surface.handle, surface.width, surface.height, surface.pixels.data()))
+    {
+        static bool said = false;
+        if (!said) gLog.Write("A texture could not be read back from the 3D device; it is drawn clear");
+        said = true;
+    }
+}
+} // namespace
 
 TextureSurface::~TextureSurface()
 {
+    if (dropped) Forget(this);
     if (handle) Graphics::QueueTextureDelete(handle, generation);
 }
 
@@ -105,6 +152,17 @@ void Texture::Upload(const Image& image, const Rect& rect)
         fits = tw == surface->width && th == surface->height;
     }
     if (!fits && !Create(w, h, plain)) return;
+    if (surface->dropped)
+    {
+        // Only textures of their own let go of their texels, and those are always
+        // written from their origin: the new picture replaces the old one, so
+        // fresh texels do. One written again soon after its upload changes often
+        // and keeps them from now on.
+        surface->pixels.assign(size_t(surface->width) * size_t(surface->height), 0);
+        surface->dropped = false;
+        Forget(surface.get());
+        if (NowSeconds() - surface->lastUpload < 2) surface->keepTexels = true;
+    }
 
     int ox = RegionX(), oy = RegionY();
     int sw = surface->width, sh = surface->height;
@@ -142,6 +200,16 @@ std::vector<uint8_t> Texture::ReadAlpha(const Rect& t) const
 {
     std::vector<uint8_t> out;
     if (!surface) return out;
+    // Texels that live only in the GL are read back for the occasion (hit tests
+    // build their alpha maps once); off the main thread they read as clear.
+    std::vector<uint32_t> readBack;
+    const std::vector<uint32_t>* texels = &surface->pixels;
+    if (surface->dropped)
+    {
+        readBack.assign(size_t(surface->width) * size_t(surface->height), 0);
+        gGraphics.ReadDeviceTexture(surface->handle, surface->width, surface->height, readBack.data());
+        texels = &readBack;
+    }
     int x0 = int(std::lround(t.x * float(surface->width))), y0 = int(std::lround(t.y * float(surface->height)));
     int x1 = int(std::lround((t.x + t.width) * float(surface->width)));
     int y1 = int(std::lround((t.y + t.height) * float(surface->height)));
@@ -153,7 +221,7 @@ std::vector<uint8_t> Texture::ReadAlpha(const Rect& t) const
             int sx = x0 + x, sy = y0 + y;
             if (sx < 0 || sy < 0 || sx >= surface->width || sy >= surface->height) continue;
             out[size_t(y) * size_t(w) + size_t(x)] =
-                uint8_t(surface->pixels[size_t(sy) * size_t(surface->width) + size_t(sx)] >> 24);
+                uint8_t((*texels)[size_t(sy) * size_t(surface->width) + size_t(sx)] >> 24);
         }
     return out;
 }
@@ -177,6 +245,17 @@ uint32_t Texture::DeviceHandle()
     int generation = gGraphics.ContextGeneration();
     if (surface->generation != generation || surface->handle == 0)
     {
+        if (surface->dropped)
+        {
+            // The texture's only copy went with an earlier context (RefillDroppedTexels
+            // reads them back before a context goes, so this is a fault elsewhere).
+            static bool said = false;
+            if (!said) gLog.Write("A texture lost its picture with the 3D device; it is drawn clear");
+            said = true;
+            surface->pixels.assign(size_t(surface->width) * size_t(surface->height), 0);
+            surface->dropped = false;
+            Forget(surface.get());
+        }
         if (surface->generation != generation) surface->handle = 0;
         surface->handle = gGraphics.CreateDeviceTexture(surface->width, surface->height);
         surface->generation = generation;
@@ -185,10 +264,26 @@ uint32_t Texture::DeviceHandle()
     }
     if (surface->dirty)
     {
-        gGraphics.UploadDeviceTexture(surface->handle, surface->width, surface->height, surface->pixels.data());
+        // A dropped surface is unchanged since its upload (a write gives it texels
+        // again): the GL copy is still good after a restore.
+        if (!surface->dropped)
+        {
+            gGraphics.UploadDeviceTexture(surface->handle, surface->width, surface->height, surface->pixels.data());
+            surface->lastUpload = NowSeconds();
+        }
         surface->dirty = false;
     }
+    // Atlas pages keep theirs: regions are added to them later from the loader.
+    if (ownsSurface && !surface->dropped && !surface->keepTexels && gGraphics.DropsUploadedTexels()) Drop(*surface);
     return surface->handle;
+}
+
+void Texture::RefillDroppedTexels()
+{
+    // Held throughout, so that no surface is destroyed on another thread meanwhile.
+    std::lock_guard<std::mutex> guard(droppedMutex);
+    for (TextureSurface* surface : droppedSurfaces) Refill(*surface);
+    droppedSurfaces.clear();
 }
 
 void Texture::Release()

@@ -1,7 +1,9 @@
 // One 32-bit device texture, or a region of a shared atlas page, filled from an
-// Image. The texels live in system memory (the software renderer reads them and
-// the hardware path re-uploads them after the GL context was recreated); the GL
-// copy is made on the main thread when the texture is first bound.
+// Image. The texels live in system memory, where the software renderer reads
+// them; the GL copy is made on the main thread when the texture is first bound.
+// On the GL path a texture of its own then lets go of its texels: the GL holds
+// the picture, and reading it back refills them when something needs them
+// again (hit tests, a new context, a switch to the software renderer).
 #pragma once
 
 #include "GraphicDevice.h"
@@ -28,6 +30,9 @@ struct TextureSurface
     uint32_t handle = 0;    // GL texture, 0 when none
     int generation = -1;    // the GL context the handle belongs to
     bool dirty = true;      // texels changed since the last upload
+    bool dropped = false;   // pixels let go of: the GL texture holds the only copy
+    double lastUpload = -1e9;  // when (seconds, steady clock)
+    bool keepTexels = false;   // written again soon after an upload: changes often, keeps its texels
 };
 
 class Texture : public GraphicDevice
@@ -84,11 +89,18 @@ public:
     int RegionX() const;
     int RegionY() const;
 
-    // Texels of the surface (page for atlas regions), or null.
-    const uint32_t* Texels() const { return surface ? surface->pixels.data() : nullptr; }
+    // Texels of the surface (page for atlas regions), or null. Null too while
+    // they live only in the GL (see DeviceHandle).
+    const uint32_t* Texels() const { return surface && !surface->dropped ? surface->pixels.data() : nullptr; }
+    bool TexelsDropped() const { return surface && surface->dropped; }
     TextureSurface* Surface() const { return surface.get(); }
     // The GL texture, uploaded or re-created first when needed. Main thread only.
+    // A texture of its own lets go of its texels after its first upload when the
+    // device allows (Graphics::DropsUploadedTexels).
     uint32_t DeviceHandle();
+    // Reads back the texels of every texture whose only copy is in the GL, before
+    // that GL context goes away. Main thread only.
+    static void RefillDroppedTexels();
 
     int addressMode = 1;  // 1 wrap, 2 clamp, 3 mirror
 

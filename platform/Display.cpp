@@ -357,6 +357,20 @@ void GLUploadTexture(uint32_t texture, int x, int y, int width, int height, cons
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+bool GLReadTexture(uint32_t texture, int width, int height, uint32_t* out)
+{
+    if (!Ready() || !texture || width <= 0 || height <= 0 || !out) return false;
+    glGetError();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w != width || h != height) return false;
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void GLDeleteTexture(uint32_t texture)
 {
     if (!Ready() || !texture) return;

@@ -73,6 +73,9 @@ void GLSetBlend(bool enabled, bool additive);
 uint32_t GLCreateTexture(int width, int height);
 // Copies a block of pixels into the texture at (x, y); pitch in pixels.
 void GLUploadTexture(uint32_t texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+// Reads the whole texture (width x height texels, top row first) into `out`.
+// False without a context or when the GL refuses.
+bool GLReadTexture(uint32_t texture, int width, int height, uint32_t* out);
 void GLDeleteTexture(uint32_t texture);
 // Binds a texture (0 unbinds) with its sampling: bilinear or nearest, and the
 // addressing mode 1 wrap, 2 clamp, 3 mirror.

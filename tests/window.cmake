@@ -4,11 +4,11 @@ gloob_add_tests(gloob_window_size_tests
   window/test_Letterbox.cpp
   window/test_WindowSize.cpp
 )
-# Resizing the real window on both drawing paths joins the other real-window
-# tests, which need a program of their own (the suites above switch the
+# Resizing the real window on both drawing paths, and textures that let go of
+# their texels on the GL path, join the other real-window tests, which need a program of their own (the suites above switch the
 # process to the headless backend).
 if(TARGET gloob_window_tests)
-  target_sources(gloob_window_tests PRIVATE window/test_Resize.cpp)
+  target_sources(gloob_window_tests PRIVATE window/test_Resize.cpp window/test_UploadedTexels.cpp)
 else()
-  gloob_add_tests(gloob_window_tests window/test_Resize.cpp)
+  gloob_add_tests(gloob_window_tests window/test_Resize.cpp window/test_UploadedTexels.cpp)
 endif()
