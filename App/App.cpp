@@ -455,6 +455,10 @@ void App::Go()
 {
     loaderRunning = true;
     loader = std::thread([this] {
+        // Below the drawing thread and the rest of the desktop: the loading
+        // screen keeps moving and other programs stay responsive while the
+        // pictures decode.
+        platform::SetThreadPriority(-1);
         loaded = false;
         int previousRate = updateRate;
         SetUpdateRate(33);

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace platform
 {
@@ -27,6 +28,34 @@ bool Exists(const std::string& real)
     return lstat(real.c_str(), &st) == 0;
 }
 
+std::string Lower(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return lower;
+}
+
+// The names of a folder by their lower-case spelling (the first in folder
+// order where several differ only in case), as read at one modification time.
+struct Listing
+{
+    timespec modified{};
+    std::unordered_map<std::string, std::string> names;
+};
+
+// Folders already read, so that looking for a file that is not there (the
+// optional companions and cache files of every picture) costs a stat of the
+// folder instead of reading the whole folder again. A listing holds while the
+// folder's modification time is unchanged. One read less than two seconds after
+// the folder changed is not kept: a file system with coarse timestamps may not
+// show a further change made within the same tick.
+std::mutex listingMutex;
+std::unordered_map<std::string, Listing> listings;
+constexpr size_t kMostListings = 256;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 // Finds the spelling of `name` inside the real folder `dir`, ignoring letter case.
 // An exact match wins; otherwise the first case-insensitive match in folder order.
 bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::string& found)
@@ -36,19 +65,38 @@ bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::s
         found = name;
         return true;
     }
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
-    bool ok = false;
-    while (dirent* e = readdir(d))
+    const std::string folder = dir.empty() ? "." : dir;
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const std::string wanted = Lower(name);
     {
-        if (strcasecmp(e->d_name, name.c_str()) == 0)
+        std::lock_guard<std::mutex> guard(listingMutex);
+        auto it = listings.find(folder);
+        if (it != listings.end() && SameTime(it->second.modified, st.st_mtim))
         {
-            found = e->d_name;
-            ok = true;
-            break;
+            auto entry = it->second.names.find(wanted);
+            if (entry == it->second.names.end()) return false;
+            found = entry->second;
+            return true;
         }
     }
+    DIR* d = opendir(folder.c_str());
+    if (!d) return false;
+    Listing listing;
+    listing.modified = st.st_mtim;
+    while (dirent* e = readdir(d)) listing.names.emplace(Lower(e->d_name), e->d_name);
     closedir(d);
+    auto hit = listing.names.find(wanted);
+    bool ok = hit != listing.names.end();
+    if (ok) found = hit->second;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec >= 2)
+    {
+        std::lock_guard<std::mutex> guard(listingMutex);
+        if (listings.size() >= kMostListings) listings.clear();
+        listings[folder] = std::move(listing);
+    }
     return ok;
 }
 } // namespace

@@ -205,13 +205,9 @@ void GloobApp::Startup(int argc, char** argv)
     // 8. The framework: window, graphics, keyboard, audio.
     App::Startup(argc, argv);
 
-    // 9. Music: the jukebox and the loading tune.
-    if (!options.silent)
-    {
-        music = std::make_unique<Music>();
-        music->LoadJukebox("music\\jukebox");
-        music->PlaySong("Loading Theme", true);
-    }
+    // 9. Music: the jukebox and the loading tune start once the first frame is
+    // up (see Update): reading the module would hold up that frame.
+    musicWanted = !options.silent;
 
     // 10-11. Profiles and the fonts the loading screen needs.
     profiles.Load(DataPath("Profiles\\config.cfg"));
@@ -237,6 +233,12 @@ void GloobApp::Update()
         // waits until everything is loaded.
         while (IsLoaderRunning() && !IsLoaded() && !IsQuitting())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (musicWanted && !music && gGraphics.FrameCounter() > 0)
+    {
+        music = std::make_unique<Music>();
+        music->LoadJukebox("music\\jukebox");
+        music->PlaySong("Loading Theme", true);
     }
     if (options.script) options.script->Feed(scriptUpdates);
     scriptUpdates++;

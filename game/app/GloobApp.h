@@ -215,6 +215,7 @@ private:
     std::unique_ptr<Sprite> emptySprite;
     std::unique_ptr<SpriteStrip> emptyStrip;
     std::unique_ptr<Music> music;
+    bool musicWanted = false;  // made after the first frame (Update)
     std::atomic<int> loadedCount{0};
     int loadTotal = 228;
     int gameUpdates = 0;

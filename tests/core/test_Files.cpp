@@ -3,8 +3,11 @@
 #include "Platform.h"
 #include "TestSupport.h"
 
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +28,50 @@ TEST_F(Files, LooksUpEveryComponentWithoutCase)
     EXPECT_TRUE(FileExists("profiles\\Config.Cfg"));
     // A missing file keeps the spelling it was asked for, inside the existing folder.
     EXPECT_EQ(platform::ResolvePath("Textures\\New\\Thing.png"), data / "textures/New/Thing.png");
+}
+
+namespace
+{
+void SetModified(const fs::path& folder, time_t seconds)
+{
+    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+} // namespace
+
+// Lookups of files that are not there are answered from a listing of the
+// folder; the listing must follow every change of the folder.
+TEST_F(Files, LookupsWithoutCaseFollowChangesOfTheFolder)
+{
+    fs::path old = data / "Old";
+    WriteFileText(old / "Border.png", "png");
+    SetModified(old, time(nullptr) - 3600);
+    EXPECT_EQ(platform::ResolvePath("old\\BORDER.PNG"), old / "Border.png");
+    EXPECT_EQ(platform::ResolvePath("old\\border_alpha.png"), old / "border_alpha.png");  // not there
+
+    // A file added later is found, whatever the case asked for.
+    WriteFileText(old / "Border_Alpha.PNG", "png");
+    EXPECT_EQ(platform::ResolvePath("old\\border_alpha.png"), old / "Border_Alpha.PNG");
+
+    // A file renamed to another case is found under its new spelling.
+    fs::rename(old / "Border.png", old / "BORDER.png");
+    SetModified(old, time(nullptr) - 1800);
+    EXPECT_EQ(platform::ResolvePath("old\\border.png"), old / "BORDER.png");
+    fs::remove(old / "BORDER.png");
+    SetModified(old, time(nullptr) - 900);
+    EXPECT_EQ(platform::ResolvePath("old\\border.png"), old / "border.png");
+
+    // A folder that has only just changed is read again at every lookup: a file
+    // system with coarse timestamps may show no new time for the next change.
+    fs::path fresh = data / "Fresh";
+    fs::create_directories(fresh);
+    struct stat before;
+    ASSERT_EQ(stat(fresh.c_str(), &before), 0);
+    EXPECT_EQ(platform::ResolvePath("fresh\\a.png"), fresh / "a.png");
+    WriteFileText(fresh / "A.PNG", "png");
+    timespec same[2] = {before.st_mtim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, fresh.c_str(), same, 0), 0);
+    EXPECT_EQ(platform::ResolvePath("fresh\\a.png"), fresh / "A.PNG");
 }
 
 TEST_F(Files, MakeFoldersCreatesOnlyTheFoldersOfAPath)

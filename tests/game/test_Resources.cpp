@@ -2,6 +2,7 @@
 #include "GameFixture.h"
 
 #include "Audio.h"
+#include "Graphics.h"
 #include "Music.h"
 #include "PlatformAudio.h"
 #include "Sound.h"
@@ -33,7 +34,15 @@ TEST_F(ResourcesTest, EveryListedResourceLoadsWithoutAMissingResourceMessage)
     std::vector<std::string> problems = app->CheckResources();
     for (const std::string& p : problems) ADD_FAILURE() << p;
     EXPECT_EQ(app->LoadedCount(), app->LoadTotal());
+    // The music is read once the first frame is up, so as not to hold it up.
+    EXPECT_EQ(app->GetMusic(), nullptr);
+    app->BeginFrame();
+    app->Draw();
+    app->EndFrame();
+    gGraphics.Present();
+    app->Update();
     ASSERT_NE(app->GetMusic(), nullptr);
+    EXPECT_TRUE(app->GetMusic()->IsPlaying());
     EXPECT_GE(app->GetMusic()->SongPosition("Gloob Dance"), 0);
 
     // The game starts on the loaded kit and draws a frame without complaint.
