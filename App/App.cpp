@@ -454,6 +454,23 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
 void App::Go()
 {
     loaderRunning = true;
+    ResetTiming();
+    if (gGraphics.holdWindowUntilFirstFrame && !platform::IsHeadless())
+    {
+        // The first frame at once, before the loader: the window appears with
+        // it while the machine is still quiet.
+        platform::PumpMessages([this](const platform::Event& e) {
+            WindowProc(e.message, e.wParam, e.lParam);
+            return !quitting;
+        });
+        if (!quitting)
+        {
+            updateCount++;
+            Update();
+            GameUpdate();
+            if (!quitting && DrawFrame(true)) gGraphics.Present();
+        }
+    }
     loader = std::thread([this] {
         // Below the drawing thread and the rest of the desktop: the loading
         // screen keeps moving and other programs stay responsive while the

@@ -854,7 +854,8 @@ void Graphics::ApplyWindowStyle()
         int right = std::max(desktopWidth, 64), bottom = std::max(desktopHeight, 64);
         if (windowX + windowWidth > right) windowX = std::max(0, right - windowWidth);
         if (windowY + windowHeight > bottom) windowY = std::max(0, bottom - windowHeight);
-        platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, true);
+        windowHeld = holdWindowUntilFirstFrame && software && frameCounter == 0 && !platform::IsMainWindowShown();
+        platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, !windowHeld);
     }
 }
 
@@ -1197,6 +1198,12 @@ void Graphics::Present()
         if (restorePending) return;
     }
     if (!started) return;
+    if (windowHeld)
+    {
+        // The first frame is drawn: the window appears with it.
+        windowHeld = false;
+        platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, true);
+    }
     if (!platform::IsHeadless())
     {
         if (software && swHelper->PixelFormat() == Compatibility::SWHelper::Format::XRGB8888)

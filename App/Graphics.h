@@ -253,6 +253,10 @@ public:
     bool DropsUploadedTexels() const { return HasDeviceContext() && keepUploadedTexels == 0; }
     // Tools and tests that read texels back on the GL path keep them while this is above 0.
     int keepUploadedTexels = 0;
+    // The game's window stays hidden until its first frame is drawn, and is shown
+    // with it (our own renderer only: a GL window must be on screen to be drawn
+    // into), so that it never stands empty while the first screen is prepared.
+    bool holdWindowUntilFirstFrame = false;
     // Texture memory ran out: records safe mode as required; a repeat restarts in safe mode.
     void ReportVideoMemoryFailure();
 
@@ -412,6 +416,7 @@ private:
     bool restoring = false;
     int modeChangeInProgress = 0;
     bool rebuildPrimary = false;
+    bool windowHeld = false;  // hidden until the next Present (holdWindowUntilFirstFrame)
     bool haveModes = false;
     std::vector<std::pair<int, int>> supportedModes;
     int contextGeneration = 0;

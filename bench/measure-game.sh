@@ -7,7 +7,12 @@
 # runs the hardware test; its figures are printed but not counted), then N
 # times more (default 3) as a player's every later start, and measures,
 # through ../shared/tools/measure-desktop-game:
-#   - launch -> window mapped, launch -> first drawn frame (ms)
+#   - launch -> window mapped, launch -> first drawn frame (ms). The game's
+#     window appears with its first frame; the measuring tool sees a frame only
+#     at the end of a grab of the window, so the frame is printed as a range:
+#     not yet there when the grab before began (>=), there when one ended (<=).
+#     A grab of an 800 x 600 picture takes ~70 ms here, of a small plain
+#     window much less, so compare programs by both ends.
 #   - launch -> a board that takes drags (ms): xdotool drags the bottom row of a
 #     new Classic board until the row follows the pointer; the time is taken at
 #     the start of the drag that worked, so it is an upper bound, good to about
@@ -20,6 +25,9 @@
 #
 # Run by hand (never a test; the figures depend on the machine and its load):
 #   bench/measure-game.sh [--runs N] [--sample S] [--gloob PATH] [--paths "picked safe gl"]
+#                         [--compare "COMMAND ARGS"]
+# --compare starts another desktop program N times, the same way, for its
+# launch -> window and first frame in the same sitting (a yardstick).
 # "gl" is the GL path kept even where the GL rasterises in software (GLOOB_GL=1).
 # Needs: Xvfb, xdotool, ImageMagick (import, compare), the measuring tool.
 set -u -o pipefail
@@ -30,8 +38,10 @@ gloob=$here/../build/bin/gloob
 runs=3
 sample=10
 paths="picked safe"
+compare=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --compare) compare=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --sample) sample=$2; shift 2 ;;
     --gloob) gloob=$2; shift 2 ;;
@@ -127,11 +137,22 @@ echo "medians of $runs runs (CPU in % of one core, memory in MiB, times in ms):"
 for path in $paths; do
   w=$(for r in $(seq "$runs"); do field window_ms "$work/$path-board-$r.txt"; done | median)
   f=$(for r in $(seq "$runs"); do field first_frame_ms "$work/$path-board-$r.txt"; done | median)
+  fa=$(for r in $(seq "$runs"); do sed -n 's/^first_frame_after_ms: //p' "$work/$path-board-$r.txt"; done | median)
   b=$(for r in $(seq "$runs"); do grep -v none "$work/board-$path-$r.ms" 2>/dev/null; done | median)
   cb=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-board-$r.txt"; done | median)
   ct=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-title-$r.txt"; done | median)
   cp=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-paused-$r.txt"; done | median)
   m=$(for r in $(seq "$runs"); do for s in board title paused; do field rss_peak_mib "$work/$path-$s-$r.txt"; done | sort -n | tail -1; done | median)
-  printf '%-7s launch->window %s  first frame %s  launch->board %s  cpu board %s  title %s  paused %s  peak rss %s\n' \
-    "$path" "$w" "$f" "$b" "$cb" "$ct" "$cp" "$m"
+  printf '%-7s launch->window %s  first frame >=%s <=%s  launch->board %s  cpu board %s  title %s  paused %s  peak rss %s\n' \
+    "$path" "$w" "$fa" "$f" "$b" "$cb" "$ct" "$cp" "$m"
 done
+if [ -n "$compare" ]; then
+  for run in $(seq "$runs"); do
+    # shellcheck disable=SC2086
+    "$tool" --null-audio --fresh-home --settle 0 --sample 1 --label compare-$run -- $compare > "$work/compare-$run.txt" 2>&1
+  done
+  w=$(for r in $(seq "$runs"); do field window_ms "$work/compare-$r.txt"; done | median)
+  f=$(for r in $(seq "$runs"); do field first_frame_ms "$work/compare-$r.txt"; done | median)
+  fa=$(for r in $(seq "$runs"); do sed -n 's/^first_frame_after_ms: //p' "$work/compare-$r.txt"; done | median)
+  printf '%-7s launch->window %s  first frame >=%s <=%s  (%s)\n' compare "$w" "$fa" "$f" "$compare"
+fi

@@ -147,6 +147,8 @@ void ShowMainWindow(bool visible);
 void MinimiseMainWindow();
 void RestoreMainWindow();
 bool IsMainWindowMinimised();
+// Whether the main window has been shown (and not hidden since).
+bool IsMainWindowShown();
 // Shows the window, raises it above others and gives it the input focus.
 void BringMainWindowToFront();
 // Client-area size in pixels.

@@ -280,6 +280,8 @@ void RestoreMainWindow()
 
 bool IsMainWindowMinimised() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED); }
 
+bool IsMainWindowShown() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN); }
+
 void BringMainWindowToFront()
 {
     if (!window) return;

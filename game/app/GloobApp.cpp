@@ -202,7 +202,9 @@ void GloobApp::Startup(int argc, char** argv)
         settings.Close();
     }
 
-    // 8. The framework: window, graphics, keyboard, audio.
+    // 8. The framework: window, graphics, keyboard, audio. The window appears
+    // with the title screen's first frame.
+    gGraphics.holdWindowUntilFirstFrame = true;
     App::Startup(argc, argv);
 
     // 9. Music: the jukebox and the loading tune start once the first frame is

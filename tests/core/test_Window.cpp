@@ -83,6 +83,28 @@ protected:
 
 };
 
+// The game's window is shown together with its first frame, never empty
+// before it (our own renderer, here in safe mode).
+TEST_F(WindowTest, TheGameWindowAppearsWithItsFirstFrame)
+{
+    gGraphics.holdWindowUntilFirstFrame = true;
+    Start(false, true);
+    gGraphics.holdWindowUntilFirstFrame = false;
+    ASSERT_TRUE(gGraphics.UsesSoftwareRenderer());
+    platform::WindowGeometry g;
+    ASSERT_TRUE(platform::GetMainWindowGeometry(g));
+    EXPECT_FALSE(g.visible) << "shown before anything was drawn";
+
+    gGraphics.BeginFrame();
+    gGraphics.Clear(Color(1, 0, 0, 1));
+    gGraphics.EndFrame();
+    gGraphics.Present();
+    ASSERT_TRUE(platform::GetMainWindowGeometry(g));
+    EXPECT_TRUE(g.visible);
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(g.height, 480);
+}
+
 TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)
 {
     struct Case
