@@ -148,10 +148,7 @@ void App::CreateAppWindow()
     desc.gl = !gGraphics.KeepsClearOfGL();
     windowCreated = platform::CreateMainWindow(desc);
     // Pending messages are pumped until none is left.
-    platform::PumpMessages([this](const platform::Event& e) {
-        WindowProc(e.message, e.wParam, e.lParam);
-        return !quitting;
-    });
+    PumpWindowMessages();
 }
 
 void App::SetCursor(CursorKind cursor)
@@ -454,15 +451,11 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
 void App::Go()
 {
     loaderRunning = true;
-    ResetTiming();
     if (gGraphics.holdWindowUntilFirstFrame && !platform::IsHeadless())
     {
-        // The first frame at once, before the loader: the window appears with
-        // it while the machine is still quiet.
-        platform::PumpMessages([this](const platform::Event& e) {
-            WindowProc(e.message, e.wParam, e.lParam);
-            return !quitting;
-        });
+        // The first frame at once, before the loader: a window held back until
+        // then appears with it while the machine is still quiet.
+        PumpWindowMessages();
         if (!quitting)
         {
             updateCount++;
@@ -509,6 +502,14 @@ uint64_t App::MicrosecondsSinceBase() const
     return uint64_t(ms) * 1000 + now % 1000;
 }
 
+void App::PumpWindowMessages()
+{
+    platform::PumpMessages([this](const platform::Event& e) {
+        WindowProc(e.message, e.wParam, e.lParam);
+        return !quitting;
+    });
+}
+
 void App::Tick()
 {
     uint32_t now = platform::Milliseconds();
@@ -519,10 +520,7 @@ void App::Tick()
         nextSample = now + 1000;
     }
 
-    platform::PumpMessages([this](const platform::Event& e) {
-        WindowProc(e.message, e.wParam, e.lParam);
-        return !quitting;
-    });
+    PumpWindowMessages();
 
     if (quitting)
     {

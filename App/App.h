@@ -97,6 +97,8 @@ public:
     void Go();
     // One pass of the main loop; also run by modal gadgets while they wait.
     void Tick();
+    // Hands every pending window-system message to WindowProc.
+    void PumpWindowMessages();
     void SetUpdateRate(int rate);
     // Timing base = now: no catch-up for time that passed before.
     void ResetTiming();

@@ -1,10 +1,9 @@
 #include "Texture.h"
 
+#include "DiagnosticLog.h"
 #include "Graphics.h"
 #include "Image.h"
 #include "TextureSplatter.h"
-
-#include "DiagnosticLog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,14 @@ void Forget(TextureSurface* surface)
 {
     std::lock_guard<std::mutex> guard(droppedMutex);
     droppedSurfaces.erase(surface);
+}
+
+// Gives a dropped surface cleared texels of its own again.
+void ClearTexels(TextureSurface& surface)
+{
+    surface.pixels.assign(size_t(surface.width) * size_t(surface.height), 0);
+    surface.dropped = false;
+    Forget(&surface);
 }
 
 void Drop(TextureSurface& surface)
@@ -158,9 +165,7 @@ void Texture::Upload(const Image& image, const Rect& rect)
         // written from their origin: the new picture replaces the old one, so
         // fresh texels do. One written again soon after its upload changes often
         // and keeps them from now on.
-        surface->pixels.assign(size_t(surface->width) * size_t(surface->height), 0);
-        surface->dropped = false;
-        Forget(surface.get());
+        ClearTexels(*surface);
         if (NowSeconds() - surface->lastUpload < 2) surface->keepTexels = true;
     }
 
@@ -252,9 +257,7 @@ uint32_t Texture::DeviceHandle()
             static bool said = false;
             if (!said) gLog.Write("A texture lost its picture with the 3D device; it is drawn clear");
             said = true;
-            surface->pixels.assign(size_t(surface->width) * size_t(surface->height), 0);
-            surface->dropped = false;
-            Forget(surface.get());
+            ClearTexels(*surface);
         }
         if (surface->generation != generation) surface->handle = 0;
         surface->handle = gGraphics.CreateDeviceTexture(surface->width, surface->height);

@@ -9,6 +9,7 @@
 #include "GraphicDevice.h"
 #include "Rect.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,7 +32,7 @@ struct TextureSurface
     int generation = -1;    // the GL context the handle belongs to
     bool dirty = true;      // texels changed since the last upload
     bool dropped = false;   // pixels let go of: the GL texture holds the only copy
-    double lastUpload = -1e9;  // when (seconds, steady clock)
+    std::atomic<double> lastUpload{-1e9};  // when (seconds, steady clock); read by loader threads
     bool keepTexels = false;   // written again soon after an upload: changes often, keeps its texels
 };
 
