@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything (assets included) and runs
 # every test: once in a normal build, once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then every fuzz target for a short, fixed time on
-# top of its seed corpus. Any failure, sanitizer report or fuzz finding fails
+# UndefinedBehaviorSanitizer; then the studio service's tests on SQLite and
+# PostgreSQL; then every fuzz target for a short, fixed time on top of its
+# seed corpus. Any failure, sanitizer report or fuzz finding fails
 # the run. GLOOB_FUZZ_SECONDS sets the time per target (default 20, 0 skips).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +29,9 @@ cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tests build-sanitize
+
+echo "== studio service (SQLite and a scratch PostgreSQL server) =="
+bash services/tests/run-tests.sh
 
 fuzz_seconds="${GLOOB_FUZZ_SECONDS:-20}"
 if [ "$fuzz_seconds" != 0 ]; then

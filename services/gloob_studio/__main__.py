@@ -58,7 +58,10 @@ def main(argv=None) -> int:
     config = Config(data_dir=args.data, database_url=args.database)
 
     if args.command == "serve":
+        import logging
         from waitress import serve as waitress_serve
+        # A queue of a request or two is normal under load; say only what is wrong.
+        logging.getLogger("waitress.queue").setLevel(logging.ERROR)
         app = create_app(config)
         print(f"gloob-studio: listening on http://{args.host}:{args.port}/ (data in {config.data_dir})", flush=True)
         # A report from the game is a few KB in its request line; far larger ones are refused before they are read.
