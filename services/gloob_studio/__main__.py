@@ -13,10 +13,11 @@ store for every command; without them the store is SQLite in the state folder.
 from __future__ import annotations
 
 import argparse
+import os
 import sys
 
 from .app import Config, create_app
-from .db import Database
+from .db import Database, DatabaseError
 from .store import Store
 from .symbols import add_symbol_file
 
@@ -62,7 +63,11 @@ def main(argv=None) -> int:
         from waitress import serve as waitress_serve
         # A queue of a request or two is normal under load; say only what is wrong.
         logging.getLogger("waitress.queue").setLevel(logging.ERROR)
-        app = create_app(config)
+        try:
+            app = create_app(config)
+        except (ValueError, OSError, *DatabaseError) as error:
+            print(f"gloob_studio: cannot start: {error}", file=sys.stderr)
+            return 1
         print(f"gloob-studio: listening on http://{args.host}:{args.port}/ (data in {config.data_dir})", flush=True)
         # A report from the game is a few KB in its request line; far larger ones are refused before they are read.
         waitress_serve(app, host=args.host, port=args.port, threads=args.threads, ident="gloob-studio",
@@ -70,10 +75,11 @@ def main(argv=None) -> int:
                        clear_untrusted_proxy_headers=True)
         return 0
 
-    db = Database(config.database_url)
-    db.migrate()
-    store = Store(db)
     try:
+        os.makedirs(config.data_dir, exist_ok=True)
+        db = Database(config.database_url)
+        db.migrate()
+        store = Store(db)
         if args.command == "migrate":
             print(f"schema version {db.schema_version()}")
         elif args.command == "symbols":
@@ -95,7 +101,7 @@ def main(argv=None) -> int:
         elif args.command == "prune":
             days = args.days if args.days is not None else config.retention_days
             print(f"deleted {store.prune(days)} reports older than {days:g} days")
-    except (ValueError, OSError) as error:
+    except (ValueError, OSError, *DatabaseError) as error:
         print(f"gloob_studio: {error}", file=sys.stderr)
         return 1
     return 0

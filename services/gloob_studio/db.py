@@ -75,6 +75,15 @@ _ID = {
 }
 
 
+# What the engines raise when a database cannot be opened or used.
+DatabaseError: tuple = (sqlite3.Error,)
+try:
+    import psycopg2 as _psycopg2
+    DatabaseError = (sqlite3.Error, _psycopg2.Error)
+except ImportError:  # a SQLite-only studio
+    pass
+
+
 class TransientError(Exception):
     """The store could not take the write now; the same write may work later."""
 
