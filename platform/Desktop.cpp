@@ -29,6 +29,8 @@ void MessageBox(const std::string& text, const std::string& title)
 {
     boxesShown++;
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    // A modal box would hold up a stop request (a logout, `kill`) until someone clicks it.
+    if (StopRequested()) return;
     if (internal::headless || !internal::EnsureVideo()) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), internal::MainWindow());
 }
