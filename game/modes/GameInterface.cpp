@@ -442,8 +442,9 @@ void GameInterface::LoadLevelTuning()
     if (mode == GameMode::Classic)
     {
         int lookup = std::min(level + (expert ? expertLevelOffset : 0), kMostLevels);
+        // Up to 14 either way at random: the tuned fill leaves room for that.
         bottleCapacity =
-            float(TuningInt(tuning, String::Format("ClassicGloob::BottleFill_%d", lookup), 1, 10000) + gRandom.Get(15, true));
+            float(TuningInt(tuning, String::Format("ClassicGloob::BottleFill_%d", lookup), 15, 10000) + gRandom.Get(15, true));
         board->lockChance = TuningInt(tuning, String::Format("ClassicGloob::ChanceToLock_%d", lookup), 0, 100);
         board->allowedLocks = TuningInt(tuning, String::Format("ClassicGloob::AllowedLocks_%d", lookup), 0, 36);
     }

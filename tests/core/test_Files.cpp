@@ -253,7 +253,10 @@ TEST_F(Files, WriteFailuresNameTheCauseAndWaitForTheNextStartWhileClosing)
         ReportWriteFailure(DataPath("Profiles\\Ann\\INFO.CFG"), c.error);
         const std::string line = gLog.LastLine();
         EXPECT_NE(line.find(c.says), std::string::npos) << line;
-        if (c.error != EACCES) EXPECT_EQ(line.find("ermission"), std::string::npos) << line;
+        if (c.error != EACCES)
+        {
+            EXPECT_EQ(line.find("ermission"), std::string::npos) << line;
+        }
         EXPECT_NE(line.find(data.path + "/Profiles/Ann/INFO.CFG"), std::string::npos) << line;
         EXPECT_EQ(line.find('\\'), std::string::npos) << line;
     }

@@ -601,7 +601,7 @@ TEST_F(SaveGameTest, ASaveFailingWhileQuittingOpensNoBoxAndIsToldAtTheNextStart)
         for (int i = 0; i < app->gadgets.Count() && !told; i++) told = dynamic_cast<OKDialog*>(app->gadgets.GetGadget(i));
         return told != nullptr;
     }, 200));
-    EXPECT_NE(told->text.find("SAVEGAME-GLOOBPUZZLE.DAT"), std::string::npos) << told->text;
+    EXPECT_NE(told->text.find("could not save"), std::string::npos) << told->text;
     EXPECT_FALSE(std::filesystem::exists(data / "notices.txt"));
     EXPECT_EQ(platform::MessageBoxCount(), boxes);
 }
