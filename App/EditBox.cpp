@@ -191,6 +191,19 @@ void EditBox::Paste()
     std::string clip = platform::GetClipboardText();
     if (clip.empty()) return;
     if (clip.size() > kPasteLimit) clip.resize(kPasteLimit);
+    // Pasting refuses what typing refuses: control characters, the refused
+    // characters and a space at the start.
+    std::string allowed;
+    for (char ch : clip)
+    {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127 || refusedChars.find(ch) != std::string::npos) continue;
+        if (c == ' ' && caret == 0 && allowed.empty()) continue;
+        allowed += ch;
+    }
+    if (allowed.size() != clip.size()) platform::Beep();
+    clip = allowed;
+    if (clip.empty()) return;
     if (maxLengthOn && int(clip.size()) > maxLength) clip.resize(size_t(std::max(0, maxLength)));
     if (maxWidthOn)
     {

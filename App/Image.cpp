@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <fstream>
 
 namespace
 {
@@ -284,7 +285,18 @@ bool Image::Load(const std::string& name, const std::string& alphaName)
 {
     Empty();
     String cached = String::Format("%s.cached", name.c_str());
-    if (platform::PathExists(cached) && LoadCached(cached)) return true;
+    if (platform::PathExists(cached))
+    {
+        if (LoadCached(cached)) return true;
+        // A damaged entry of the data folder's cache is never read again: its
+        // maker puts a new one in its place. Files of the program stay as they are.
+        std::string cacheFolder = platform::ResolvePath(DataPath("cached")) + "/";
+        if (!GetDataFolder().empty() && platform::ResolvePath(cached).rfind(cacheFolder, 0) == 0)
+        {
+            gLog.Write("Cached picture %s does not read back; deleted", ShownPath(cached).c_str());
+            platform::RemoveFile(cached);
+        }
+    }
 
     bool ok = LoadFile(String::Format("%s.png", name.c_str())) || LoadFile(String::Format("%s.gif", name.c_str())) ||
               LoadFile(String::Format("%s.jpg", name.c_str()));
@@ -340,6 +352,34 @@ bool Image::LoadCached(const std::string& path)
     extra.resize(size_t(length));
     if (length > 0) in.ReadBytes(extra.data(), length);
     return true;
+}
+
+bool Image::CachedFileSound(const std::string& path)
+{
+    long long size = platform::FileSize(path);
+    if (size < 12) return false;
+    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+    auto readInt = [&](int32_t& value) {
+        uint8_t b[4] = {};
+        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+        value = int32_t(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
+        return true;
+    };
+    int32_t w = 0, h = 0, length = 0;
+    if (!readInt(w) || !readInt(h)) return false;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || size_t(w) * size_t(h) > kMaxPixels) return false;
+    long long lengthAt = 8 + (long long)w * h * 4;
+    if (size < lengthAt + 4) return false;
+    in.seekg(std::streamoff(lengthAt));
+    if (!readInt(length) || length < 0) return false;
+    return size == lengthAt + 4 + length;
+}
+
+bool Image::DropDamagedCache(const std::string& path)
+{
+    if (!platform::PathExists(path) || CachedFileSound(path)) return false;
+    gLog.Write("Cached picture %s does not read back; it is made again", ShownPath(path).c_str());
+    return platform::RemoveFile(path);
 }
 
 bool Image::SaveCached(const std::string& path) const

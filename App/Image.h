@@ -41,6 +41,13 @@ public:
 
     // The program's cache file: width, height, pixels, extra length, extra bytes.
     bool LoadCached(const std::string& path);
+    // Whether a cache file reads back whole: a sane size in its header and
+    // exactly the length that size and its trailing record give. Reads only
+    // the header and the record's length.
+    static bool CachedFileSound(const std::string& path);
+    // A cache file that does not read back is deleted (and logged), so that it
+    // is made again from the original picture. Returns whether one was deleted.
+    static bool DropDamagedCache(const std::string& path);
     bool SaveCached(const std::string& path) const;
     // Writes the image as an 8-bit RGBA PNG file. Returns success.
     bool SavePNG(const std::string& path) const;

@@ -3,6 +3,11 @@
 #include "FileUtil.h"
 #include "Registry.h"
 
+#include "DiagnosticLog.h"
+#include "Platform.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 void ProfileManager::Load(const std::string& path)
@@ -16,20 +21,87 @@ void ProfileManager::Load(const std::string& path)
     settings.Close();
 
     names.clear();
+    relisted.clear();
+    std::vector<String> pieces;
     size_t start = 0;
     while (!list.empty() && start <= list.size())
     {
         size_t comma = list.find(',', start);
-        names.push_back(String(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        pieces.push_back(String(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    // Names are joined with commas, and older versions let a comma into a name:
+    // pieces that make a player's folder together are that one player ("Ann,Bob"
+    // with a folder "Ann,Bob"); the longest such run wins.
+    for (size_t i = 0; i < pieces.size();)
+    {
+        size_t take = 1;
+        String joined = pieces[i];
+        // A name is short (the name box holds a few words; a folder name at most 255 bytes).
+        for (size_t j = i + 1; j < pieces.size() && j - i < 16 && joined.size() < 255; j++)
+        {
+            joined += "," + pieces[j];
+            if (PlayerFolderExists(joined)) take = j - i + 1;
+        }
+        String name = pieces[i];
+        for (size_t j = i + 1; j < i + take; j++) name += "," + pieces[j];
+        if (!name.empty() && !Exists(name)) names.push_back(name);
+        i += take;
+    }
+    RelistUnnamedFolders();
     if (current.empty() && !names.empty())
     {
         current = names[0];
         hasCurrent = true;
     }
     loaded = true;
+}
+
+bool ProfileManager::PlayerFolderExists(const std::string& name)
+{
+    return platform::IsFolder(DataPath("Profiles\\" + FolderNameFor(name)));
+}
+
+String ProfileManager::NameForFolder(const std::string& folder)
+{
+    String name;
+    for (size_t i = 0; i < folder.size(); i++)
+    {
+        auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (folder[i] == '%' && i + 2 < folder.size() && hex(folder[i + 1]) && hex(folder[i + 2]))
+        {
+            name += char(std::stoi(folder.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else name += folder[i];
+    }
+    // Only a folder FolderNameFor makes for the name is that player's folder.
+    return FolderNameFor(name) == folder ? name : String();
+}
+
+void ProfileManager::RelistUnnamedFolders()
+{
+    // A player folder holding a player's files, that the list does not name (the
+    // list was lost to a damaged settings file), is that player's again.
+    std::vector<String> found;
+    for (const auto& entry : platform::ListFolder(DataPath("Profiles")))
+    {
+        if (!entry.folder) continue;
+        String name = NameForFolder(entry.name);
+        // "Nobody" is the folder of play without a player, not a player's own.
+        if (name.empty() || name == "Nobody" || Exists(name)) continue;
+        if (platform::ListFolder(DataPath("Profiles\\" + entry.name)).empty()) continue;  // nothing of a player's in it
+        found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    for (const String& name : found)
+    {
+        gLog.Write("Player folder %s was not in the list of players; listed again", name.c_str());
+        names.push_back(name);
+        relisted.push_back(name);
+        listChanged = true;
+    }
 }
 
 void ProfileManager::Save()

@@ -13,7 +13,10 @@
 class ProfileManager final
 {
 public:
-    // Reads "Profiles" and "CurrentProfile" from the settings file.
+    // Reads "Profiles" and "CurrentProfile" from the settings file. A name
+    // that a comma split in two (older versions allowed commas) is read whole
+    // when only the whole name has a folder; player folders with files in them
+    // that the list does not name are listed again (see `relisted`).
     void Load(const std::string& settingsPath);
     // Writes the list and the current name back (only after Load).
     void Save();
@@ -43,10 +46,21 @@ public:
     // leading dot, no drive prefix; distinct names give distinct folders.
     static String FolderNameFor(const std::string& name);
 
+    // The name a player folder belongs to, or empty when no name gives that folder.
+    static String NameForFolder(const std::string& folder);
+    // Characters a player's name may not hold: path characters, and the comma
+    // that separates names in the stored list.
+    static constexpr const char* kRefusedInNames = "~/\\:*?\"<>|.,";
+
+    // Players found again by Load from their folders (the game says so).
+    std::vector<String> relisted;
     bool listChanged = true;
     bool currentIsNew = false;
 
 private:
+    static bool PlayerFolderExists(const std::string& name);
+    void RelistUnnamedFolders();
+
     String settingsPath;
     String current;
     bool hasCurrent = false;

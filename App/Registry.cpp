@@ -17,13 +17,8 @@ namespace
 constexpr size_t kMaxSettingsFile = 1 << 20;
 
 // Settings files are text: a NUL or another control byte (other than the line
-// ends and tabs) means the file was damaged, for example by a crash of the machine.
-bool LooksLikeText(const std::vector<uint8_t>& bytes)
-{
-    for (uint8_t b : bytes)
-        if (b < 32 && b != '\r' && b != '\n' && b != '\t') return false;
-    return true;
-}
+// ends and tabs) means the line was damaged, for example by a crash of the machine.
+bool IsDamagedByte(uint8_t b) { return b < 32 && b != '\r' && b != '\n' && b != '\t'; }
 } // namespace
 
 void Registry::Load(const std::string& path)
@@ -40,14 +35,18 @@ void Registry::Load(const std::string& path)
     if (!ReadSettingsFile(path, bytes)) return;
 
     // Lines end at CR LF, at a lone LF (as Linux editors write them) or at a lone CR.
+    // A line holding a damaged byte is dropped; every other line is kept.
     String line;
-    bool lineStarted = false;
+    bool lineStarted = false, lineDamaged = false;
+    int damagedLines = 0;
     auto flush = [&] {
         size_t eq = line.find('=');
-        if (eq != std::string::npos) entries.push_back({String(line.substr(0, eq)), String(line.substr(eq + 1))});
+        if (lineDamaged) damagedLines++;
+        else if (eq != std::string::npos) entries.push_back({String(line.substr(0, eq)), String(line.substr(eq + 1))});
         else if (!line.empty()) otherLines.push_back({entries.size(), line});  // kept, written back in place
         line.clear();
         lineStarted = false;
+        lineDamaged = false;
     };
     for (size_t i = 0; i < bytes.size(); i++)
     {
@@ -59,6 +58,7 @@ void Registry::Load(const std::string& path)
         }
         else
         {
+            if (IsDamagedByte(uint8_t(c))) lineDamaged = true;
             line += c;
             lineStarted = true;
         }
@@ -66,24 +66,43 @@ void Registry::Load(const std::string& path)
     if (lineStarted) flush();
     savedText.assign(bytes.begin(), bytes.end());
     haveSavedText = true;
+    if (damagedLines == 0 || readOnly) return;
+
+    // The damaged original is set aside, never rewritten with its garbage, and
+    // what read cleanly is written back at once, so the next reader finds a
+    // sound file and the damage is reported once.
+    String shown = ShownPath(path);
+    String aside = SetFileAside(path);
+    if (aside.empty())
+    {
+        readOnly = true;  // never overwrite what could not be kept
+        gLog.Write("Settings file %s is damaged and could not be set aside; it is not written", shown.c_str());
+        TellPlayer("The file " + shown + " is damaged and could not be set aside, so it is not written. "
+                   "Changes to it are not kept until the folder can be written.");
+        return;
+    }
+    haveSavedText = false;
+    Save();
+    gLog.Write("Settings file %s had %d damaged line%s; the rest was kept, the original set aside as %s", shown.c_str(),
+               damagedLines, damagedLines == 1 ? "" : "s", ShownPath(aside).c_str());
+    TellPlayer("The file " + shown + " was damaged. Everything that could still be read was kept; the damaged "
+               "original was kept as " + ShownPath(aside) + ".");
 }
 
 bool Registry::ReadSettingsFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     if (!platform::PathExists(path)) return false;
     long long size = platform::FileSize(path);
-    bool tooLarge = size > static_cast<long long>(kMaxSettingsFile);
-    if (!tooLarge && !platform::ReadWholeFile(path, bytes)) return false;
-    if (!tooLarge && LooksLikeText(bytes)) return true;
+    if (size <= static_cast<long long>(kMaxSettingsFile)) return platform::ReadWholeFile(path, bytes);
 
-    // A damaged file is set aside under a new name, never read and never
-    // rewritten with its garbage; the store starts from the defaults.
+    // A file far larger than any settings file is damage or a mistake: it is
+    // set aside whole, never read and never rewritten; the store starts empty.
     bytes.clear();
-    std::string aside = path + ".damaged";
-    bool moved = platform::MovePath(path, aside);
-    gLog.Write("Settings file %s is %s; %s, defaults used", path.c_str(), tooLarge ? "too large" : "damaged",
-               moved ? ("set aside as " + aside).c_str() : "it could not be set aside");
-    if (!moved) readOnly = true;  // never overwrite what could not be kept
+    if (readOnly) return false;
+    String aside = SetFileAside(path);
+    gLog.Write("Settings file %s is too large; %s, defaults used", ShownPath(path).c_str(),
+               !aside.empty() ? ("set aside as " + ShownPath(aside)).c_str() : "it could not be set aside");
+    if (aside.empty()) readOnly = true;  // never overwrite what could not be kept
     return false;
 }
 

@@ -71,8 +71,11 @@ public:
 
 private:
     Entry& Slot(const std::string& key);
-    // Reads the file when it is a plausible settings file; a damaged or huge one
-    // is renamed aside and logged, and the store starts empty.
+    // Reads the file's bytes; a file far larger than any settings file is set
+    // aside whole (see SetFileAside) and the store starts empty. Lines damaged
+    // by stray control bytes are dropped by Load, which keeps every clean line,
+    // sets the damaged original aside and writes the clean lines back at once.
+    // A read-only store only reads: it never moves or writes anything.
     bool ReadSettingsFile(const std::string& path, std::vector<uint8_t>& bytes);
     // The file's text as Save writes it.
     String Text() const;

@@ -429,6 +429,8 @@ bool Sprite::PrepareCached(const std::string& name, const std::string& alphaName
 {
     String base = gGraphics.CacheFolder() + name;
     String path = base + ".cached";
+    // An entry cut short or overwritten is made again from the original.
+    Image::DropDamagedCache(path);
     if (!platform::PathExists(path))
     {
         Image image;

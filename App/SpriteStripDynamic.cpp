@@ -25,6 +25,8 @@ bool SpriteStripDynamic::PrepareCachedStrip(const std::string& name, const std::
     String base = gGraphics.CacheFolder() + name;
     auto framePath = [&](int i) { return String::Format("%s_dynamic%d.cached", base.c_str(), i); };
     bool missing = false;
+    // A frame cut short or overwritten is made again, with the others, from the original.
+    for (int i = 0; i < frameCount; i++) Image::DropDamagedCache(framePath(i));
     for (int i = 0; i < frameCount && !missing; i++) missing = !platform::PathExists(framePath(i));
     if (missing && frameCount > 0)
     {

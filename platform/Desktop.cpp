@@ -3,6 +3,8 @@
 #include "PlatformInternal.h"
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -29,8 +31,28 @@ void MessageBox(const std::string& text, const std::string& title)
 {
     boxesShown++;
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    // A modal box would hold up a stop request (a logout, `kill`) until someone clicks it.
+    if (StopRequested()) return;
     if (internal::headless || !internal::EnsureVideo()) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), internal::MainWindow());
+    // The box runs on a thread of its own while this one watches for a stop
+    // request: a logout or `kill` never waits for someone to click OK. The
+    // box then goes with the process.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    SDL_Window* parent = internal::MainWindow();
+    std::thread box([done, text, title, parent] {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent);
+        *done = true;
+    });
+    while (!*done)
+    {
+        if (StopRequested())
+        {
+            box.detach();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    box.join();
 }
 
 bool AskYesNo(const std::string& text, const std::string& title)

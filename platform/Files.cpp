@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -314,7 +315,8 @@ bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    if (exists && (access(real.c_str(), W_OK) != 0 || !(st.st_mode & 0222)))
+    if (exists && access(real.c_str(), W_OK) != 0) return false;  // errno says why: EROFS, EACCES...
+    if (exists && !(st.st_mode & 0222))
     {
         errno = EACCES;
         return false;
@@ -366,6 +368,32 @@ bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size
         close(dfd);
     }
     return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder, int depth)
+{
+    int removed = 0;
+    std::string real = ResolvePath(folder);
+    for (const FolderEntry& entry : ListFolder(folder))
+    {
+        std::string path = real + (real.empty() || real.back() == '/' ? "" : "/") + entry.name;
+        if (entry.folder)
+        {
+            if (depth > 0) removed += RemoveStaleTemporaryFiles(path, depth - 1);
+            continue;
+        }
+        // "<name>.tmp-<pid>", as WriteWholeFileAtomic names its temporary files.
+        size_t mark = entry.name.rfind(".tmp-");
+        if (mark == std::string::npos || mark + 5 >= entry.name.size()) continue;
+        std::string digits = entry.name.substr(mark + 5);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t pid = pid_t(std::stol(digits));
+        // A file of this process at start, or of a process that is gone, is left
+        // over from a save that was killed halfway.
+        bool stale = pid == getpid() || pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH);
+        if (stale && unlink(path.c_str()) == 0) removed++;
+    }
+    return removed;
 }
 
 } // namespace platform

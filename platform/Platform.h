@@ -294,5 +294,9 @@ bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size
 // Headless/test hook: makes the next atomic writes fail after writing this many bytes
 // (-1 turns it off). Lets tests prove that a failed save keeps the old file.
 void SetWriteFailureAfter(long bytes);
+// A save killed halfway leaves its temporary file ("<name>.tmp-<pid>") behind.
+// Removes those of processes no longer running (and this one's, meant for the
+// start), in the folder and `depth` levels of folders below. Returns the count.
+int RemoveStaleTemporaryFiles(const std::string& folder, int depth = 3);
 
 } // namespace platform

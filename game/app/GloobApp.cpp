@@ -11,6 +11,7 @@
 #include "GameInterface.h"
 #include "MainMenu.h"
 #include "NewProfileDialog.h"
+#include "OKDialog.h"
 #include "Graphics.h"
 #include "Image.h"
 #include "SoundDynamic.h"
@@ -113,6 +114,8 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
 
 GloobApp::~GloobApp()
 {
+    // Whatever is still written from here on opens no box.
+    HoldNoticesForNextStart(true);
     delete transition;
     transition = nullptr;
     // A game set aside under the trophy room goes back to the manager, which
@@ -178,6 +181,14 @@ void GloobApp::Startup(int argc, char** argv)
         RunMigrations();
     }
     MakeFolders(DataPath("Profiles\\"));
+    // Saves killed halfway in an earlier run leave temporary files behind.
+    if (int stale = platform::RemoveStaleTemporaryFiles(GetDataFolder()))
+        gLog.Write("Removed %d temporary file%s left by an interrupted save", stale, stale == 1 ? "" : "s");
+    // Messages about the player's files: those the last run could not show
+    // (it was closing), and those of this start, shown over the main menu.
+    HoldNoticesForNextStart(false);
+    SetGameShowsNotices(true);
+    LoadNoticesFromLastRun();
 
     // 6. High-score lists with their default entries.
     classicList.SetSize(5);
@@ -213,6 +224,12 @@ void GloobApp::Startup(int argc, char** argv)
 
     // 10-11. Profiles and the fonts the loading screen needs.
     profiles.Load(DataPath("Profiles\\config.cfg"));
+    if (!profiles.relisted.empty())
+    {
+        String names;
+        for (const String& name : profiles.relisted) names += (names.empty() ? "" : ", ") + name;
+        TellPlayer("The list of players had lost " + names + ". Their folders were found, so they are back in the list.");
+    }
     for (const char* name : kStartupFonts)
     {
         auto font = std::make_unique<Font>();
@@ -245,7 +262,23 @@ void GloobApp::Update()
     if (options.script) options.script->Feed(scriptUpdates);
     scriptUpdates++;
     if (++updatesRun % 100 == 0) ReleaseIdleBackdrops();
+    ShowPlayerNotices(false);
     App::Update();
+}
+
+void GloobApp::ShowPlayerNotices(bool wait)
+{
+    if (!HasPlayerNotices() || IsQuitting()) return;
+    // Without waiting: over the main menu only, when nothing else is open on it.
+    if (!wait && (!mainMenu || InTransition() || gadgets.IsExclusive())) return;
+    if (!wait && (gadgets.Count() == 0 || gadgets.GetGadget(gadgets.Count() - 1) != mainMenu)) return;
+    String text;
+    for (const String& notice : TakePlayerNotices()) text += (text.empty() ? "" : "\n\n") + notice;
+    auto* message = new OKDialog(this, true);
+    message->picture = Tex("Textures\\Oops");
+    message->SetText(text);
+    if (wait) message->Run();
+    else message->Show();
 }
 
 void GloobApp::Load()
@@ -782,7 +815,15 @@ void GloobApp::SaveSettingsAndLists()
 
 void GloobApp::SaveEverything()
 {
-    if (game) game->SaveGame();
+    // The process ends right after this (the display went away): nothing may
+    // wait for a box, and the game's destructor never runs, so its own records
+    // are written here.
+    HoldNoticesForNextStart(true);
+    if (game)
+    {
+        game->SaveGame();
+        game->SavePlayerRecords();
+    }
     SaveSettingsAndLists();
     profiles.Save();
 }
@@ -790,6 +831,8 @@ void GloobApp::SaveEverything()
 void GloobApp::Quit()
 {
     if (IsQuitting()) return;
+    // From here on a failed save opens no box: closing never waits on a click.
+    HoldNoticesForNextStart(true);
     // A game on screen (or waiting behind the trophy room) is kept for later.
     if (game) game->SaveGame();
     if (music) music->Stop();

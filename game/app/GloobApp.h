@@ -112,6 +112,10 @@ public:
     // profile list: what closing the window writes, for a close that cannot
     // run the usual way (the display was lost). Draws nothing.
     void SaveEverything();
+    // Opens the queued messages about the player's files (see TellPlayer) in
+    // one box: with `wait`, now and until OK; otherwise over the main menu
+    // when nothing else is open on it.
+    void ShowPlayerNotices(bool wait);
     void TrophyRoomOverGame();
     void BackToGameFromTrophies();
     // Clears the screens and runs the new game (continuing the saved one when
@@ -188,6 +192,7 @@ public:
 
 private:
     void SaveSettingsAndLists();
+
     void LoadResources();
     static std::string Key(const std::string& name);
 

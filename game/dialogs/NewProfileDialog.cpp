@@ -15,8 +15,6 @@
 namespace
 {
 const char* const kFont = "Fonts\\bauhaus9316";
-// The name becomes a folder name: nothing that means something in a path.
-const char* const kRefusedInNames = "~/\\:*?\"<>|.";
 } // namespace
 
 NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
@@ -51,7 +49,9 @@ NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
     nameBox->caretHeight = 25;
     nameBox->maxWidthOn = true;
     nameBox->maxWidth = 195;
-    nameBox->SetRefusedChars(kRefusedInNames);
+    // The name becomes a folder name and an entry of a comma-separated list:
+    // nothing that means something in a path, and no comma.
+    nameBox->SetRefusedChars(ProfileManager::kRefusedInNames);
     nameBox->capitalizeFirst = true;
     nameBox->target = this;
     AddChild(nameBox.get());
@@ -111,7 +111,7 @@ void NewProfileDialog::TryCreate()
     String name = nameBox->text;
     name.TrimLeft();
     name.TrimRight();
-    if (name.empty())
+    if (name.empty() || name.find_first_of(ProfileManager::kRefusedInNames) != std::string::npos)
     {
         platform::Beep();
         nameBox->SetText("");

@@ -35,31 +35,47 @@ void OKDialog::SetText(const std::string& message)
 
 int OKDialog::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     int result = DoModal();
+    Close();
+    return result;
+}
+
+void OKDialog::Show()
+{
+    modeless = true;
+    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    if (app) app->gadgets.Add(this);
+    TakeKeyboardFocus();
+}
+
+void OKDialog::Close()
+{
     closing = true;
     // The fading dialog no longer takes clicks from the screen behind it.
     clickThrough = true;
     okButton.disabled = true;
     DialogLook::ReturnKeyboardFocus(this, previousFocus);
-    return result;
 }
 
 void OKDialog::Notify(void* sender)
 {
     if (closing) return;
-    if (sender == &okButton) EndModal(1);
+    if (sender != &okButton) return;
+    if (modeless) Close();
+    else EndModal(1);
 }
 
 void OKDialog::OnChar(int key)
 {
-    if (closing || !InModalLoop()) return;
+    if (closing || (!InModalLoop() && !modeless)) return;
     if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape || key == ' ')
     {
         if (app) app->PlaySound("sounds\\gameselect");
-        EndModal(1);
+        if (modeless) Close();
+        else EndModal(1);
     }
 }
 

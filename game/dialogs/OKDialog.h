@@ -21,6 +21,9 @@ public:
     // Adds the dialog to the top-level gadgets and waits for OK (or Enter or
     // Escape); returns 1. The dialog then fades out by itself.
     int Run();
+    // Adds the dialog to the top-level gadgets without waiting: OK (or Enter,
+    // Space or Escape) fades it out. The caller goes on at once.
+    void Show();
 
     void Update() override;
     void Draw() override;
@@ -36,9 +39,13 @@ public:
     float dim = 0;
     bool dimLayer = false;
     bool closing = false;
+    bool modeless = false;
     std::string text;
     Button okButton;
 
 protected:
+    void Close();
+
     GloobApp* app;
+    Gadget* previousFocus = nullptr;
 };

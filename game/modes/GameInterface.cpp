@@ -29,6 +29,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// Every tuning value is held to the range the game is built for, whatever the
+// file says: a hand-edited or damaged file can make a game odd, never overflow
+// the arithmetic on it.
+constexpr int kMostLevels = 10;
+int TuningInt(Registry& tuning, const std::string& key, int lowest, int highest)
+{
+    return std::clamp(tuning.GetInt(key), lowest, highest);
+}
+float TuningFloat(Registry& tuning, const std::string& key, float lowest, float highest)
+{
+    float value = tuning.GetFloat(key);
+    return std::isfinite(value) ? std::clamp(value, lowest, highest) : lowest;
+}
+int ExpertStartsAtLevel(Registry& tuning)
+{
+    return TuningInt(tuning, "ClassicGloob::ExpertStartsAtLevel", 1, kMostLevels);
+}
+} // namespace
+
 GameInterface::GameInterface() : app(TheApp())
 {
     // 1. Full screen; trophies only once some game reached level 3.
@@ -50,7 +71,7 @@ GameInterface::GameInterface() : app(TheApp())
     // 3. Tuning data, read only, from the program folder.
     tuning.readOnly = true;
     tuning.Load("data\\gamedata.cfg");
-    expertLevelOffset = tuning.GetInt("ClassicGloob::ExpertStartsAtLevel") - 1;
+    expertLevelOffset = ExpertStartsAtLevel(tuning) - 1;
 
     // 4. The player's trophies and lifetime counters.
     {
@@ -73,7 +94,7 @@ GameInterface::GameInterface() : app(TheApp())
     menuButton->Setup(this, app->Strip("Textures\\MainMenuButton"), 0, 550, nullptr, nullptr);
 
     // 6. Scrambles and this game's extra lock factor.
-    scrambles = tuning.GetInt("ScrambleCount");
+    scrambles = TuningInt(tuning, "ScrambleCount", 0, 99);
     extraLockFactor = 3 + gRandom.Get(6);
 
     // 7. Mode settings.
@@ -154,9 +175,6 @@ GameInterface::~GameInterface()
     if (auto* s = dynamic_cast<NoMoves*>(noMoves)) s->Detach();
     if (auto* s = dynamic_cast<GameOver*>(gameOver)) s->Detach();
     if (auto* s = dynamic_cast<PauseOverlay*>(pauseOverlay)) s->Close();
-    // Trophies won and not shown yet (the game ended first) still belong to the player.
-    for (int n : pendingTrophies) Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
-    pendingTrophies.clear();
     for (Gadget* g : {noMoves, levelUp, gameOver})
         if (g) g->Kill();
     // The Board goes first: its hint arrow lives among this screen's effects.
@@ -175,15 +193,23 @@ GameInterface::~GameInterface()
         delete b;
     }
     if (Music* music = app->GetMusic()) music->Stop();
+    SavePlayerRecords();
+    delete scoreBlink;
+    delete levelBadge;
+    delete badgeImage;
+}
+
+void GameInterface::SavePlayerRecords()
+{
+    // Trophies won and not shown yet (the game ended first) still belong to the player.
+    for (int n : pendingTrophies) Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
+    pendingTrophies.clear();
     {
         Registry settings;
         settings.Load(DataPath("Profiles\\config.cfg"));
         settings.SetBool("AllowTrophies", allowTrophies);
     }
     SaveProfileStatistics();
-    delete scoreBlink;
-    delete levelBadge;
-    delete badgeImage;
 }
 
 void GameInterface::SaveProfileStatistics()
@@ -415,17 +441,19 @@ void GameInterface::LoadLevelTuning()
     bool expert = app->difficulty == Difficulty::Expert;
     if (mode == GameMode::Classic)
     {
-        int lookup = std::min(level + (expert ? expertLevelOffset : 0), 10);
-        bottleCapacity = float(tuning.GetInt(String::Format("ClassicGloob::BottleFill_%d", lookup)) + gRandom.Get(15, true));
-        board->lockChance = tuning.GetInt(String::Format("ClassicGloob::ChanceToLock_%d", lookup));
-        board->allowedLocks = tuning.GetInt(String::Format("ClassicGloob::AllowedLocks_%d", lookup));
+        int lookup = std::min(level + (expert ? expertLevelOffset : 0), kMostLevels);
+        // Up to 14 either way at random: the tuned fill leaves room for that.
+        bottleCapacity =
+            float(TuningInt(tuning, String::Format("ClassicGloob::BottleFill_%d", lookup), 15, 10000) + gRandom.Get(15, true));
+        board->lockChance = TuningInt(tuning, String::Format("ClassicGloob::ChanceToLock_%d", lookup), 0, 100);
+        board->allowedLocks = TuningInt(tuning, String::Format("ClassicGloob::AllowedLocks_%d", lookup), 0, 36);
     }
     else if (mode == GameMode::Speed)
     {
-        int offset = expert ? tuning.GetInt("ClassicGloob::ExpertStartsAtLevel") - 1 : 0;
-        int lookup = std::min(level + offset, 10);
-        bottleCapacity = float(tuning.GetInt(String::Format("SpeedGloob::BottleFill_%d", lookup)));
-        speedIncrement = tuning.GetFloat(String::Format("SpeedGloob::SpeedIncrement_%d", lookup));
+        int offset = expert ? ExpertStartsAtLevel(tuning) - 1 : 0;
+        int lookup = std::min(level + offset, kMostLevels);
+        bottleCapacity = float(TuningInt(tuning, String::Format("SpeedGloob::BottleFill_%d", lookup), 1, 10000));
+        speedIncrement = TuningFloat(tuning, String::Format("SpeedGloob::SpeedIncrement_%d", lookup), 0, 1);
     }
     else if (mode == GameMode::Begloobed)
     {

@@ -86,9 +86,24 @@ public:
     // game-over screen is up, for the bonus mode, or before the first move of
     // Classic and Speed. Returns whether a file was written.
     bool SaveGame();
+    // The player's records kept outside the saved game: trophies won and not
+    // shown yet, whether trophies are allowed, and the lifetime statistics.
+    // Written when the game goes away, and by SaveEverything (the display lost).
+    void SavePlayerRecords();
     // Reads the mode's file into this freshly made game. A file that does not
-    // check out is deleted and the game stays as it was (a new one).
+    // check out is set aside (see SetSavedGameAside) and the game stays as it
+    // was (a new one).
     bool LoadGame();
+    // The one check of a saved game, shared by the menu's "Continue?" and the
+    // loader: the whole record of the mode reads back and checks out. Nothing
+    // is applied.
+    static bool CheckRecord(IOBuffer& in, GameMode mode, const char* saveVersion);
+    // Whether the saved game at the path (its file name gives the mode) can be
+    // continued; one that cannot is set aside and the player told.
+    static bool SavedGameReadable(const std::string& path);
+    // A saved game that could not be read is renamed aside, never deleted, and
+    // the player is told.
+    static void SetSavedGameAside(const std::string& path);
     // The record itself: written after the board is brought to rest; read in
     // full and checked before any of it is applied.
     void WriteRecord(IOBuffer& out);

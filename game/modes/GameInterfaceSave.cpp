@@ -11,6 +11,9 @@
 #include "FileUtil.h"
 #include "GloobApp.h"
 #include "FieldReader.h"
+#include "DiagnosticLog.h"
+#include "GameInterface_Mindbender.h"
+#include "GameInterface_Zen.h"
 #include "IOBuffer.h"
 #include "Levelup.h"
 #include "NoMoves.h"
@@ -22,6 +25,8 @@ namespace
 {
 
 constexpr int32_t kSaveMagic = 48813;
+// The version a game without a running application checks against.
+const char* const kFallbackSaveVersion = "1.24";
 // Wide enough for every value play produces, narrow enough that no later
 // arithmetic on the value can overflow.
 constexpr float kAny = 100000.0f;
@@ -182,15 +187,16 @@ bool GameInterface::LoadGame()
     IOBuffer in;
     if (!in.LoadFromFile(path)) return false;
     if (ReadRecord(in)) return true;
-    platform::RemoveFile(path);
+    SetSavedGameAside(path);
     return false;
 }
 
-bool GameInterface::ReadRecord(IOBuffer& in)
+namespace
 {
-    if (!board) return false;
+// The interface's part of a saved game, read and checked; nothing is applied.
+bool ReadInterfaceRecord(IOBuffer& in, const char* saveVersion, InterfaceRecord& r)
+{
     FieldReader f(in);
-    InterfaceRecord r;
 
     // Magic and version: the version is stored with its length counting the
     // closing zero, so a cut or a length that disagrees with the text is refused.
@@ -198,7 +204,7 @@ bool GameInterface::ReadRecord(IOBuffer& in)
     int lengthAt = in.Position();
     String version = in.ReadString();
     if (in.PastEnd() || in.Position() != lengthAt + 4 + int(version.size()) + 1) return false;
-    if (!EqualsNoCase(version, app->saveVersion)) return false;
+    if (!EqualsNoCase(version, saveVersion)) return false;
 
     r.expert = f.Flag();
     r.score = f.Int(0, 2000000000);
@@ -264,7 +270,61 @@ bool GameInterface::ReadRecord(IOBuffer& in)
         r.slideOut = f.Int(-kAnyCount, kAnyCount);
         r.alpha = f.Float(-kAny, kAny);
     }
-    if (!f.Good()) return false;
+    return f.Good();
+}
+} // namespace
+
+bool GameInterface::CheckRecord(IOBuffer& in, GameMode mode, const char* saveVersion)
+{
+    InterfaceRecord r;
+    if (!ReadInterfaceRecord(in, saveVersion, r)) return false;
+    bool tail = mode == GameMode::Zen          ? GameInterface_Zen::CheckModeRecord(in)
+                : mode == GameMode::Mindbender ? GameInterface_Mindbender::CheckModeRecord(in)
+                                               : true;
+    if (!tail || in.PastEnd()) return false;
+    BoardRecord boardRecord;
+    if (!Board::ReadRecord(in, boardRecord)) return false;
+    return in.Position() == in.Size();
+}
+
+bool GameInterface::SavedGameReadable(const std::string& path)
+{
+    // The file's name says whose game it is.
+    GameMode mode = GameMode::Classic;
+    bool known = false;
+    for (GameMode m : {GameMode::Classic, GameMode::Speed, GameMode::Zen, GameMode::Mindbender})
+    {
+        const std::string name = SaveFileName(m);
+        if (path.size() >= name.size() && EqualsNoCase(path.substr(path.size() - name.size()), name))
+        {
+            mode = m;
+            known = true;
+        }
+    }
+    if (!FileExists(path)) return false;
+    IOBuffer in;
+    const char* version = TheApp() ? TheApp()->saveVersion : kFallbackSaveVersion;
+    if (known && in.LoadFromFile(path) && CheckRecord(in, mode, version)) return true;
+    SetSavedGameAside(path);
+    return false;
+}
+
+void GameInterface::SetSavedGameAside(const std::string& path)
+{
+    // Never deleted: the file stays beside, under a new name, and the player is told.
+    String aside = SetFileAside(path);
+    gLog.Write("Saved game %s could not be read; %s", ShownPath(path).c_str(),
+               aside.empty() ? "it could not be set aside" : ("kept as " + ShownPath(aside)).c_str());
+    if (aside.empty()) platform::RemoveFile(path);  // it would only be refused again at every start
+    TellPlayer("Your saved game could not be read, so a new game starts." +
+               (aside.empty() ? std::string() : " The file was kept as " + ShownPath(aside) + "."));
+}
+
+bool GameInterface::ReadRecord(IOBuffer& in)
+{
+    if (!board) return false;
+    InterfaceRecord r;
+    if (!ReadInterfaceRecord(in, app->saveVersion, r)) return false;
     if (!ReadModeRecord(in) || in.PastEnd()) return false;
     BoardRecord boardRecord;
     if (!Board::ReadRecord(in, boardRecord)) return false;

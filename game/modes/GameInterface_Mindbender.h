@@ -92,6 +92,8 @@ public:
     // Reads and checks the tail; it is put in place by ModeRecordApplied once
     // the rest of the record has checked out too.
     bool ReadModeRecord(IOBuffer& in) override;
+    // The same check without a game: whether the tail reads back whole.
+    static bool CheckModeRecord(IOBuffer& in);
     void ModeRecordApplied() override;
 
     // ---- State ----
@@ -142,6 +144,8 @@ private:
     };
     ModeRecord pendingRecord;
     bool recordPending = false;
+    // Reads and checks a tail into `r`.
+    static bool ReadTail(IOBuffer& in, ModeRecord& r);
     // Applies one edit to the current line and shuffles the puzzle again.
     void EditCurrentLine(const std::string& line);
     std::string EditableLine() const;

@@ -132,8 +132,22 @@ void GameInterface_Mindbender::WriteModeRecord(IOBuffer& out) const
 bool GameInterface_Mindbender::ReadModeRecord(IOBuffer& in)
 {
     recordPending = false;
-    FieldReader f(in);
     ModeRecord r;
+    if (!ReadTail(in, r)) return false;
+    pendingRecord = r;
+    recordPending = true;
+    return true;
+}
+
+bool GameInterface_Mindbender::CheckModeRecord(IOBuffer& in)
+{
+    ModeRecord r;
+    return ReadTail(in, r);
+}
+
+bool GameInterface_Mindbender::ReadTail(IOBuffer& in, ModeRecord& r)
+{
+    FieldReader f(in);
     for (int& puzzle : r.puzzleOfButton) puzzle = f.Int(0, kPuzzles - 1);
     for (int b = 0; b < kButtons; b++)
         for (int l = 0; l < kLevels; l++) r.solved[l][b] = f.Flag();
@@ -162,8 +176,6 @@ bool GameInterface_Mindbender::ReadModeRecord(IOBuffer& in)
     int firstLevel = r.puzzleOfButton[0] / kButtons;
     for (int b = 0; b < kButtons; b++)
         if (r.puzzleOfButton[b] != kButtons * firstLevel + b) return false;
-    pendingRecord = r;
-    recordPending = true;
     return true;
 }
 

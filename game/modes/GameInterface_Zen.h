@@ -55,6 +55,8 @@ public:
     // ---- Saved games ----
     void WriteModeRecord(IOBuffer& out) const override;
     bool ReadModeRecord(IOBuffer& in) override;
+    // The same check without a game: whether the tail reads back whole.
+    static bool CheckModeRecord(IOBuffer& in);
     void ModeRecordApplied() override;
     void SettleModeForSave() override;
     void DrawOverBackdrop() override;
@@ -161,4 +163,6 @@ private:
         int charmCount = 0;
     };
     std::unique_ptr<PendingTail> pendingTail;
+    // Reads and checks a tail; `out` takes it only when it checked out.
+    static bool ReadTail(IOBuffer& in, std::unique_ptr<PendingTail>& out);
 };

@@ -90,7 +90,15 @@ bool ReadPicture(FieldReader& f, Image& picture, int width, int height)
 }
 } // namespace
 
-bool GameInterface_Zen::ReadModeRecord(IOBuffer& in)
+bool GameInterface_Zen::ReadModeRecord(IOBuffer& in) { return ReadTail(in, pendingTail); }
+
+bool GameInterface_Zen::CheckModeRecord(IOBuffer& in)
+{
+    std::unique_ptr<PendingTail> tail;
+    return ReadTail(in, tail);
+}
+
+bool GameInterface_Zen::ReadTail(IOBuffer& in, std::unique_ptr<PendingTail>& out)
 {
     FieldReader f(in);
     auto tail = std::make_unique<PendingTail>();
@@ -133,7 +141,7 @@ bool GameInterface_Zen::ReadModeRecord(IOBuffer& in)
     if (!f.Good()) return false;
     // Filling and draining at once, or filling a sixth tube, is no state the game reaches.
     if (tail->tubeFilling && (tail->tubesDraining || tail->tubeIndex >= kTubeCount)) return false;
-    pendingTail = std::move(tail);
+    out = std::move(tail);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "DifficultyDialog.h"
 #include "Draw.h"
 #include "FileUtil.h"
+#include "GameInterface.h"
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
@@ -34,8 +35,6 @@ const char* const kMenuHoverSound = "sounds\\hilitelow";
 const char* const kProfileHoverSound = "sounds\\click";
 
 // What a saved game begins with (written by the game's save).
-constexpr int32_t kSaveMagic = 48813;
-const char* const kFallbackSaveVersion = "1.24";
 
 // The mode buttons share one plate; their pictures are drawn over it.
 constexpr float kPlateWidth = 200, kPlateHeight = 150;
@@ -153,24 +152,14 @@ MainMenu::~MainMenu()
 // ---------------------------------------------------------------------------
 // Saved games and the profile caption
 
-bool MainMenu::SavedGameUsable(const std::string& path)
+bool MainMenu::SavedGameUsable(const std::string& path) { return GameInterface::SavedGameReadable(path); }
+
+bool MainMenu::SavedGameOffered(const std::string& path)
 {
-    if (!FileExists(path)) return false;
-    IOBuffer in;
-    bool usable = false;
-    if (in.LoadFromFile(path))
-    {
-        int32_t magic = in.ReadInt();
-        // The version is stored with its length (counting the closing zero):
-        // a file cut short inside it is as unusable as a wrong one.
-        int lengthAt = in.Position();
-        String version = in.ReadString();
-        bool complete = !in.PastEnd() && in.Position() == lengthAt + 4 + int(version.size()) + 1;
-        const char* expected = TheApp() ? TheApp()->saveVersion : kFallbackSaveVersion;
-        usable = magic == kSaveMagic && complete && EqualsNoCase(version, expected);
-    }
-    if (!usable) platform::RemoveFile(path);
-    return usable;
+    if (SavedGameUsable(path)) return true;
+    // A saved game that could not be read: the player hears of it before the new game starts.
+    if (app && HasPlayerNotices()) app->ShowPlayerNotices(true);
+    return false;
 }
 
 std::string MainMenu::FitCaption(const Font* font, const std::string& name, int maxWidth)
@@ -446,7 +435,7 @@ void MainMenu::Notify(void* sender)
     {
         const bool classic = sender == &classicButton;
         String path = app->profiles.GetProfileFile(classic ? "SAVEGAME-GLOOBPUZZLE.DAT" : "SAVEGAME-SPEEDGLOOB.DAT");
-        bool resume = SavedGameUsable(path) && AskContinue();
+        bool resume = SavedGameOffered(path) && AskContinue();
         if (app->IsQuitting()) return;
         Difficulty difficulty = Difficulty::Casual;
         if (!resume && !AskNewGame(difficulty)) return;
@@ -454,13 +443,13 @@ void MainMenu::Notify(void* sender)
     }
     else if (sender == &zenButton)
     {
-        bool resume = SavedGameUsable(app->profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
+        bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
         if (!TutorialSwitchedOff()) StartTutorial();
         StartGame(GameMode::Zen, Difficulty::Casual, resume, 1);
     }
     else if (sender == &mindbenderButton)
     {
-        bool resume = SavedGameUsable(app->profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
+        bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
         StartGame(GameMode::Mindbender, Difficulty::Casual, resume, 3);
     }
     else if (sender == &trophyButton) StartScreen(6);

@@ -31,9 +31,12 @@ public:
     Gadget* DefaultFocus() override { return &classicButton; }
     Gadget* CancelGadget() override { return &quitButton; }
 
-    // Whether the saved game at the path can be continued (right magic and
-    // version); an unusable file is deleted.
+    // Whether the saved game at the path can be continued: the loader's own
+    // check of the whole record. A file that fails it is set aside and the
+    // player told.
     static bool SavedGameUsable(const std::string& path);
+    // SavedGameUsable, and the message about a refused file shown at once.
+    bool SavedGameOffered(const std::string& path);
     // The name as the welcome panel shows it: cut with "~" when its characters
     // are together wider than `maxWidth` in the font.
     static std::string FitCaption(const Font* font, const std::string& name, int maxWidth = kCaptionWidth);

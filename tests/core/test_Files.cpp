@@ -3,6 +3,7 @@
 #include "Platform.h"
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -211,4 +212,66 @@ TEST_F(Files, DiagnosticLogInTheDataFolderIsCapped)
     // The newest line is in the current file.
     std::string text = ReadFileText(logs / "gloob.log");
     EXPECT_NE(text.find("599 x"), std::string::npos);
+}
+
+// A save killed between writing its temporary file and renaming it leaves
+// "<name>.tmp-<pid>" behind; the next start removes those of ended processes
+// and nothing else.
+TEST_F(Files, TemporaryFilesOfKilledSavesAreRemoved)
+{
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);  // an ended process: its pid names a stale file
+    const std::string gone = std::to_string(child), running = std::to_string(getppid());
+    const std::string stale[] = {"Profiles/config.cfg.tmp-" + gone, "Profiles/Ann/SAVEGAME-GLOOBPUZZLE.DAT.tmp-" + gone,
+                                 "cached/safemode/textures/x.cached.tmp-" + gone,
+                                 "Profiles/INFO.CFG.tmp-" + std::to_string(getpid())};
+    const std::string kept[] = {"Profiles/HS.cfg.tmp-" + running, "Profiles/notes.tmp-abc", "Profiles/config.cfg",
+                                "Profiles/Ann/save.tmp-"};
+    for (const std::string& name : stale) WriteFileText(data / name, "half");
+    for (const std::string& name : kept) WriteFileText(data / name, "keep");
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(data.path), 4);
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(data / name)) << name;
+    for (const std::string& name : kept) EXPECT_EQ(ReadFileText(data / name), "keep") << name;
+}
+
+// A write failure names its real cause and the one file, written with one
+// kind of separator; while the game closes no box opens: the player reads the
+// message at the next start instead.
+TEST_F(Files, WriteFailuresNameTheCauseAndWaitForTheNextStartWhileClosing)
+{
+    struct Case
+    {
+        int error;
+        const char* says;
+    };
+    const Case cases[] = {{EROFS, "read-only"}, {ENOSPC, "disk is full"}, {EACCES, "permission denied"},
+                          {EISDIR, "folder is in the file's place"}};
+    for (const Case& c : cases)
+    {
+        ReportWriteFailure(DataPath("Profiles\\Ann\\INFO.CFG"), c.error);
+        const std::string line = gLog.LastLine();
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        if (c.error != EACCES)
+        {
+            EXPECT_EQ(line.find("ermission"), std::string::npos) << line;
+        }
+        EXPECT_NE(line.find(data.path + "/Profiles/Ann/INFO.CFG"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+    }
+
+    // Closing: the first failure of a run is kept for the next start, no box.
+    LoadNoticesFromLastRun();  // a fresh run
+    const int boxes = platform::MessageBoxCount();
+    HoldNoticesForNextStart(true);
+    TellPlayer("A message of the closing run.");
+    HoldNoticesForNextStart(false);
+    EXPECT_EQ(platform::MessageBoxCount(), boxes);
+    EXPECT_FALSE(HasPlayerNotices());
+    LoadNoticesFromLastRun();
+    std::vector<String> notices = TakePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "A message of the closing run.");
+    EXPECT_FALSE(fs::exists(data / "notices.txt"));
 }

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -89,7 +91,10 @@ TEST_F(Profiles, NoNameCanReachOutsideItsOwnFolder)
     ProfileManager p;
     p.Load(config());
     for (const char* hostile : {"..", "../Ann", "..\\..", "/", "."}) p.AddProfile(hostile);
-    while (p.GetCount() > 0) p.DeleteProfile(0);
+    // Ann's folder holds her files, so she is listed again (see below); only the hostile names go.
+    for (int i = p.GetCount() - 1; i >= 0; i--)
+        if (p.GetProfileName(i) != "Ann") p.DeleteProfile(i);
+    EXPECT_EQ(p.GetCount(), 1);
     EXPECT_EQ(ReadFileText(data / "Profiles/Ann/INFO.CFG"), "T1=1\r\n");
     EXPECT_EQ(ReadFileText(data / "outside.txt"), "keep");
 
@@ -136,4 +141,84 @@ TEST_F(Profiles, HighScoreListsInsertBelowEqualScores)
     EXPECT_EQ(edited.GetScore(1), 64635);
     EXPECT_EQ(edited.GetName(4), "LOW");
     for (int i = 1; i < 5; i++) EXPECT_GE(edited.GetScore(i - 1), edited.GetScore(i));
+}
+
+// The stored list joins names with commas. Older versions let a comma into a
+// name; such a name is read back whole when its folder says so, never split
+// into two players who own nothing.
+TEST_F(Profiles, ANameWithACommaIsReadBackWholeWhenItsFolderSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        const char* list;
+        std::vector<std::string> folders;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"one player with a comma", "Ann,Bob", {"Ann,Bob"}, {"Ann,Bob"}},
+        {"two players", "Ann,Bob", {"Ann", "Bob"}, {"Ann", "Bob"}},
+        {"players without folders yet", "Ann,Bob", {}, {"Ann", "Bob"}},
+        {"a comma name beside its first part", "Ann,Ann,Bob,Cy", {"Ann", "Ann,Bob", "Cy"}, {"Ann", "Ann,Bob", "Cy"}},
+        {"two commas", "x,Ann,Bob,Cy", {"Ann,Bob,Cy"}, {"x", "Ann,Bob,Cy"}},
+        {"empty pieces and repeats dropped", "Ann,,Ann", {"Ann"}, {"Ann"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data / "Profiles");
+        WriteFileText(data / "Profiles/CONFIG.CFG", std::string("Profiles=") + c.list + "\r\n");
+        for (const std::string& folder : c.folders) fs::create_directories(data / ("Profiles/" + folder));
+        ProfileManager p;
+        p.Load(config());
+        std::vector<std::string> names;
+        for (int i = 0; i < p.GetCount(); i++) names.push_back(p.GetProfileName(i));
+        EXPECT_EQ(names, c.names);
+        p.listChanged = false;
+    }
+}
+
+// A list lost to a damaged settings file leaves the players' folders on disk:
+// every folder holding a player's files comes back into the list.
+TEST_F(Profiles, PlayerFoldersTheListDoesNotNameAreListedAgain)
+{
+    // The list was damaged: only its first line reads back.
+    WriteFileText(data / "Profiles/CONFIG.CFG",
+                  std::string("CurrentProfile=Ann\r\nProfiles=Ann,Ma") + std::string(8, '\0') + "\r\n");
+    WriteFileText(data / "Profiles/Ann/INFO.CFG", "T1=1\r\n");
+    WriteFileText(data / "Profiles/Mary Jo/SAVEGAME-GLOOBPUZZLE.DAT", "game");
+    WriteFileText(data / "Profiles/%2E.%2FAnn/INFO.CFG", "T1=1\r\n");  // the name "../Ann"
+    WriteFileText(data / "Profiles/Nobody/INFO.CFG", "T1=1\r\n");       // play without a player
+    WriteFileText(data / "Profiles/odd%zz/INFO.CFG", "T1=1\r\n");        // no name gives this folder
+    fs::create_directories(data / "Profiles/Empty");
+    ProfileManager p;
+    p.Load(config());
+    std::vector<std::string> names;
+    for (int i = 0; i < p.GetCount(); i++) names.push_back(p.GetProfileName(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"../Ann", "Ann", "Mary Jo"}));
+    EXPECT_EQ(p.relisted.size(), 3u);
+    EXPECT_EQ(p.GetCurrentName(), "Ann");
+    EXPECT_EQ(p.GetProfileFile("INFO.CFG"), DataPath("Profiles\\Ann\\INFO.CFG"));
+    // Saved, the list names them all, and the next start lists nobody again.
+    p.Save();
+    ProfileManager again;
+    again.Load(config());
+    EXPECT_EQ(again.GetCount(), 3);
+    EXPECT_TRUE(again.relisted.empty());
+}
+
+// High-score lists are settings files too: a damaged line loses only itself.
+TEST_F(Profiles, ADamagedHighScoreListKeepsItsCleanLines)
+{
+    WriteFileText(data / "Profiles/HS.cfg", std::string("NAME0=ZED\r\nSCORE0=999999\r\nNAME1=AMY\r\nSCORE1=") +
+                                                std::string(6, '\0') + "\r\nNAME2=BO\r\nSCORE2=500000\r\n");
+    HighScoreList list;
+    list.SetSize(5);
+    for (int s : {28330, 37220, 59620, 64635, 101340}) list.Insert("DEF", s);
+    list.Load(DataPath("Profiles\\HS.cfg"));
+    EXPECT_EQ(list.GetName(0), "ZED");
+    EXPECT_EQ(list.GetScore(0), 999999);
+    EXPECT_EQ(list.GetName(1), "BO");
+    EXPECT_EQ(list.GetScore(1), 500000);
+    EXPECT_TRUE(fs::exists(data / "Profiles/HS.cfg.damaged"));
 }

@@ -1,4 +1,5 @@
 #include "DiagnosticLog.h"
+#include "FileUtil.h"
 #include "Registry.h"
 #include "TestSupport.h"
 
@@ -113,8 +114,9 @@ TEST_F(RegistryTest, KeepsLinesItDoesNotUnderstandInPlace)
     EXPECT_EQ(ReadFileText(path), "# my settings\r\nA=1\r\nnot a setting\r\nB=5\r\ntrailing note\r\nC=6\r\n");
 }
 
-// A file that is binary garbage or far larger than any settings file is set
-// aside, never parsed and never written back; the store starts from defaults.
+// A file that holds garbage or is far larger than any settings file is set
+// aside and never written back; of a damaged file the clean lines are kept,
+// a huge one is not read at all.
 TEST_F(RegistryTest, DamagedOrHugeFileIsSetAsideNotRewritten)
 {
     struct Case
@@ -134,8 +136,9 @@ TEST_F(RegistryTest, DamagedOrHugeFileIsSetAsideNotRewritten)
         {
             Registry r;
             r.Load(path);
-            EXPECT_TRUE(r.Entries().empty());
-            EXPECT_EQ(r.GetInt("Count"), 0);
+            const bool huge = c.content.size() > 1000;
+            EXPECT_EQ(r.Entries().size(), huge ? 0u : 1u);
+            EXPECT_EQ(r.GetInt("Count"), huge ? 0 : 3);
             EXPECT_NE(gLog.LastLine().find("CONFIG.CFG"), std::string::npos);
             r.SetInt("Count", 1);
         }
@@ -231,4 +234,93 @@ TEST_F(RegistryTest, FailedSaveKeepsTheOldFile)
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(data.path)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+// Damage to some lines (a crash of the machine leaves NUL bytes behind) loses
+// only those lines: every clean line is kept, the clean file is written back at
+// once, the damaged original is set aside, and the player hears of it once.
+TEST_F(RegistryTest, DamagedLinesAreDroppedAndEveryCleanLineKept)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        std::string kept;  // the file as written back
+    };
+    const Case cases[] = {
+        {"NULs after the last line", std::string("Profiles=Ann,Bob\r\nCurrentProfile=Bob\r\n") + std::string(4, '\0'),
+         "Profiles=Ann,Bob\r\nCurrentProfile=Bob\r\n"},
+        {"one line in the middle", std::string("A=1\r\nB=\x01\x02x\r\n# note\r\nC=3\r\n"), "A=1\r\n# note\r\nC=3\r\n"},
+        {"only NULs", std::string(64, '\0'), ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "config.cfg";
+        WriteFileText(path, c.content);
+        TakePlayerNotices();
+        {
+            Registry r;
+            r.Load(path);
+            // Written back at once: a second reader finds a sound file.
+            EXPECT_EQ(ReadFileText(path), c.kept);
+            EXPECT_EQ(ReadFileText(path + ".damaged"), c.content);
+            Registry second;
+            second.Load(path);
+            EXPECT_EQ(second.Entries().size(), r.Entries().size());
+        }
+        std::vector<String> notices = TakePlayerNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(path), std::string::npos);
+        EXPECT_NE(notices[0].find("config.cfg.damaged"), std::string::npos);
+    }
+
+    // A read-only store reads what it can and moves nothing.
+    TempFolder folder;
+    const std::string path = folder / "peek.cfg";
+    const std::string damaged = std::string("Key= value \r\n") + std::string(2, '\0');
+    WriteFileText(path, damaged);
+    EXPECT_EQ(Registry::Peek(path, "Key"), "value");
+    EXPECT_EQ(ReadFileText(path), damaged);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+}
+
+// A damaged file when an earlier one was already set aside: the new one is set
+// aside too, a few generations are kept, and the store can always save.
+TEST_F(RegistryTest, EveryDamagedFileIsSetAsideAndSavingNeverStops)
+{
+    const std::string path = data / "Profiles/config.cfg";
+    for (int round = 1; round <= 7; round++)
+    {
+        SCOPED_TRACE(round);
+        std::string content = "Round=" + std::to_string(round) + "\r\n" + std::string(3, '\0');
+        WriteFileText(path, content);
+        {
+            Registry r;
+            r.Load(path);
+            EXPECT_FALSE(r.readOnly);
+            r.SetString("Profiles", "Ann");
+            EXPECT_TRUE(r.Save());
+        }
+        EXPECT_EQ(ReadFileText(path), "Round=" + std::to_string(round) + "\r\nProfiles=Ann\r\n");
+        EXPECT_EQ(ReadFileText(AsideName(path)), content);  // the newest copy
+    }
+    // Five copies are kept, newest first; the oldest went.
+    for (int generation = 1; generation <= 5; generation++)
+        EXPECT_EQ(ReadFileText(AsideName(path, generation)).substr(0, 7), "Round=" + std::to_string(8 - generation));
+    EXPECT_FALSE(std::filesystem::exists(AsideName(path, 6)));
+
+    // A folder standing where the newest copy goes does not stop it either.
+    for (int generation = 1; generation <= 5; generation++) std::filesystem::remove(AsideName(path, generation));
+    std::filesystem::create_directories(AsideName(path) + "/inside");
+    WriteFileText(AsideName(path) + "/inside/file", "x");
+    WriteFileText(path, std::string("A=1\r\n") + std::string(1, '\0'));
+    {
+        Registry r;
+        r.Load(path);
+        EXPECT_FALSE(r.readOnly);
+        r.SetInt("B", 2);
+    }
+    EXPECT_EQ(ReadFileText(path), "A=1\r\nB=2\r\n");
 }

@@ -2,6 +2,7 @@
 // and key routing: buttons, hyperlinks, edit boxes and sliders.
 #include "Button.h"
 #include "EditBox.h"
+#include "ProfileManager.h"
 #include "Font.h"
 #include "Hyperlink.h"
 #include "IOBuffer.h"
@@ -548,7 +549,12 @@ TEST_F(WidgetTest, EditBoxPasteKeepsTheLimitsAndDropsWhatTheFontCannotDraw)
     };
     const std::vector<Case> cases = {
         {"inserted at the caret", [](EditBox& b) { b.SetText("ad"); b.caret = 1; }, "bc", "abcd", 3},
-        {"no capitalising or refusing", [](EditBox& b) { b.SetRefusedChars("b"); }, " b", " b", 2},
+        {"no capitalising", [](EditBox&) {}, "ab", "ab", 2},
+        // Pasting refuses what typing refuses: a player's name pasted with a
+        // comma would split the player in two in the stored list.
+        {"refused characters dropped", [](EditBox& b) { b.SetRefusedChars(ProfileManager::kRefusedInNames); }, "Ann,Bob/.", "AnnBob", 6},
+        {"a leading space dropped", [](EditBox& b) { b.SetRefusedChars("b"); }, " b a", "a", 1},
+        {"control characters dropped", [](EditBox&) {}, "a\tb\r\nc\x7f", "abc", 3},
         {"undefined characters removed", [](EditBox&) {}, "a%b\xE9" "c", "abc", 3},
         {"length limit on the pasted text", [](EditBox& b) { b.maxLengthOn = true; b.maxLength = 3; b.SetText("xy"); }, "abcdef", "xyabc", 5},
         {"width limit on the pasted text", [](EditBox& b) { b.maxWidthOn = true; b.maxWidth = 35; }, "abcdef", "abc", 3},

@@ -57,10 +57,10 @@ inline void Run(int updates)
     }
 }
 // Starts a new game of the mode and lets its board settle.
-inline GameInterface* StartGame(GameMode mode)
+inline GameInterface* StartGame(GameMode mode, Difficulty difficulty = Difficulty::Casual)
 {
     GloobApp& app = Game();
-    app.SelectMode(mode, Difficulty::Casual, false);
+    app.SelectMode(mode, difficulty, false);
     switch (mode)
     {
     case GameMode::Zen: app.StartZen(); break;

@@ -314,6 +314,27 @@ TEST_F(DialogTest, NewProfileTrimsAndCapitalisesTheTypedName)
     EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Bob");
 }
 
+// A name becomes an entry of a comma-separated list and a folder name: a
+// comma is refused like the path characters, typed or pasted alike.
+TEST_F(DialogTest, NewProfileRefusesCommasTypedOrPasted)
+{
+    StartApp();
+    auto* dialog = new NewProfileDialog(app.get());
+    const int beeps = platform::BeepCount();
+    director->After(2, [&] {
+        for (int c : {'a', 'n', 'n', ',', 'b', 'o'}) app->KeyChar(c);
+        EditBox::pasteDisabled = false;
+        platform::SetClipboardText(",b/y");
+        dialog->nameBox->caret = int(dialog->nameBox->text.size());
+        dialog->nameBox->Paste();
+        EditBox::pasteDisabled = true;
+        app->KeyChar('\r');
+    });
+    EXPECT_EQ(dialog->Run(), 0);
+    EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Annboby");
+    EXPECT_EQ(platform::BeepCount(), beeps + 2);  // the typed comma, the pasted refusals
+}
+
 TEST_F(DialogTest, NewProfileRefusesAnEmptyOrTakenName)
 {
     StartApp();

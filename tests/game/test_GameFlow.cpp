@@ -302,6 +302,52 @@ TEST_F(FlowTest, TheContinueQuestionAnswersYesOrNo)
 // ---------------------------------------------------------------------------
 // Board rules
 
+// The tuning file may be edited by hand or damaged: every value is held to its
+// range as it is read, so no value can overflow the game's arithmetic (the
+// Expert level offset above all, which every level adds to).
+TEST_F(FlowTest, ExtremeTuningValuesAreHeldToTheirRanges)
+{
+    const char* values[] = {"-2147483648", "2147483647", "-1", "0", "99999999999", "nan", "1e39"};
+    for (const char* value : values)
+    {
+        std::string text;
+        for (const char* key : {"ScrambleCount", "ClassicGloob::ExpertStartsAtLevel"})
+            text += std::string(key) + "=" + value + "\r\n";
+        for (int n = 1; n <= 10; n++)
+            for (const char* key : {"ClassicGloob::BottleFill_", "ClassicGloob::ChanceToLock_", "ClassicGloob::AllowedLocks_",
+                                    "SpeedGloob::BottleFill_", "SpeedGloob::SpeedIncrement_"})
+                text += key + std::to_string(n) + "=" + value + "\r\n";
+        WriteFileText(data / "data/gamedata.cfg", text);
+        for (GameMode mode : {GameMode::Classic, GameMode::Speed})
+            for (Difficulty difficulty : {Difficulty::Casual, Difficulty::Expert})
+            {
+                SCOPED_TRACE(std::string(value) + (mode == GameMode::Speed ? " Speed" : " Classic") +
+                             (difficulty == Difficulty::Expert ? " Expert" : " Casual"));
+                app.reset();
+                StartGame(mode, difficulty);
+                for (int level : {1, 9, 1000000})
+                {
+                    game->level = level;
+                    game->LoadLevelTuning();
+                    EXPECT_GE(game->expertLevelOffset, 0);
+                    EXPECT_LE(game->expertLevelOffset, 9);
+                    EXPECT_GE(game->EffectiveLevel(), level);
+                    EXPECT_LE(game->EffectiveLevel(), level + 9);
+                    EXPECT_GE(game->bottleCapacity, 1.0f);
+                    EXPECT_LE(game->bottleCapacity, 10014.0f);
+                    EXPECT_GE(game->scrambles, 0);
+                    EXPECT_LE(game->scrambles, 99);
+                    EXPECT_GE(board->lockChance, 0);
+                    EXPECT_LE(board->lockChance, 100);
+                    EXPECT_GE(board->allowedLocks, 0);
+                    EXPECT_LE(board->allowedLocks, 36);
+                    EXPECT_TRUE(game->speedIncrement >= 0 && game->speedIncrement <= 1) << game->speedIncrement;
+                }
+                Step(20);
+            }
+    }
+}
+
 TEST_F(FlowTest, AFatGloobThrownUpByABlastLandsWhereTheRefillPlacedIt)
 {
     StartGame();

@@ -1,6 +1,6 @@
 // Saved games: a game written mid-play comes back field by field and plays on;
 // damaged, cut short, foreign and hostile records are refused without
-// touching the game, and refused files are deleted.
+// touching the game, and refused files are set aside and the player told.
 #include "FlowSupport.h"
 
 #include "FileUtil.h"
@@ -10,6 +10,7 @@
 #include "Levelup.h"
 #include "MainMenu.h"
 #include "NoMoves.h"
+#include "OKDialog.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -292,30 +293,83 @@ TEST_F(SaveGameTest, EveryCutOfARealRecordAndEveryBrokenFieldIsRefusedWithoutTou
     EXPECT_EQ(game->scrambles, 2);
 }
 
-TEST_F(SaveGameTest, ARefusedOrForeignFileIsDeletedAndTheGameStartsFresh)
+// A refused file is never deleted: it is kept beside under a new name, and the
+// player is told. The menu's "Continue?" and the loader agree on every file.
+TEST_F(SaveGameTest, ARefusedOrForeignFileIsSetAsideTheMenuAgreesAndThePlayerIsTold)
 {
     SetUpMidGame(GameMode::Classic, Difficulty::Casual);
     std::vector<uint8_t> record = Record();
     const std::string path = SaveFile(GameMode::Classic);
+    TakePlayerNotices();
 
-    // Another version: the menu's check deletes it.
+    // Another version: the menu's check refuses it and keeps it beside.
     std::vector<uint8_t> older = record;
     older[10] = '3';
     WriteFileText(path, std::string(older.begin(), older.end()));
     EXPECT_FALSE(MainMenu::SavedGameUsable(path));
     EXPECT_FALSE(platform::PathExists(path));
+    EXPECT_EQ(ReadFileText(AsideName(path)), std::string(older.begin(), older.end()));
+    std::vector<String> notices = TakePlayerNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("could not be read"), std::string::npos);
 
-    // Right version, damaged inside: loading deletes it and the game is new.
+    // Right version, damaged inside: the menu refuses it as the loader would,
+    // so "Continue?" is never offered for a game that cannot continue.
     std::vector<uint8_t> damaged = record;
     PutInt(damaged, CellAt(2, 2) + kColor, 12);
     WriteFileText(path, std::string(damaged.begin(), damaged.end()));
-    ASSERT_TRUE(MainMenu::SavedGameUsable(path));
+    EXPECT_FALSE(MainMenu::SavedGameUsable(path));
+    EXPECT_EQ(ReadFileText(AsideName(path)), std::string(damaged.begin(), damaged.end()));
+    EXPECT_EQ(ReadFileText(AsideName(path, 2)), std::string(older.begin(), older.end()));
+
+    // The loader refusing a file (it changed after the menu's check) keeps it too.
+    WriteFileText(path, std::string(damaged.begin(), damaged.end()));
     Continue(GameMode::Classic);
     EXPECT_FALSE(platform::PathExists(path));
+    EXPECT_TRUE(platform::PathExists(AsideName(path, 3)));
     EXPECT_EQ(game->score, 0);
     EXPECT_EQ(game->level, 1);
     Settle();
     EXPECT_FALSE(board->AnyCellEmpty());
+
+    // A sound file passes both.
+    WriteFileText(path, std::string(record.begin(), record.end()));
+    EXPECT_TRUE(MainMenu::SavedGameUsable(path));
+}
+
+// The menu's check is the loader's: for every cut of a real record of each
+// kept mode, and for records damaged deep inside, both give the same answer.
+TEST_F(SaveGameTest, TheMenuAndTheLoaderGiveTheSameAnswerForEveryRecord)
+{
+    for (GameMode mode : {GameMode::Classic, GameMode::Zen, GameMode::Mindbender})
+    {
+        SCOPED_TRACE(int(mode));
+        app.reset();
+        StartGame(mode);
+        game->savesOnLeave = true;
+        const std::vector<uint8_t> record = Record();
+        auto menuAccepts = [&](const std::vector<uint8_t>& bytes) {
+            IOBuffer in;
+            in.SetData(bytes.data(), int(bytes.size()));
+            return GameInterface::CheckRecord(in, mode, app->saveVersion);
+        };
+        ASSERT_TRUE(menuAccepts(record));
+        // Cuts across the whole record (a Zen record holds its picture: every 97th byte there).
+        const size_t step = record.size() > 20000 ? 97 : 1;
+        for (size_t length = 0; length < record.size(); length += step)
+        {
+            std::vector<uint8_t> cut(record.begin(), record.begin() + long(length));
+            ASSERT_FALSE(menuAccepts(cut)) << "cut at " << length;
+        }
+        std::vector<uint8_t> longer = record;
+        longer.push_back(0);
+        EXPECT_FALSE(menuAccepts(longer));
+        EXPECT_FALSE(Accepts(longer));
+        // The Board's record ends every mode's record: a colour out of range in its last cell.
+        std::vector<uint8_t> badCell = record;
+        PutInt(badCell, int(badCell.size()) - 1 - kCellSize + kColor, 12);
+        EXPECT_EQ(menuAccepts(badCell), Accepts(badCell));
+    }
 }
 
 TEST_F(SaveGameTest, LeavingThroughTheMenuOrQuittingSavesTheGame)
@@ -521,4 +575,46 @@ TEST_F(SaveGameTest, ASettingsFileThatIsAFolderOrAProfileFolderDeletedWhilePlayi
     EXPECT_TRUE(MainMenu::SavedGameUsable(path));
     app->Quit();
     EXPECT_TRUE(std::filesystem::is_directory(data / "Profiles/CONFIG.CFG"));
+}
+
+// Quitting never waits on a box: a save that fails while the game closes (a
+// stop signal, a logout) is logged and the player told at the next start,
+// over the main menu, in the game's own box.
+TEST_F(SaveGameTest, ASaveFailingWhileQuittingOpensNoBoxAndIsToldAtTheNextStart)
+{
+    SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+    const std::string path = SaveFile(GameMode::Classic);
+    std::filesystem::create_directories(path + "/in-the-way");  // a folder in the file's place
+    const int boxes = platform::MessageBoxCount();
+    app->Quit();
+    EXPECT_EQ(platform::MessageBoxCount(), boxes);
+    EXPECT_TRUE(std::filesystem::exists(data / "notices.txt"));
+    app.reset();
+    std::filesystem::remove_all(path);
+
+    StartGame();
+    app->profiles.AddProfile("Ann");  // a player: the menu asks for no name first
+    app->ClearScreens();
+    app->GoToMainMenu();
+    OKDialog* told = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        for (int i = 0; i < app->gadgets.Count() && !told; i++) told = dynamic_cast<OKDialog*>(app->gadgets.GetGadget(i));
+        return told != nullptr;
+    }, 200));
+    EXPECT_NE(told->text.find("could not save"), std::string::npos) << told->text;
+    EXPECT_FALSE(std::filesystem::exists(data / "notices.txt"));
+    EXPECT_EQ(platform::MessageBoxCount(), boxes);
+}
+
+// Saves killed halfway leave "<file>.tmp-<pid>" behind: the next start removes them.
+TEST_F(SaveGameTest, TemporaryFilesOfSavesKilledHalfwayAreRemovedAtTheNextStart)
+{
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string left[] = {"Profiles/config.cfg.tmp-", "Profiles/Nobody/SAVEGAME-GLOOBPUZZLE.DAT.tmp-"};
+    for (const std::string& name : left) WriteFileText(data / (name + std::to_string(child)), "half");
+    StartGame();
+    for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(data / (name + std::to_string(child)))) << name;
 }

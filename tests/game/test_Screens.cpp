@@ -3,11 +3,15 @@
 // and the ways from the title and the menu into a game. Dialogs are answered
 // by a script of input steps, as a player would answer them.
 #include "DifficultyDialog.h"
+#include "FileUtil.h"
+#include "GameInterface.h"
 #include "Font.h"
 #include "GloobApp.h"
 #include "Graphics.h"
 #include "IOBuffer.h"
 #include "MainMenu.h"
+#include "Object.h"
+#include "OKDialog.h"
 #include "Registry.h"
 #include "ScriptRunner.h"
 #include "TestSupport.h"
@@ -67,6 +71,28 @@ protected:
         }
         app = std::make_unique<GloobApp>(options);
         app->Startup();
+    }
+
+    // A real saved game of the mode as the game writes it, under the given
+    // version: a game is started, written to memory and put away again.
+    std::string RealSave(GameMode mode, const std::string& version = "1.24")
+    {
+        app->SelectMode(mode, Difficulty::Casual, false);
+        if (mode == GameMode::Zen) app->StartZen();
+        else if (mode == GameMode::Speed) app->StartSpeed();
+        else app->StartClassic();
+        IOBuffer out;
+        app->game->WriteRecord(out);
+        app->ClearScreens();
+        std::string record(reinterpret_cast<const char*>(out.Data()), size_t(out.Size()));
+        IOBuffer header;
+        header.WriteInt(48813);
+        header.WriteString(app->saveVersion);
+        IOBuffer wanted;
+        wanted.WriteInt(48813);
+        wanted.WriteString(version);
+        return std::string(reinterpret_cast<const char*>(wanted.Data()), size_t(wanted.Size())) +
+               record.substr(size_t(header.Size()));
     }
 
     MainMenu* OpenMenu()
@@ -139,7 +165,9 @@ protected:
 // ---------------------------------------------------------------------------
 // Saved games
 
-TEST_F(ScreensTest, SavedGameUsableAcceptsOnlyACompleteSaveOfThisVersionAndDeletesTheRest)
+// The menu's check is the loader's: only a whole record of this version is
+// offered; any other file is set aside (never deleted) and the player told.
+TEST_F(ScreensTest, SavedGameUsableAcceptsOnlyACompleteSaveOfThisVersionAndSetsTheRestAside)
 {
     Start();
     struct Case
@@ -148,18 +176,20 @@ TEST_F(ScreensTest, SavedGameUsableAcceptsOnlyACompleteSaveOfThisVersionAndDelet
         std::string bytes;
         bool usable;
     };
-    const std::string good = SaveWith(48813, "1.24");
+    const std::string good = RealSave(GameMode::Classic);
     const Case cases[] = {
         {"this version", good, true},
         {"another magic", SaveWith(48812, "1.24"), false},
-        {"another version", SaveWith(48813, "1.23"), false},
-        {"a longer version", SaveWith(48813, "1.245"), false},
+        {"another version", RealSave(GameMode::Classic, "1.23"), false},
+        {"a longer version", RealSave(GameMode::Classic, "1.245"), false},
         {"empty", "", false},
         {"cut inside the magic", good.substr(0, 3), false},
         {"magic only", good.substr(0, 4), false},
         {"cut inside the version", good.substr(0, 10), false},
         {"version without its closing zero", good.substr(0, 12), false},
-        {"version and nothing after it", good.substr(0, 13), true},
+        {"version and nothing after it", good.substr(0, 13), false},
+        {"cut inside the board", good.substr(0, good.size() - 40), false},
+        {"bytes after the record", good + "x", false},
     };
     const std::string path = SaveFile("SAVEGAME-GLOOBPUZZLE.DAT");
     for (const Case& c : cases)
@@ -168,7 +198,11 @@ TEST_F(ScreensTest, SavedGameUsableAcceptsOnlyACompleteSaveOfThisVersionAndDelet
         WriteFileText(path, c.bytes);
         ASSERT_TRUE(FileExists(path));
         EXPECT_EQ(MainMenu::SavedGameUsable(path), c.usable);
-        EXPECT_EQ(FileExists(path), c.usable) << "a usable save is kept, any other is deleted";
+        EXPECT_EQ(FileExists(path), c.usable) << "a usable save stays, any other is set aside";
+        if (!c.usable)
+        {
+            EXPECT_EQ(ReadFileText(AsideName(path)), c.bytes);
+        }
     }
     platform::RemoveFile(path);
     EXPECT_FALSE(MainMenu::SavedGameUsable(path));
@@ -180,9 +214,9 @@ TEST_F(ScreensTest, SavedGameVersionIsComparedWithoutLetterCase)
     Start();
     app->saveVersion = "1.24b";
     const std::string path = SaveFile("SAVEGAME-SPEEDGLOOB.DAT");
-    WriteFileText(path, SaveWith(48813, "1.24B"));
+    WriteFileText(path, RealSave(GameMode::Speed, "1.24B"));
     EXPECT_TRUE(MainMenu::SavedGameUsable(path));
-    WriteFileText(path, SaveWith(48813, "1.24c"));
+    WriteFileText(path, RealSave(GameMode::Speed, "1.24c"));
     EXPECT_FALSE(MainMenu::SavedGameUsable(path));
 }
 
@@ -305,7 +339,7 @@ TEST_F(ScreensTest, ZenResumesAUsableSaveWithoutAskingAndCallsForTheTutorialUnle
         Start();
         app->profiles.AddProfile("Ann");
         SetSetting("SkipTutorial", skip);
-        WriteFileText(SaveFile("SAVEGAME-ZENGLOOB.DAT"), SaveWith(48813, "1.24"));
+        WriteFileText(SaveFile("SAVEGAME-ZENGLOOB.DAT"), RealSave(GameMode::Zen));
         MainMenu* menu = OpenMenu();
         RunUntil([] { return false; }, 2);
         Click(kZenX, kZenY);
@@ -344,7 +378,7 @@ TEST_F(ScreensTest, SpeedWithAUsableSaveAsksToContinueAndABrokenSaveStartsFresh)
     Start("5 click " + std::to_string(kSpeedX) + " " + std::to_string(kSpeedY) + "\n80 click " +
           std::to_string(kYesX) + " " + std::to_string(kYesY));
     app->profiles.AddProfile("Ann");
-    WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), SaveWith(48813, "1.24"));
+    WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), RealSave(GameMode::Speed));
     MainMenu* menu = OpenMenu();
     ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
     EXPECT_EQ(app->mode, GameMode::Speed);
@@ -353,18 +387,36 @@ TEST_F(ScreensTest, SpeedWithAUsableSaveAsksToContinueAndABrokenSaveStartsFresh)
     EXPECT_TRUE(FileExists(SaveFile("SAVEGAME-SPEEDGLOOB.DAT")));
     app.reset();
 
-    // A save of another version: deleted, and the click lands on the difficulty
-    // question (Casual sits where Yes would be) instead.
-    Start("5 click " + std::to_string(kSpeedX) + " " + std::to_string(kSpeedY) + "\n80 click " +
+    // A save of another version: set aside, the player told so (OK), and the
+    // next click lands on the difficulty question (Casual sits where Yes would be).
+    Start("5 click " + std::to_string(kSpeedX) + " " + std::to_string(kSpeedY) + "\n60 click 400 406\n140 click " +
           std::to_string(int(DifficultyDialog::kCasualX)) + " " + std::to_string(int(DifficultyDialog::kButtonY)));
     app->profiles.AddProfile("Ann");
-    WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), SaveWith(48813, "1.20"));
+    const std::string older = RealSave(GameMode::Speed, "1.20");
+    WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), older);
     OpenMenu();
+    // Watches every update, those of the dialogs' own loops included.
+    struct Watch : Object
+    {
+        GloobApp* app = nullptr;
+        bool told = false;
+        void Update() override
+        {
+            for (int i = 0; i < app->gadgets.Count(); i++)
+                if (auto* notice = dynamic_cast<OKDialog*>(app->gadgets.GetGadget(i)))
+                    told = told || notice->text.find("could not be read") != std::string::npos;
+        }
+    } watch;
+    watch.app = app.get();
+    app->objects.Add(&watch);
     ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
+    app->objects.Remove(&watch);
+    EXPECT_TRUE(watch.told);
     EXPECT_EQ(app->mode, GameMode::Speed);
     EXPECT_FALSE(app->resume);
     EXPECT_EQ(app->difficulty, Difficulty::Casual);
     EXPECT_FALSE(FileExists(SaveFile("SAVEGAME-SPEEDGLOOB.DAT")));
+    EXPECT_EQ(ReadFileText(AsideName(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"))), older);
 }
 
 // ---------------------------------------------------------------------------

@@ -394,6 +394,25 @@ TEST_F(TrophyTest, TheCountersAreWrittenAtTheEndOfAGameWithoutLosingTheTrophies)
     EXPECT_TRUE(info.Has("T4"));
 }
 
+// The display going away ends the process right after SaveEverything: the
+// game's destructor never runs, so that save writes the game's own records too.
+TEST_F(TrophyTest, LosingTheDisplayKeepsPendingTrophiesAndTheCounters)
+{
+    StartAwarding();
+    game->totalPopped = 4321;
+    game->totalPoppedFatties = 12;
+    game->AwardTrophy(1);
+    ASSERT_EQ(game->pendingTrophies, std::vector<int>{1});
+    const std::string path = app->profiles.GetProfileFile("INFO.CFG");
+    app->SaveEverything();  // what the display-loss handler runs before _exit
+    Registry info;
+    info.readOnly = true;
+    info.Load(path);
+    EXPECT_TRUE(info.Has("T1"));
+    EXPECT_EQ(info.GetInt("TotalPopped"), 4321);
+    EXPECT_EQ(info.GetInt("TotalPoppedFatties"), 12);
+}
+
 // ---------------------------------------------------------------------------
 // The trophy room and its secret
 

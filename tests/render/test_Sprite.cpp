@@ -7,6 +7,7 @@
 #include "TextureSplatter.h"
 
 #include <cstring>
+#include <filesystem>
 
 class SpriteTest : public RenderTest
 {
@@ -217,6 +218,64 @@ TEST_F(SpriteTest, SafeModeCacheStoresScaledPixelsAndReportsTheLogicalSize)
     Frame([&] { blit.Draw(0, 0); }, Color(0, 0, 0, 1));
     EXPECT_EQ(Pixel(100, 10), 0x0000FFu);  // logical (125, 12): an odd square
     EXPECT_EQ(Pixel(10, 10), 0u);
+}
+
+// A cache entry cut short or overwritten with junk never makes a picture
+// missing: it is deleted and made again from the original picture.
+TEST_F(SpriteTest, ADamagedCacheEntryIsMadeAgainFromTheOriginal)
+{
+    WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\nDX::SafeMode=1\r\n");
+    Start(true);
+    ASSERT_TRUE(MakeImage(200, 100, [](int x, int) { return 0xFF000000u | uint32_t(x); }).SavePNG(data / "Textures/panel.png"));
+    const std::string cached = data / "cached/safemode/Textures/panel.cached";
+    {
+        Sprite first;
+        ASSERT_TRUE(first.LoadCached("Textures\\panel"));
+    }
+    const std::string sound = ReadFileText(cached);
+    ASSERT_TRUE(Image::CachedFileSound(cached));
+    struct Case
+    {
+        const char* name;
+        std::string content;
+    };
+    std::string junk(sound.size(), '\0');
+    for (size_t i = 0; i < junk.size(); i++) junk[i] = char((i * 131 + 7) & 0xFF);
+    std::string longer = sound + "xx";
+    const Case cases[] = {{"cut short", sound.substr(0, sound.size() / 2)}, {"cut in the trailer", sound.substr(0, sound.size() - 2)},
+                          {"junk", junk}, {"empty", ""}, {"bytes after the end", longer}};
+    const int failures = app->LoadFailureCount();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFileText(cached, c.content);
+        EXPECT_FALSE(Image::CachedFileSound(cached));
+        Sprite sprite;
+        ASSERT_TRUE(sprite.LoadCached("Textures\\panel"));
+        EXPECT_TRUE(sprite.IsFromCache());
+        EXPECT_EQ(sprite.Width(), 200);
+        EXPECT_EQ(ReadFileText(cached), sound);
+    }
+    EXPECT_EQ(app->LoadFailureCount(), failures);
+
+    // The same for the frames of a strip.
+    SpriteStripDynamic strip;
+    ASSERT_TRUE(strip.PrepareCachedStrip("Textures\\panel", "", 4));
+    const std::string frame = data / "cached/safemode/Textures/panel_dynamic2.cached";
+    const std::string soundFrame = ReadFileText(frame);
+    WriteFileText(frame, soundFrame.substr(0, 20));
+    SpriteStripDynamic again;
+    ASSERT_TRUE(again.PrepareCachedStrip("Textures\\panel", "", 4));
+    EXPECT_EQ(ReadFileText(frame), soundFrame);
+
+    // A damaged entry read straight from the cache is refused and goes, so that it is made again.
+    const std::string only = data / "cached/safemode/Textures/only.cached";
+    WriteFileText(only, sound.substr(0, 30));
+    Image image;
+    gLog.SetQuiet(true);
+    EXPECT_FALSE(image.Load(gGraphics.CacheFolder() + "Textures\\only"));
+    gLog.SetQuiet(false);
+    EXPECT_FALSE(std::filesystem::exists(only));
 }
 
 TEST_F(SpriteTest, DynamicSpritesLoadOnUseAndReleaseWhenIdle)
