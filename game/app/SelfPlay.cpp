@@ -412,8 +412,27 @@ bool SelfPlay::AnswerScreens()
     return true;
 }
 
+void SelfPlay::WatchForStall()
+{
+    if (app->GamesStarted() != stallSerial)
+    {
+        stallSerial = app->GamesStarted();
+        updatesWithoutMove = 0;
+    }
+    if (++updatesWithoutMove < kStallUpdates || app->SelfPlayHasStalled()) return;
+    GameInterface* game = app->game;
+    Gadget* front = FrontGadget();
+    char what[256];
+    std::snprintf(what, sizeof what, "no move played for %d updates (level %d, score %d, %s in front%s)",
+                  updatesWithoutMove, game ? game->level : 0, game ? game->score : 0,
+                  front ? front->debugName : "nothing",
+                  BoardReady() ? ", the board ready with no move found" : "");
+    app->SelfPlayStalled(what);
+}
+
 void SelfPlay::Update()
 {
+    WatchForStall();
     // A screen change waits for its covered frame to be drawn; a headless
     // self-play run draws no frames until its last, so the covered frame
     // counts as shown.
@@ -466,6 +485,7 @@ void SelfPlay::Update()
         cellsBeforePlan = CellsNow();
         planPending = true;
         keying = true;
+        updatesWithoutMove = 0;
         UpdateKeys();
         return;
     }
@@ -480,4 +500,5 @@ void SelfPlay::Update()
     Send(platform::MsgLButtonDown, path[0]);
     step = 1;
     dragging = true;
+    updatesWithoutMove = 0;
 }
