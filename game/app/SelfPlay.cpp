@@ -4,6 +4,7 @@
 #include "Board_Mindbender.h"
 #include "Button.h"
 #include "ContinueGame.h"
+#include "Dance.h"
 #include "DifficultyDialog.h"
 #include "EditBox.h"
 #include "FileUtil.h"
@@ -419,9 +420,11 @@ void SelfPlay::WatchForStall()
         stallSerial = app->GamesStarted();
         updatesWithoutMove = 0;
     }
+    Gadget* front = FrontGadget();
+    // The reward past the puzzle mode's last level: everything was played.
+    if (dynamic_cast<Dance*>(front)) updatesWithoutMove = 0;
     if (++updatesWithoutMove < kStallUpdates || app->SelfPlayHasStalled()) return;
     GameInterface* game = app->game;
-    Gadget* front = FrontGadget();
     char what[256];
     std::snprintf(what, sizeof what, "no move played for %d updates (level %d, score %d, %s in front%s)",
                   updatesWithoutMove, game ? game->level : 0, game ? game->score : 0,

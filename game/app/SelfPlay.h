@@ -22,7 +22,9 @@
 //
 // A run that goes kStallUpdates updates without a move to play (a board
 // that is ready with no move on it and nothing offered instead, a screen
-// that never goes) is stuck: it says so and the run fails.
+// that never goes) is stuck: it says so and the run fails. The reward
+// screen past the puzzle mode's last level is the end of that mode, not a
+// stall.
 #pragma once
 
 #include "Object.h"
