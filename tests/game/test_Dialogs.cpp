@@ -703,7 +703,7 @@ TEST_F(DialogTest, TheHardwareQuestionsAreSpelledRight)
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], "Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?");
     EXPECT_EQ(asked[1].substr(0, 44), "Changing HW Acceleration requires a restart.");
-    options->Kill();
+    EXPECT_FALSE(Shows(options));  // Done closed it
 }
 
 TEST_F(DialogTest, GameMenuReturnsWhereThePlayerChose)
