@@ -141,9 +141,10 @@ void Font::AddPage(const Image& loadedPage, bool keepColours)
         texture->Upload(page);
         texture->SetReportedScale(fx, fy);
     }
-    else if (!page.IsEmpty())
+    else
     {
-        texture->Upload(page);
+        unscaledPages.emplace_back();
+        if (!page.IsEmpty()) texture->Upload(page);
     }
     pages.push_back(std::move(texture));
 }
@@ -167,7 +168,30 @@ void Font::DefineGlyph(unsigned char c, int page, float x, float y, float wMinus
     g.rect = Rect(x, y, wMinus1 + 1, hMinus1 + 1);
     if (page >= 0 && page < int(pages.size()) && !pages[size_t(page)]->IsEmpty())
     {
-        sprites.push_back(std::make_unique<Sprite>(pages[size_t(page)].get(), g.rect));
+        const Image* unscaled = size_t(page) < unscaledPages.size() ? &unscaledPages[size_t(page)] : nullptr;
+        int gx = int(std::lround(x)), gy = int(std::lround(y));
+        int gw = int(std::lround(wMinus1)) + 1, gh = int(std::lround(hMinus1)) + 1;
+        if (unscaled && !unscaled->IsEmpty() && gx >= 0 && gy >= 0 && gw > 0 && gh > 0 &&
+            gx + gw <= unscaled->Width() && gy + gh <= unscaled->Height())
+        {
+            // A page scaled down for a smaller frame cuts each glyph at a
+            // fraction of a texel, so letters would come out a pixel wider or
+            // narrower by where they lie in the page and stand unevenly apart
+            // ("Musi c"). Each glyph is scaled on its own instead: every
+            // letter starts on a whole pixel where it is drawn.
+            Image glyph(gw, gh);
+            for (int row = 0; row < gh; row++)
+                std::copy(unscaled->Pixels() + size_t(gy + row) * size_t(unscaled->Width()) + size_t(gx),
+                          unscaled->Pixels() + size_t(gy + row) * size_t(unscaled->Width()) + size_t(gx + gw),
+                          glyph.Pixels() + size_t(row) * size_t(gw));
+            auto sprite = std::make_unique<Sprite>();
+            sprite->LoadImage(glyph);
+            sprites.push_back(std::move(sprite));
+        }
+        else
+        {
+            sprites.push_back(std::make_unique<Sprite>(pages[size_t(page)].get(), g.rect));
+        }
         g.sprite = sprites.back().get();
     }
 }

@@ -11,7 +11,15 @@ if(GLOOB_ASSETS)
   add_dependencies(gloob_resource_tests gloob_textures gloob_sounds gloob_music gloob_fonts gloob_data)
   add_test(NAME gloob_selfplay_cli
            COMMAND gloob --headless --selfplay classic --seed 7 --updates 20000)
-  set_tests_properties(gloob_selfplay_cli PROPERTIES PASS_REGULAR_EXPRESSION "moves: [1-9][0-9]*" TIMEOUT 600)
+  set_tests_properties(gloob_selfplay_cli PROPERTIES PASS_REGULAR_EXPRESSION "moves: [1-9][0-9]*"
+                       FAIL_REGULAR_EXPRESSION "stalled" TIMEOUT 600)
+  # A seed whose tenth level once opened on a board without a move, which
+  # nothing noticed: the run waited for ever after its 340th move. It must
+  # play on well past that.
+  add_test(NAME gloob_selfplay_never_stalls
+           COMMAND gloob --headless --selfplay classic --seed 5 --updates 60000)
+  set_tests_properties(gloob_selfplay_never_stalls PROPERTIES PASS_REGULAR_EXPRESSION "moves: ([4-9][0-9][0-9]|[1-9][0-9][0-9][0-9]+)"
+                       FAIL_REGULAR_EXPRESSION "stalled" TIMEOUT 600)
   add_test(NAME gloob_unseeded_boards_differ
            COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/unseeded-boards
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/game/unseeded_boards_check.cmake)

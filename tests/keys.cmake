@@ -12,6 +12,7 @@ if(GLOOB_ASSETS OR EXISTS ${GLOOB_PROGRAM_DIR}/data/gamedata.cfg)
              COMMAND gloob --headless --selfplay ${mode} --keys --seed 11 --updates 30000)
     set_tests_properties(gloob_keys_selfplay_${mode} PROPERTIES
                          PASS_REGULAR_EXPRESSION "keys: moves [1-9][0-9]* refused [0-9]+ interrupted [0-9]+ score-falls 0 stuck 0\n"
+                         FAIL_REGULAR_EXPRESSION "stalled"
                          TIMEOUT 300)
   endforeach()
 endif()

@@ -685,6 +685,15 @@ void GloobApp::UnlockBegloobed()
 
 void GloobApp::StartGame()
 {
+    // Self-play plays as a listed player of its own from its first game: with
+    // nobody listed yet it adds itself under the name it would type at the
+    // menu, so that its saved games, trophies and high scores belong to a
+    // player the list names (rather than to an unlisted "Nobody" folder).
+    if (options.selfPlay && profiles.GetCount() == 0)
+    {
+        profiles.AddProfile(SelfPlay::kName);
+        profiles.Save();
+    }
     SelectMode(options.mode, options.difficulty, false);
     if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
     switch (mode)
@@ -726,8 +735,10 @@ void GloobApp::GameUpdate()
 
 void GloobApp::Draw()
 {
-    // Headless self-play draws only the final frame: drawing is most of the cost.
-    if (options.headless && options.selfPlay && !finishing) return;
+    // Headless self-play draws only the frames it keeps (the final one and
+    // those a script photographs): drawing is most of the cost.
+    bool photographed = options.script && !options.script->PendingShot().empty();
+    if (options.headless && options.selfPlay && !finishing && !photographed) return;
     App::Draw();
 }
 
@@ -761,6 +772,16 @@ void GloobApp::FinishHeadlessRun()
         std::fflush(stdout);
     }
     Quit();
+}
+
+void GloobApp::SelfPlayStalled(const std::string& what)
+{
+    if (selfPlayStalled) return;
+    selfPlayStalled = true;
+    std::fprintf(stderr, "gloob: self-play stalled: %s\n", what.c_str());
+    std::fflush(stderr);
+    exitStatus = 1;
+    finishing = true;
 }
 
 void GloobApp::BeginFrame()

@@ -169,8 +169,13 @@ public:
     float shake = 0;
     const char* saveVersion = "1.24";
 
-    // 0, or 1 when a headless run could not write its screenshot.
+    // 0, or 1 when a headless run could not write its screenshot or its
+    // self-play stalled.
     int ExitStatus() const { return exitStatus; }
+    // Self-play went a long time without a move to play: says what it saw on
+    // standard error, fails the run and ends it as --updates would.
+    void SelfPlayStalled(const std::string& what);
+    bool SelfPlayHasStalled() const { return selfPlayStalled; }
 
     // One pointer per screen, null when absent. The dialog slot holds the
     // profile or options dialog while it is open.
@@ -230,6 +235,7 @@ private:
     // Updates run so far, nested loops included: the clock of a script.
     int scriptUpdates = 0;
     int exitStatus = 0;
+    bool selfPlayStalled = false;
     void FinishHeadlessRun();
 };
 

@@ -4,6 +4,7 @@
 #include "Board_Mindbender.h"
 #include "Button.h"
 #include "ContinueGame.h"
+#include "Dance.h"
 #include "DifficultyDialog.h"
 #include "EditBox.h"
 #include "FileUtil.h"
@@ -412,8 +413,29 @@ bool SelfPlay::AnswerScreens()
     return true;
 }
 
+void SelfPlay::WatchForStall()
+{
+    if (app->GamesStarted() != stallSerial)
+    {
+        stallSerial = app->GamesStarted();
+        updatesWithoutMove = 0;
+    }
+    Gadget* front = FrontGadget();
+    // The reward past the puzzle mode's last level: everything was played.
+    if (dynamic_cast<Dance*>(front)) updatesWithoutMove = 0;
+    if (++updatesWithoutMove < kStallUpdates || app->SelfPlayHasStalled()) return;
+    GameInterface* game = app->game;
+    char what[256];
+    std::snprintf(what, sizeof what, "no move played for %d updates (level %d, score %d, %s in front%s)",
+                  updatesWithoutMove, game ? game->level : 0, game ? game->score : 0,
+                  front ? front->debugName : "nothing",
+                  BoardReady() ? ", the board ready with no move found" : "");
+    app->SelfPlayStalled(what);
+}
+
 void SelfPlay::Update()
 {
+    WatchForStall();
     // A screen change waits for its covered frame to be drawn; a headless
     // self-play run draws no frames until its last, so the covered frame
     // counts as shown.
@@ -466,6 +488,7 @@ void SelfPlay::Update()
         cellsBeforePlan = CellsNow();
         planPending = true;
         keying = true;
+        updatesWithoutMove = 0;
         UpdateKeys();
         return;
     }
@@ -480,4 +503,5 @@ void SelfPlay::Update()
     Send(platform::MsgLButtonDown, path[0]);
     step = 1;
     dragging = true;
+    updatesWithoutMove = 0;
 }

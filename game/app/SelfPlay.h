@@ -19,6 +19,12 @@
 //
 // On the puzzle board it undoes the puzzle's shuffle, newest slide first,
 // and goes on to the next puzzle once the picture is whole.
+//
+// A run that goes kStallUpdates updates without a move to play (a board
+// that is ready with no move on it and nothing offered instead, a screen
+// that never goes) is stuck: it says so and the run fails. The reward
+// screen past the puzzle mode's last level is the end of that mode, not a
+// stall.
 #pragma once
 
 #include "Object.h"
@@ -48,6 +54,10 @@ public:
     const ZenFigures& Zen() const { return zenFigures; }
     // The line printed at the end of a Zen run.
     static std::string ZenLine(const ZenFigures& figures);
+
+    // Updates without a move played (a new game counts as one) after which
+    // the run is stuck: no level-up, game-over or screen change takes this long.
+    static constexpr int kStallUpdates = 10000;
 
     // The name typed where a name is asked for and none is there yet.
     static constexpr const char* kName = "Robo";
@@ -97,6 +107,8 @@ private:
     // Counts the move last played as one that stood (the gloobs moved) or not.
     void JudgeMove(int& otherwise);
     std::vector<const void*> CellsNow() const;
+    // Counts an update without a move; reports the run stuck once there were too many.
+    void WatchForStall();
 
     GloobApp* app;
     std::vector<Point> path;  // the drag still to perform, screen coordinates
@@ -121,6 +133,8 @@ private:
     int watchedSerial = -1;
     int lastScore = 0;
     int busyUpdates = 0;
+    int updatesWithoutMove = 0;
+    int stallSerial = -1;
 
     // Undoing a puzzle's shuffle: the steps read from the board, newest first,
     // and how many of them were played.

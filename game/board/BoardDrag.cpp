@@ -51,6 +51,8 @@ void Board::OnMouseDown(int x, int y, int button)
     // A keyboard slide under way is finished first: the mouse's drag needs the board.
     HideKeyFocus();
     FinishKeyDrag();
+    // Where the left button went down: a drag follows the pointer from here.
+    if (button == -1) boardPressPoint = Point(float(x), float(y));
     if (AnyCellEmpty()) return;
     if (button == 1)
     {
@@ -70,7 +72,6 @@ void Board::OnMouseDown(int x, int y, int button)
         return;
     }
     if (button != -1) return;
-    boardPressPoint = Point(float(x), float(y));
     if (Mode() == GameMode::Begloobed || noReactions) return;
     int c = x / 80, r = y / 80;
     if (x < 0 || y < 0 || c > 5 || r > 5) return;
@@ -218,8 +219,12 @@ void Board::OnDragStart(int x, int y)
 
     dragStarted = true;
     bool rows = std::fabs(float(y) - boardPressPoint.y) < std::fabs(float(x) - boardPressPoint.x);
-    StartLineDrag(rows, float(x), float(y));
-    lastDragPoint = Point(float(x), float(y));
+    // The line is the one pressed, wherever a quick flick has taken the pointer since.
+    StartLineDrag(rows, boardPressPoint.x, boardPressPoint.y);
+    // The line follows the pointer from the press: the way the pointer went
+    // before the drag was recognised (a whole quick flick may arrive in one or
+    // two events) is moved by the drag event that follows this start.
+    lastDragPoint = boardPressPoint;
 }
 
 void Board::StartLineDrag(bool rows, float x, float y)

@@ -142,6 +142,11 @@ void Board::UpdateFalling()
     {
         if (Mode() != GameMode::Begloobed && TipsOn()) PlantMove();
         fullRefill = false;
+        // A new board is checked like every settled one: its colours keep a
+        // move whenever they can, and when they could not (or the bonus mode
+        // guarantees none) the no-moves flow comes at once.
+        settleCheckPending = true;
+        CheckForMoves();
     }
 }
 

@@ -295,6 +295,9 @@ void Board::ShowStoredHint()
 void Board::CheckForMoves()
 {
     if (IsFalling() || IsDragging() || AnyCellEmpty()) return;
+    // The level-end sequence gives the board new colours: the board that
+    // comes out of it is the one checked, once the sequence has ended.
+    if (owner && owner->ShowsLevelEndDialog()) return;
     settleCheckPending = false;
     MoveLine move = FindMove(true);
     if (move.Valid()) return;
@@ -412,7 +415,6 @@ void Board::FillWithoutMatches()
 {
     for (int i = 0; i < pieces.Count(); i++) static_cast<Gloob*>(pieces.Get(i))->ResetLooks(false);
     // Fat parts are plain gloobs again: the grid holds 36 independent cells.
-    std::vector<Cell> members;
     for (int guard = 0; guard < 1000 && FindGroups(nullptr, true); guard++)
     {
         std::vector<Cell> groupCells;
@@ -420,14 +422,24 @@ void Board::FillWithoutMatches()
         for (const Cell& c : groupCells)
             if (cells[c.column][c.row]) cells[c.column][c.row]->Recolor(gRandom);
     }
-    for (int c = 0; c < 6; c++)
-        for (int r = 0; r < 6; r++)
-        {
-            Gloob* g = cells[c][r];
-            if (!g) continue;
-            g->Recolor(gRandom);
-            for (int guard = 0; guard < 100 && StandsInGroup(c, r); guard++) g->Recolor(gRandom);
-        }
+    // New colours with no group standing and at least one move to make: a
+    // colouring without a move is drawn again. The bound only matters when
+    // very few colours are in play.
+    for (int attempt = 0; attempt < 100; attempt++)
+    {
+        for (int c = 0; c < 6; c++)
+            for (int r = 0; r < 6; r++)
+            {
+                Gloob* g = cells[c][r];
+                if (!g) continue;
+                g->Recolor(gRandom);
+                for (int guard = 0; guard < 100 && StandsInGroup(c, r); guard++) g->Recolor(gRandom);
+            }
+        if (!FindGroups(nullptr, true) && HasAnyMove()) break;
+    }
+    // The new level's board is checked like every settled board: should it
+    // still have no move the player can make, the no-moves flow comes at once.
+    settleCheckPending = true;
 }
 
 void Board::SparkleLine(float x, float y, float dx, float dy)

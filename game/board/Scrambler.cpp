@@ -7,6 +7,12 @@
 
 #include <cmath>
 
+namespace
+{
+// Passes that also ask for a possible move; the later ones only free the board of groups.
+constexpr int kPassesSeekingAMove = 50;
+} // namespace
+
 Scrambler::Scrambler(Board* owner) : board(owner)
 {
     debugName = "Scrambler";
@@ -66,7 +72,10 @@ void Scrambler::ShuffleColors(Board* board)
                     paint(c, r, g->color);
                 }
             }
-        if (!board->FindGroups(nullptr, true)) return;
+        // The shuffle is meant to leave the player a move: a colouring without
+        // one is drawn again (the settle check that follows the scramble still
+        // catches the rare board that has none after every pass).
+        if (!board->FindGroups(nullptr, true) && (pass >= kPassesSeekingAMove || board->HasAnyMove())) return;
     }
 }
 

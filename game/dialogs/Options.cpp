@@ -252,7 +252,7 @@ void Options::ToggleHardware()
     {
         auto* question = new YesNoDialog(app, false);
         if (app) question->picture = app->Tex("Textures\\AreYouSure");
-        question->SetText("Hardware Acceleration is not recommended for this sytem.  Turn acceleration on anyway?");
+        question->SetText("Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?");
         int answer = question->Run();
         gGraphics.ConfirmHardwareNextRun();
         if (answer != 1) return;
@@ -279,7 +279,7 @@ void Options::PressDone()
         auto* question = new YesNoDialog(app, true);
         if (app) question->picture = app->Tex("Textures\\ContinueDialog");
         question->pictureOffset = -5;
-        question->SetText("Changing HW Accelleration requires a restart.  Restart the game now (If you do not, this "
+        question->SetText("Changing HW Acceleration requires a restart.  Restart the game now (If you do not, this "
                           "change will take effect next time you play)?");
         if (question->Run() == 1) restartNow = true;
         else restartDeclined = true;

@@ -5,6 +5,8 @@
 #include "GloobApp.h"
 #include "Graphics.h"
 
+#include <algorithm>
+
 PauseOverlay::PauseOverlay(GameInterface* owner) : game(owner)
 {
     debugName = "PauseOverlay";
@@ -47,3 +49,14 @@ void PauseOverlay::Close()
 
 void PauseOverlay::OnMouseDown(int, int, int) { Resume(); }
 void PauseOverlay::OnChar(int) { Resume(); }
+
+void PauseOverlay::OnKeyDown(int key)
+{
+    if (std::find(keysPressed.begin(), keysPressed.end(), key) == keysPressed.end()) keysPressed.push_back(key);
+}
+
+void PauseOverlay::OnKeyUp(int key)
+{
+    // A key that typed a character resumed already (OnChar).
+    if (std::find(keysPressed.begin(), keysPressed.end(), key) != keysPressed.end()) Resume();
+}

@@ -686,6 +686,8 @@ void GameInterface::Update()
     {
         resolveAfterLoad = false;
         board->ResolveBoard();
+        // The continued board is checked for a move like every settled one.
+        board->settleCheckPending = true;
     }
 
     // 2. A newly won scramble blinks in.

@@ -19,6 +19,7 @@
 #include "NoMoves.h"
 #include "Platform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -235,9 +236,11 @@ bool ReadInterfaceRecord(IOBuffer& in, const char* saveVersion, InterfaceRecord&
     for (int& mark : r.marks) mark = f.Int(0, 2000000000);
     r.hasLevelUp = f.Flag();
     r.hasNoMoves = f.Flag();
-    // A bottle holding more than it can: the flying eyes of a level already
-    // ending can pass the mark, but never by more than a full bottle again.
-    if (r.bottleFill > 2 * r.bottleCapacity + 10) return false;
+    // The saved fill is the bottle (below its capacity) plus every eye still
+    // flying, one unit each or ten for an eye of a group of six or more; a big
+    // cascade settled on saving launches eyes by the dozen, so play can pass
+    // the capacity by any number of bottles. The field's own range is the
+    // bound; a fill at the mark ends the level once the game goes on.
     if (r.hasLevelUp)
     {
         r.fadeCircle = f.Float(-kAny, kAny);
@@ -337,6 +340,9 @@ bool GameInterface::ReadRecord(IOBuffer& in)
     scrambles = scramblesShown = r.scrambles;
     bottleFill = r.bottleFill;
     bottleCapacity = r.bottleCapacity;
+    // A level-up already under way keeps the bottle just below the mark, as
+    // the eyes landing during it would have left it.
+    if (r.hasLevelUp) bottleFill = std::min(bottleFill, bottleCapacity - 1);
     corkOffset = r.corkOffset;
     bottleAngle = r.bottleAngle;
     veilAlpha = r.veilAlpha;
@@ -382,6 +388,9 @@ bool GameInterface::ReadRecord(IOBuffer& in)
         sequence->bonusShown = r.bonusShown;
         sequence->milestoneTicks = r.milestoneTicks;
         sequence->chimeStep = r.chimeStep;
+        // A sequence saved after it raised the level (the "Ready" sign) must
+        // not raise it again: the saved level is already the new one.
+        sequence->SetLevelRaised(Levelup::RaisedAt(r.levelPhase, r.fadeBonus));
         levelUp = sequence;
         app->gadgets.Add(sequence);
         // The sequence closes the doors as it starts; the saved doors stand.
@@ -422,6 +431,18 @@ bool GameInterface::ReadRecord(IOBuffer& in)
         AddToBottle(1);
     }
     BuildLevelBadge(level);
+    // Classic and Speed move on one backdrop a level (NextLevel): the
+    // continued game shows the backdrop of its level. A level-up that raised
+    // the level but has not reached NextLevel yet moves it on itself.
+    if (app->mode == GameMode::Classic || app->mode == GameMode::Speed)
+    {
+        bool movesOnItself = r.hasLevelUp && r.levelPhase < 9;
+        int levelShown = level - (movesOnItself && Levelup::RaisedAt(r.levelPhase, r.fadeBonus) ? 1 : 0);
+        backdropIndex = backdropFadeFrom = backdropFadeTo = (std::max(levelShown, 1) - 1) % 9;
+        backdropFading = false;
+        fadeOut = 1;
+        fadeIn = 0;
+    }
     ModeRecordApplied();
     // Leaving again saves again, even before the next move.
     savesOnLeave = true;

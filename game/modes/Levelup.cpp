@@ -230,7 +230,7 @@ void Levelup::Update()
         }
         if (milestoneTicks > 0) break;
         fadeBonus = std::max(0.0f, fadeBonus - 0.02f);
-        if (!levelRaised && fadeBonus < 0.25f)
+        if (!levelRaised && RaisedAt(phase, fadeBonus))
         {
             app->PlaySound("sounds\\ready");
             game->level++;

@@ -52,6 +52,14 @@ public:
     int milestoneTicks = 0;
     int chimeStep = 0;
 
+    // Whether the level was raised already ("Ready" shows). A saved game does
+    // not keep it: it follows from the phase that was saved (see RaisedAt).
+    bool LevelRaised() const { return levelRaised; }
+    void SetLevelRaised(bool raised) { levelRaised = raised; }
+    // The level is raised in phase 8 as the bonus fades below 0.25, and stays
+    // raised from then on.
+    static bool RaisedAt(int phase, float fadeBonus) { return phase >= 9 || (phase == 8 && fadeBonus < 0.25f); }
+
 private:
     // One step of phase 7 (the drain); true when the phase ended.
     bool DrainStep();

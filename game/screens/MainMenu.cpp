@@ -384,6 +384,8 @@ bool MainMenu::AskNewGame(Difficulty& difficulty)
 
 void MainMenu::StartScreen(int transitionType)
 {
+    // A change already on its way would drop this one: the menu stays usable.
+    if (app->InTransition()) return;
     RouteMouseLeave(-1, -1);
     disabled = true;
     app->StartTransition(transitionType);
@@ -397,7 +399,10 @@ void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, int 
 
 void MainMenu::Notify(void* sender)
 {
-    if (!app || disabled) return;
+    // While a screen change runs (the one that brought the menu in, too) a
+    // choice is not taken: the change would drop the menu's own request and
+    // leave it disabled for good.
+    if (!app || disabled || app->InTransition()) return;
     {
         Registry settings;
         settings.Load(DataPath(kSettings));

@@ -1,6 +1,7 @@
 // Whole paths through the real program, played headless from input scripts:
 // what a newcomer does on the first evenings, checked by what the program
 // leaves in its data folder and by its exit status.
+#include "Image.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,26 @@ TEST_F(ScriptedRunTest, SameScriptSeedAndDataGiveTheSameFrames)
     std::string a = read(Shot("a.png")), b = read(Shot("b.png"));
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << "two identical runs drew different frames";
+}
+
+TEST_F(ScriptedRunTest, SelfPlayPhotographsWhatIsOnScreen)
+{
+    std::ostringstream s;
+    s << "300 shot " << Shot("selfplay-early.png").string() << "\n";
+    s << "1500 shot " << Shot("selfplay-later.png").string() << "\n";
+    RunResult run = RunScript(s.str(), Data(), "--selfplay classic");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"selfplay-early.png", "selfplay-later.png"})
+    {
+        SCOPED_TRACE(name);
+        Image picture;
+        ASSERT_TRUE(picture.LoadFile(Shot(name).string()));
+        ASSERT_GT(picture.Width() * picture.Height(), 0);
+        int lit = 0;
+        for (int i = 0; i < picture.Width() * picture.Height(); i++) lit += (picture.Pixels()[i] & 0xFFFFFFu) != 0;
+        // The game screen covers the frame: nearly every pixel has some colour.
+        EXPECT_GT(lit, picture.Width() * picture.Height() / 2);
+    }
 }
 
 TEST_F(ScriptedRunTest, MalformedScriptStopsBeforeAnythingRuns)

@@ -13,6 +13,9 @@ const std::vector<std::string> kNoMove = {"323515", "406373", "541701", "175015"
 // kNoMove with one cell changed so that exactly one move exists: row 2 shifted
 // one cell to the right.
 const std::vector<std::string> kRowTwoRight = {"323515", "406373", "541701", "175075", "227123", "015440"};
+// A board on which the top row makes a group when shifted two cells to the
+// right, and not one cell either way (found by search).
+const std::vector<std::string> kTopRowTwoRight = {"675643", "246054", "435056", "264626", "043170", "121335"};
 } // namespace
 
 class BoardTest : public GameFixture
@@ -24,15 +27,16 @@ protected:
         StartGame();
     }
 
-    // Press at a board point, start the drag with a 3-pixel move, then move by (dx, dy).
+    // Press at a board point, start the drag with a small move (startDx, startDy),
+    // then move to (dx, dy) from the press point: the line follows the pointer
+    // from where it was pressed.
     void PressAndPull(float x, float y, float startDx, float startDy, float dx, float dy)
     {
         Point o = board->GetScreenPosition();
         app->MouseMove(int(o.x + x), int(o.y + y));
         app->MouseDown(int(o.x + x), int(o.y + y), -1);
-        float sx = x + startDx, sy = y + startDy;
-        app->MouseDrag(int(o.x + sx), int(o.y + sy));
-        app->MouseDrag(int(o.x + sx + dx), int(o.y + sy + dy));
+        app->MouseDrag(int(o.x + x + startDx), int(o.y + y + startDy));
+        app->MouseDrag(int(o.x + x + dx), int(o.y + y + dy));
     }
     void Release()
     {
@@ -85,6 +89,23 @@ TEST_F(BoardTest, ARowReleasedAt39StaysAndAt40MovesOneCell)
     EXPECT_TRUE(board->AnyCellEmpty());  // the group popped and left holes
     Settle();
     EXPECT_FALSE(board->AnyCellEmpty());
+}
+
+TEST_F(BoardTest, AQuickFlickMovesTheLineAsFarAsASlowDrag)
+{
+    // The same 160-pixel pull of the top row, reported in one, two or eight
+    // pointer events: each moves the row two cells and pops.
+    for (int events : {8, 2, 1})
+    {
+        SCOPED_TRACE(testing::Message() << events << " events");
+        Settle();
+        Layout(kTopRowTwoRight);
+        const int before = board->movesMade;
+        Drag(40, 40, 200, 40, events);
+        EXPECT_EQ(board->movesMade, before + 1);
+        EXPECT_TRUE(board->AnyCellEmpty()) << "the group popped and left holes";
+        Settle();
+    }
 }
 
 TEST_F(BoardTest, ADiagonalDragStartMovesAColumn)

@@ -683,6 +683,50 @@ TEST_F(DialogTest, HardwareSwitchDeclinedRestartIsKeptForTheNextStart)
     again->Kill();
 }
 
+TEST_F(DialogTest, TheHardwareQuestionsAreSpelledRight)
+{
+    // Safe mode recommended for this machine and in use: turning acceleration
+    // on asks first, and Done asks about the restart.
+    WriteFileText(data / "HardwareTestResults/Hardware.registry", "HWTEST::SafeModeRecommended=1\r\n");
+    WriteFileText(data / "Profiles/CONFIG.CFG", "DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\n"
+                                                 "DX::Fullscreen=0\r\nDX::SafeMode=1\r\n");
+    StartApp();
+    ASSERT_TRUE(gGraphics.IsSafeModeRecommended());
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    ASSERT_TRUE(options->safeModeChoice);
+    RunUpdates(20);
+    std::vector<std::string> asked;
+    YesNoDialog* lastAsked = nullptr;
+    std::string lastText;
+    director->Always([&] {
+        auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
+        if (question && question->InModalLoop() && !question->closing && (question != lastAsked || question->text != lastText))
+        {
+            std::string text = question->text;
+            std::replace(text.begin(), text.end(), '\n', ' ');  // the text as wrapped to the box
+            asked.push_back(text);
+            lastAsked = question;
+            lastText = question->text;
+            if (asked.size() == 1) PressKey(platform::VkReturn);  // Yes: acceleration on
+            else PressKey(platform::VkEscape);                    // not now
+        }
+    });
+    // Safe mode draws into a smaller frame: the pointer arrives in its pixels.
+    auto clickAt = [&](float x, float y) {
+        Point at = gGraphics.LogicalToWindow(Point(x, y));
+        Click(int(std::lround(at.x)), int(std::lround(at.y)));
+    };
+    clickAt(242, 355);  // HW Acceleration
+    EXPECT_FALSE(options->safeModeChoice);
+    director->After(2, [&] { clickAt(399, 473); });  // Done
+    RunUpdates(60);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?");
+    EXPECT_EQ(asked[1].substr(0, 44), "Changing HW Acceleration requires a restart.");
+    EXPECT_FALSE(Shows(options));  // Done closed it
+}
+
 TEST_F(DialogTest, GameMenuReturnsWhereThePlayerChose)
 {
     StartApp();

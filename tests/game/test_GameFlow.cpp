@@ -17,9 +17,11 @@
 #include "Levelup.h"
 #include "NoMoves.h"
 #include "Scrambler.h"
+#include "ScriptRunner.h"
 #include "SelfPlay.h"
 #include "TrophyAward.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -175,6 +177,144 @@ TEST_F(FlowTest, AShuffledBoardNeverStartsWithAGroup)
             }
     }
     gGloobColorCount = 8;
+}
+
+// ---------------------------------------------------------------------------
+// Fresh boards: every one has a move, or the no-moves flow comes at once
+
+namespace
+{
+// The application and a game of the mode, not yet updated: the board's first
+// colouring (its full refill) has not run.
+void StartUnsettled(std::unique_ptr<GloobApp>& app, const std::string& folder, GameMode mode)
+{
+    LaunchOptions options;
+    options.mode = mode;
+    options.headless = true;
+    options.silent = true;
+    options.seed = 1234;
+    options.dataFolder = folder;
+    app = std::make_unique<GloobApp>(options);
+    app->Startup();
+    app->showTips = false;
+    app->StartGame();
+}
+} // namespace
+
+TEST_F(FlowTest, EveryFreshBoardHasAMoveOrBringsUpTheNoMovesFlowAtOnce)
+{
+    // Each way a board is made fresh, given a board without a move where its
+    // own colouring stands; the check that follows must notice.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    auto newGame = [&](GameMode mode) {
+        StartUnsettled(app, data.path, mode);
+        game = app->game;
+        board = game->board;
+        Layout(kNoMove);
+    };
+    const Case cases[] = {
+        {"a new Classic game", [&] { newGame(GameMode::Classic); }},
+        {"a new Zen game", [&] { newGame(GameMode::Zen); }},
+        {"a new game of the bonus mode", [&] { newGame(GameMode::Begloobed); }},
+        {"the next level",
+         [&] {
+             StartGame();
+             game->bottleFill = game->bottleCapacity - 1;
+             game->AddToBottle(1);
+             auto* sequence = static_cast<Levelup*>(game->levelUp);
+             ASSERT_NE(sequence, nullptr);
+             // The sequence has just given the board its new colours.
+             ASSERT_TRUE(RunUntil([&] { return sequence->phase >= 9; }));
+             Layout(kNoMove);
+             ASSERT_TRUE(RunUntil([&] { return game->levelUp == nullptr; }));
+         }},
+        {"a continued game",
+         [&] {
+             StartGame();
+             Layout(kNoMove);
+             game->savesOnLeave = true;
+             ASSERT_TRUE(game->SaveGame());
+             app->SelectMode(GameMode::Classic, Difficulty::Casual, true);
+             app->StartClassic();
+             game = app->game;
+             board = game->board;
+             ASSERT_EQ(Grid(), kNoMove);
+             // The continued game's screen is uncovered.
+             ASSERT_TRUE(RunUntil([&] { return !game->resolveAfterLoad; }));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.make();
+        if (HasFatalFailure()) return;
+        const int before = app->stats.noMoves;
+        EXPECT_TRUE(RunUntil([&] { return app->stats.noMoves > before; }, 10)) << "nothing noticed the board";
+        app.reset();
+    }
+}
+
+TEST_F(FlowTest, TheNextLevelsColoursAndAShuffleLeaveAMoveToMake)
+{
+    StartGame();
+    for (uint32_t seed = 0; seed < 400; seed++)
+    {
+        gRandom.Seed(seed);
+        board->FillWithoutMatches();
+        EXPECT_FALSE(board->FindGroups(nullptr, true)) << "seed " << seed;
+        EXPECT_TRUE(board->HasAnyMove()) << "the next level, seed " << seed;
+        gRandom.Seed(seed);
+        Scrambler::ShuffleColors(board);
+        EXPECT_TRUE(board->HasAnyMove()) << "a shuffle, seed " << seed;
+    }
+}
+
+TEST_F(FlowTest, SelfPlayThatFindsNoMoveForTooLongReportsItselfStalled)
+{
+    StartGame(GameMode::Classic, Difficulty::Casual, 1234, false, true);
+    // A board without a move, with its check already done and nothing
+    // offered instead: the self-play can only wait.
+    ASSERT_TRUE(RunUntil([&] { return !board->settleCheckPending && !board->IsFalling(); }));
+    Layout(kNoMove);
+    Step(SelfPlay::kStallUpdates - 200);
+    EXPECT_FALSE(app->SelfPlayHasStalled());
+    Step(400);
+    EXPECT_TRUE(app->SelfPlayHasStalled());
+    EXPECT_EQ(app->ExitStatus(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Pause
+
+TEST_F(FlowTest, AnyKeyResumesThePausedGameButNotTheReleaseOfTheKeyThatPausedIt)
+{
+    StartGame();
+    // A key pressed and released as the window reports it.
+    auto press = [&](const std::string& name) {
+        uint32_t vk = 0;
+        int ch = 0;
+        uint8_t scan = 0;
+        ASSERT_TRUE(ScriptRunner::KeyByName(name, vk, ch, scan)) << name;
+        app->QueueInput(platform::MsgKeyDown, vk, 0);
+        if (ch) app->QueueInput(platform::MsgChar, uint32_t(ch), 0);
+        app->QueueInput(platform::MsgKeyUp, vk, 0);
+        Step(2);
+    };
+    for (const char* key : {"Left", "Down", "F5", "F12", "Home", "Delete", "Return", "a", "7", "p", "space"})
+    {
+        SCOPED_TRACE(key);
+        press("p");
+        ASSERT_TRUE(game->IsPaused()) << "the release of P resumed at once";
+        ASSERT_NE(game->pauseOverlay, nullptr);
+        press(key);
+        EXPECT_FALSE(game->IsPaused());
+        EXPECT_EQ(game->pauseOverlay, nullptr);
+        if (game->IsPaused()) game->SetPaused(0);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -424,6 +564,7 @@ protected:
         PlayStats stats;
         int games = 0;
         std::string classicList;
+        std::vector<std::string> players;
     };
 
     // A self-play run on fresh settings where every game ends at its first
@@ -453,6 +594,7 @@ protected:
         Result result{app->stats, app->GamesStarted(), {}};
         for (int i = 0; i < 5; i++)
             result.classicList += std::string(app->classicList.GetName(i)) + "=" + std::to_string(app->classicList.GetScore(i)) + " ";
+        for (int i = 0; i < app->profiles.GetCount(); i++) result.players.push_back(app->profiles.GetProfileName(i));
         return result;
     }
 };
@@ -461,11 +603,15 @@ TEST_F(FlowSelfPlayTest, SelfPlayGoesThroughGameOversOnTheRealScreensAndRepeatsE
 {
     Result a = Run(200000);
     // Several games: each through game over, the name entry, the high-score
-    // screen and the main menu (where the new player typed a name).
+    // screen and the main menu.
     EXPECT_GE(a.games, 3);
     EXPECT_GE(a.stats.noMoves, a.games - 1);
-    EXPECT_NE(a.classicList.find("Nobody="), std::string::npos) << a.classicList;
+    // From its first game on the self-play is a listed player of its own: no
+    // game of it belongs to an unlisted "Nobody".
+    EXPECT_EQ(a.classicList.find("Nobody="), std::string::npos) << a.classicList;
     EXPECT_NE(a.classicList.find(std::string(SelfPlay::kName) + "="), std::string::npos) << a.classicList;
+    EXPECT_EQ(a.players, std::vector<std::string>{SelfPlay::kName});
+    EXPECT_FALSE(std::filesystem::exists(data / "Profiles/Nobody"));
     Result b = Run(200000);
     EXPECT_EQ(a.games, b.games);
     EXPECT_EQ(a.stats.moves, b.stats.moves);

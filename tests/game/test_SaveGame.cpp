@@ -3,6 +3,7 @@
 // touching the game, and refused files are set aside and the player told.
 #include "FlowSupport.h"
 
+#include "Animator_EscapingEye.h"
 #include "FileUtil.h"
 #include "GameMenu.h"
 #include "GameWillBeSaved.h"
@@ -208,6 +209,84 @@ TEST_F(SaveGameTest, ALevelUpSavedOnItsWayContinuesAtTheSamePhase)
     EXPECT_EQ(game->level, 4);
 }
 
+TEST_F(SaveGameTest, ALevelUpSavedBeforeOrAfterItRaisedTheLevelRaisesItOnceAndShowsItsBackdrop)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const Levelup&)> savedAt;
+        int savedLevel;
+        int backdropShown;  // until the sequence moves it on
+    };
+    const Case cases[] = {
+        {"the bonus still fading", [](const Levelup& s) { return s.phase == 8 && s.fadeBonus < 0.6f; }, 3, 2},
+        {"\"Ready\" showing", [](const Levelup& s) { return s.phase == 8 && s.LevelRaised(); }, 4, 2},
+        {"the next level open", [](const Levelup& s) { return s.phase == 9; }, 4, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+        game->bottleFill = game->bottleCapacity - 1;
+        game->AddToBottle(1);
+        auto* sequence = dynamic_cast<Levelup*>(game->levelUp);
+        ASSERT_NE(sequence, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return c.savedAt(*sequence); }));
+        ASSERT_EQ(game->level, c.savedLevel);
+        ASSERT_TRUE(game->SaveGame());
+
+        Continue(GameMode::Classic);
+        ASSERT_NE(game->levelUp, nullptr);
+        EXPECT_EQ(game->level, c.savedLevel);
+        // The sky of the level saved: one backdrop a level from the first.
+        EXPECT_EQ(game->backdropIndex, c.backdropShown);
+        ASSERT_TRUE(RunUntil([&] { return game->levelUp == nullptr && !game->backdropFading; }));
+        EXPECT_EQ(game->level, 4);
+        EXPECT_EQ(game->backdropIndex, 3);
+        app.reset();
+    }
+}
+
+TEST_F(SaveGameTest, AContinuedGameShowsTheBackdropOfItsLevel)
+{
+    for (int level : {1, 2, 3, 10, 12})
+    {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        SetUpMidGame(GameMode::Speed, Difficulty::Casual);
+        game->level = level;
+        ASSERT_TRUE(game->SaveGame());
+        Continue(GameMode::Speed);
+        EXPECT_EQ(game->level, level);
+        EXPECT_EQ(game->backdropIndex, (level - 1) % 9);
+        EXPECT_FALSE(game->backdropFading);
+        app.reset();
+    }
+}
+
+TEST_F(SaveGameTest, ABottleOverfilledByEyesOfBigGroupsStillInFlightIsAcceptedAndEndsItsLevel)
+{
+    // Speed level 1 (a bottle of 80): nearly full, and ten eyes of groups of
+    // six or more on their way, ten units each.
+    SetUpMidGame(GameMode::Speed, Difficulty::Casual);
+    game->level = 1;
+    game->bottleCapacity = 80;
+    game->bottleFill = 79;
+    for (int i = 0; i < 10; i++)
+    {
+        auto* eye = new Animator_EscapingEye(game, 400, 300, board->cells[2][2], 1);
+        eye->sparkling = true;
+        game->effects.Add(eye);
+    }
+    ASSERT_TRUE(game->SaveGame());
+
+    Continue(GameMode::Speed);
+    EXPECT_EQ(game->score, 12345) << "the saved game was refused";
+    EXPECT_NE(game->levelUp, nullptr) << "the full bottle ends the level";
+    EXPECT_LT(game->bottleFill, game->bottleCapacity);
+    ASSERT_TRUE(RunUntil([&] { return game->levelUp == nullptr; }));
+    EXPECT_EQ(game->level, 2);
+}
+
 TEST_F(SaveGameTest, AGameWithoutAMoveLeavesThePreviousSaveAlone)
 {
     StartGame();
@@ -246,7 +325,8 @@ TEST_F(SaveGameTest, EveryCutOfARealRecordAndEveryBrokenFieldIsRefusedWithoutTou
         {"negative score", [](auto& b) { PutInt(b, kScoreAt, -1); }},
         {"scrambles out of range", [](auto& b) { PutInt(b, kScramblesAt, 1000); }},
         {"bottle fill not a number", [&](auto& b) { PutFloat(b, kFillAt, nan); }},
-        {"bottle fill far past the capacity", [](auto& b) { PutFloat(b, kFillAt, 5000); }},
+        {"bottle fill negative", [](auto& b) { PutFloat(b, kFillAt, -1); }},
+        {"bottle fill past anything play holds", [](auto& b) { PutFloat(b, kFillAt, 1.0e6f); }},
         {"bottle capacity zero", [](auto& b) { PutFloat(b, kCapacityAt, 0); }},
         {"bottle capacity infinite", [&](auto& b) { PutFloat(b, kCapacityAt, inf); }},
         {"level zero", [](auto& b) { PutInt(b, kLevelAt, 0); }},

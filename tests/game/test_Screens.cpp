@@ -331,6 +331,37 @@ TEST_F(ScreensTest, AnyChoiceAllowsTrophiesAndTheMenuTakesNoClickDuringTheTransi
     EXPECT_NE(app->mode, GameMode::Zen);
 }
 
+TEST_F(ScreensTest, AChoiceWhileTheMenuIsStillComingInIsIgnoredAndTheMenuStaysUsable)
+{
+    Start();
+    app->profiles.AddProfile("Ann");
+    // The menu comes in through a screen change, as from the title or a game.
+    app->StartTransition(4);
+    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
+    auto* menu = static_cast<MainMenu*>(app->mainMenu);
+    ASSERT_TRUE(app->InTransition());
+    struct Choice
+    {
+        const char* name;
+        int x, y;
+    } choices[] = {{"high scores", kHighScoresX, kHighScoresY}, {"zen", kZenX, kZenY}};
+    for (const Choice& c : choices)
+    {
+        SCOPED_TRACE(c.name);
+        Click(c.x, c.y);
+        EXPECT_FALSE(menu->disabled);
+    }
+    EXPECT_NE(app->mode, GameMode::Zen);
+    ASSERT_TRUE(RunUntil([&] { return !app->InTransition(); }));
+    EXPECT_EQ(app->mainMenu, menu);
+
+    // Once it is in, the menu takes the choice.
+    Click(kHighScoresX, kHighScoresY);
+    EXPECT_TRUE(app->InTransition());
+    EXPECT_TRUE(menu->disabled);
+    ASSERT_TRUE(RunUntil([&] { return app->highScores != nullptr; }));
+}
+
 TEST_F(ScreensTest, ZenResumesAUsableSaveWithoutAskingAndCallsForTheTutorialUnlessSkipped)
 {
     for (bool skip : {false, true})

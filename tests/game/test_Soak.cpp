@@ -75,6 +75,7 @@ protected:
         }
         EXPECT_GT(settles, 0);
         EXPECT_GT(app->stats.moves, 0) << "self-play made no move";
+        EXPECT_FALSE(app->SelfPlayHasStalled()) << "self-play waited for a move that never came";
         app.reset();
     }
 };

@@ -173,6 +173,43 @@ TEST_F(FontTest, DrawPlacesGlyphsAndLinesInTheCurrentColour)
     EXPECT_EQ(Pixel(1, 2), 0u);
 }
 
+TEST_F(FontTest, ScaledDownInSafeModeLettersKeepTheirSpacing)
+{
+    // Safe mode draws the 800 x 600 screen into 640 x 480: font pages are
+    // scaled by four fifths, so every glyph's rectangle starts at a fraction
+    // of a texel. Ten glyphs, each a 5-pixel box advancing 7, lie in the page
+    // at starts whose fractions all differ; set side by side they must keep
+    // even gaps (1.6 pixels scaled), not a letter standing off from the next.
+    WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\nDX::SafeMode=1\r\n");
+    Start();
+    ASSERT_TRUE(gGraphics.IsSafeMode());
+    std::vector<GlyphRecord> boxes;
+    for (int k = 0; k < 10; k++) boxes.push_back({uint8_t('a' + k), 0, float(3 + 9 * k), 0, 4, 11, 7, 0, 0});
+    WriteBinaryFont("Fonts/narrow", " ", boxes);
+    Font font;
+    ASSERT_TRUE(font.Load("Fonts\\narrow"));
+    for (float start : {100.0f, 100.3f, 100.5f, 100.8f})
+    {
+        SCOPED_TRACE(testing::Message() << "text at " << start);
+        Frame([&] {
+            gGraphics.SetColor(1, 1, 1, 1);
+            font.Draw("abcdefghij", start, 50);
+        });
+        // Runs of lit pixels along the middle of the boxes.
+        std::vector<int> gaps;
+        int runs = 0, lastLit = -1;
+        for (int x = 60; x < 160; x++)
+        {
+            if (Pixel(x, 45) == 0) continue;
+            if (lastLit >= 0 && x - lastLit > 1) gaps.push_back(x - lastLit - 1);
+            if (lastLit < 0 || x - lastLit > 1) runs++;
+            lastLit = x;
+        }
+        EXPECT_EQ(runs, 10);
+        for (int gap : gaps) EXPECT_LE(gap, 2);
+    }
+}
+
 TEST_F(FontTest, DamagedDescriptionNeverCrashes)
 {
     Start();
