@@ -384,6 +384,19 @@ bool Graphics::Startup()
     gMainThread = std::this_thread::get_id();
     bool headless = platform::IsHeadless();
     softwareRasterizer = false;
+    // A run that crashed left the fault handler's marker: read once, then gone.
+    bool crashed = false, crashedStarting = false;
+    {
+        std::vector<uint8_t> marker;
+        String markerPath = DataPath(kCrashMarker);
+        if (platform::PathExists(markerPath) && platform::ReadWholeFile(markerPath, marker))
+        {
+            crashed = true;
+            crashedStarting = std::string(marker.begin(), marker.end()).rfind(kCrashDuringStartup, 0) == 0;
+            platform::RemoveFile(markerPath);
+            gLog.Write("The last run crashed %s", crashedStarting ? "while starting" : "while running");
+        }
+    }
     if (!headless)
     {
         platform::GetWindowPosition(windowX, windowY);
@@ -393,6 +406,12 @@ bool Graphics::Startup()
         // renderer draws anyway: loading that GL again would cost tens of MB and
         // a fifth of a second for nothing. "-hwtest" looks at it again.
         bool skipGL = !platform::GLHasContext() && KeepsClearOfGL();
+        // Safe mode draws without GL, and a driver that crashed the last start
+        // must not be loaded again: a GL that fails at every start would
+        // otherwise leave no way in. "-hwtest" looks at it again.
+        bool retest = gApp && gApp->CommandLine().find("-hwtest") != std::string::npos;
+        bool keepOffGL = !platform::GLHasContext() && !retest &&
+                         (crashedStarting || Registry::ParseBool(Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "DX::SafeMode")));
         if (skipGL)
         {
             // Nothing was looked at, so nothing was seen to change.
@@ -403,7 +422,7 @@ bool Graphics::Startup()
             results.Save();
             softwareRasterizer = true;
         }
-        if (haveDisplay && !skipGL && !platform::GLHasContext() && !platform::GLCreateContext(error))
+        if (haveDisplay && !skipGL && !keepOffGL && !platform::GLHasContext() && !platform::GLCreateContext(error))
             gLog.Write("No GL context: %s", error.c_str());
         if (!haveDisplay)
         {
@@ -439,6 +458,7 @@ bool Graphics::Startup()
     }
     LoadConfig();
     if (safeModeRequired) safeMode = true;
+    if (crashed) ForceSafeModeAfterCrash(crashedStarting);
 
     CheckDesktop();
     int border = 0, caption = 0;
@@ -515,6 +535,8 @@ void Graphics::LoadConfig()
         screenHeight = defaultHeight;
     }
     if (colorDepth != 16 && colorDepth != 32) colorDepth = 16;
+    chosenWidth = screenWidth;
+    chosenHeight = screenHeight;
     config.Save();
     configLoaded = true;
 }
@@ -888,6 +910,15 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
     if (modeChangeInProgress) return;
     modeChangeInProgress++;
     if (desktopUnsuitable) full = true;
+    // Safe mode keeps its 640 x 480 frame: a resolution given now is the
+    // player's choice for when hardware acceleration is on again.
+    if (safeMode && started)
+    {
+        chosenWidth = width;
+        chosenHeight = height;
+        width = screenWidth;
+        height = screenHeight;
+    }
     bool same = width == screenWidth && height == screenHeight && depth == colorDepth && full == fullscreen;
     if (!same || force)
     {
@@ -902,6 +933,7 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
         }
         // A resolution chosen in the options is the window's new size.
         if (width != screenWidth || height != screenHeight) windowWidth = width, windowHeight = height;
+        if (!safeMode) chosenWidth = width, chosenHeight = height;
         screenWidth = width;
         screenHeight = height;
         colorDepth = depth;
@@ -950,13 +982,19 @@ void Graphics::ClearHardwareConfirmation()
     confirmHardwarePending = false;
 }
 
-void Graphics::ForceSafeModeAfterCrash()
+void Graphics::ForceSafeModeAfterCrash(bool duringStartup)
 {
-    if (!confirmHardwarePending || safeMode || !safeModeRecommended) return;
+    if (safeMode) return;
+    if (!duringStartup && !(confirmHardwarePending && safeModeRecommended)) return;
+    gLog.Write("Safe mode after a crash %s", duringStartup ? "during the start" : "of a run awaiting confirmation");
     Registry config;
     config.Load(DataPath("Profiles\\CONFIG.CFG"));
     config.SetBool("DX::SafeMode", true);
+    // The crash has answered the confirmation question.
+    config.SetBool("DX::ConfirmHardware", false);
     config.Save();
+    confirmHardwarePending = false;
+    safeMode = true;
 }
 
 void Graphics::SetActive(bool active)
@@ -1079,12 +1117,22 @@ void Graphics::Shutdown()
     hasGL = false;
     if (modeChangePending)
     {
-        // The other drawing path starts at its own default window size.
-        if (pendingSafeMode != safeMode) windowWidth = windowHeight = 0;
+        bool pathChanges = pendingSafeMode != safeMode;
         safeMode = pendingSafeMode;
-        screenWidth = pendingWidth;
-        screenHeight = pendingHeight;
+        screenWidth = chosenWidth = pendingWidth;
+        screenHeight = chosenHeight = pendingHeight;
         modeChangePending = false;
+        if (pathChanges)
+        {
+            // The other drawing path starts at its own default window size:
+            // safe mode's frame is 640 x 480, the hardware path's the chosen resolution.
+            int keepWidth = screenWidth, keepHeight = screenHeight;
+            if (safeMode) screenWidth = 640, screenHeight = 480;
+            windowWidth = windowHeight = 0;
+            ChooseWindowSize();
+            screenWidth = keepWidth;
+            screenHeight = keepHeight;
+        }
     }
     SaveConfig();
 }
@@ -1094,8 +1142,9 @@ void Graphics::SaveConfig()
     if (!configLoaded) return;
     Registry config;
     config.Load(DataPath("Profiles\\CONFIG.CFG"));
-    config.SetInt("DX::ScreenWidth", screenWidth);
-    config.SetInt("DX::ScreenHeight", screenHeight);
+    // In safe mode the frame is 640 x 480 whatever the player chose: the choice is kept.
+    config.SetInt("DX::ScreenWidth", ChosenWidth());
+    config.SetInt("DX::ScreenHeight", ChosenHeight());
     config.SetInt("DX::ColorDepth", colorDepth);
     config.SetBool("DX::Fullscreen", fullscreen);
     // 0 (not chosen yet) lets the next run pick its default size.

@@ -212,8 +212,9 @@ void WarpMouse(int x, int y);
 // when another process holds it; that process then gets MsgNotify from NotifyRunningInstance.
 bool AcquireInstanceLock(const std::string& name);
 void ReleaseInstanceLock();
-// Tells the running copy (the lock holder) to come forward.
-void NotifyRunningInstance(const std::string& name);
+// Tells the running copy (the lock holder) to come forward, without waiting
+// on it. False when it could not be reached.
+bool NotifyRunningInstance(const std::string& name);
 
 // ---- Dialogs and the desktop ----
 
