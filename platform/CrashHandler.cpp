@@ -147,11 +147,15 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// One line on standard error, given up rather than waited for when nobody
+// reads it (a full pipe would otherwise hold the dying process for ever).
 void SayOnStandardError(const char* first, const char* second)
 {
-    WriteAll(2, first, TextLength(first));
-    WriteAll(2, second, TextLength(second));
-    WriteAll(2, "\n", 1);
+    int flags = fcntl(2, F_GETFL);
+    if (flags < 0) return;
+    fcntl(2, F_SETFL, flags | O_NONBLOCK);
+    if (WriteAll(2, first, TextLength(first)) && WriteAll(2, second, TextLength(second))) WriteAll(2, "\n", 1);
+    fcntl(2, F_SETFL, flags);
 }
 
 const char* SignalName(int sig)
