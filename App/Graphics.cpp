@@ -224,15 +224,15 @@ void Graphics::WindowResized()
     // The size is read from the window now rather than taken from the message:
     // messages of a switch to or from fullscreen arrive after it, carrying sizes
     // that no longer hold.
-    if (!fullscreen && !modeChangeInProgress && !platform::IsMainWindowMinimised())
+    // Only a window that the window system shows has a size worth keeping: a
+    // window still held back (or never mapped) reports the size it was made
+    // with, which must not replace the remembered one.
+    platform::WindowGeometry shown;
+    if (!fullscreen && !modeChangeInProgress && !windowHeld && !platform::IsMainWindowMinimised() &&
+        platform::GetMainWindowGeometry(shown) && shown.visible && shown.width > 0 && shown.height > 0)
     {
-        int w = 0, h = 0;
-        platform::GetMainWindowSize(w, h);
-        if (w > 0 && h > 0)
-        {
-            windowWidth = w;
-            windowHeight = h;
-        }
+        windowWidth = shown.width;
+        windowHeight = shown.height;
     }
     // The window's content is gone with its old size: the next frame is drawn and shown.
     InvalidateShownFrame();
@@ -877,6 +877,8 @@ void Graphics::ApplyWindowStyle()
         if (windowX + windowWidth > right) windowX = std::max(0, right - windowWidth);
         if (windowY + windowHeight > bottom) windowY = std::max(0, bottom - windowHeight);
         windowHeld = holdWindowUntilFirstFrame && software && frameCounter == 0 && !platform::IsMainWindowShown();
+        gLog.Write("Window placed at %d,%d, %d x %d, %s", windowX, windowY, windowWidth, windowHeight,
+                   windowHeld ? "held until the first frame" : "shown");
         platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, !windowHeld);
     }
 }
@@ -927,9 +929,9 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
         if (started && full && !fullscreen && !platform::IsHeadless())
         {
             platform::GetWindowPosition(windowX, windowY);
-            int w = 0, h = 0;
-            platform::GetMainWindowSize(w, h);
-            if (w > 0 && h > 0) windowWidth = w, windowHeight = h;
+            platform::WindowGeometry shown;
+            if (platform::GetMainWindowGeometry(shown) && shown.visible && shown.width > 0 && shown.height > 0)
+                windowWidth = shown.width, windowHeight = shown.height;
         }
         // A resolution chosen in the options is the window's new size.
         if (width != screenWidth || height != screenHeight) windowWidth = width, windowHeight = height;
@@ -1252,6 +1254,7 @@ void Graphics::Present()
         // The first frame is drawn: the window appears with it.
         windowHeld = false;
         platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, true);
+        gLog.Write("Window shown with the first frame");
     }
     if (!platform::IsHeadless())
     {
@@ -1285,6 +1288,28 @@ void Graphics::Present()
         }
     }
     frameCounter++;
+    if (!platform::IsHeadless() && !windowHeld) CheckWindowOnScreen();
+}
+
+void Graphics::CheckWindowOnScreen()
+{
+    // Soon after the first frame (of this start or of a mode change), then now and then.
+    if (frameCounter != 1 && frameCounter != 10 && frameCounter != 50 && frameCounter % 500 != 0) return;
+    platform::WindowGeometry g;
+    if (!platform::GetMainWindowGeometry(g)) return;
+    if (g.visible)
+    {
+        if (!windowSeenOnScreen)
+            gLog.Write("Window on screen after %d frames: %d,%d, %d x %d, %s", frameCounter, g.x, g.y, g.width, g.height,
+                       fullscreen ? "fullscreen" : "windowed");
+        windowSeenOnScreen = true;
+        return;
+    }
+    if (platform::IsMainWindowMinimised()) return;
+    gLog.Write("Window not on screen after %d frames (%s, %d x %d, SDL counts it %s): shown again", frameCounter,
+               fullscreen ? "fullscreen" : "windowed", g.width, g.height,
+               platform::IsMainWindowShown() ? "shown" : "hidden");
+    platform::ShowMainWindowAgain();
 }
 
 // ---------------------------------------------------------------- drawing

@@ -144,6 +144,9 @@ void DestroyMainWindow();
 bool HasMainWindow();
 void SetWindowCaption(const std::string& caption);
 void ShowMainWindow(bool visible);
+// Asks the window system again to put the main window on screen (for a window
+// that SDL counts as shown while the window system has it unmapped).
+bool ShowMainWindowAgain();
 void MinimiseMainWindow();
 void RestoreMainWindow();
 bool IsMainWindowMinimised();
