@@ -458,7 +458,13 @@ bool Graphics::Startup()
     }
     LoadConfig();
     if (safeModeRequired) safeMode = true;
-    if (crashed) ForceSafeModeAfterCrash(crashedStarting);
+    if (crashed)
+    {
+        // Safe mode from this start on when the crash calls for it.
+        ForceSafeModeAfterCrash(crashedStarting);
+        LoadConfig();
+        if (safeModeRequired) safeMode = true;
+    }
 
     CheckDesktop();
     int border = 0, caption = 0;
@@ -995,8 +1001,6 @@ void Graphics::ForceSafeModeAfterCrash(bool duringStartup)
     // The crash has answered the confirmation question.
     config.SetBool("DX::ConfirmHardware", false);
     config.Save();
-    confirmHardwarePending = false;
-    safeMode = true;
 }
 
 void Graphics::SetActive(bool active)

@@ -96,8 +96,8 @@ public:
     void ClearHardwareConfirmation();
     // After a crash in a hardware run that still awaits confirmation, or in a
     // hardware run that crashed before its first frame (duringStartup): safe
-    // mode from now on ("DX::SafeMode" written true). The start after a crash
-    // calls it (see kCrashMarker).
+    // mode for the next start ("DX::SafeMode" written true). The start after a
+    // crash calls it (see kCrashMarker) before it reads the settings again.
     void ForceSafeModeAfterCrash(bool duringStartup = false);
     // The file in the data folder that the fault handler writes at a crash;
     // its text says whether the run had shown its first frame.
