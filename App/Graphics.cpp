@@ -410,8 +410,8 @@ bool Graphics::Startup()
         // must not be loaded again: a GL that fails at every start would
         // otherwise leave no way in. "-hwtest" looks at it again.
         bool retest = gApp && gApp->CommandLine().find("-hwtest") != std::string::npos;
-        bool keepOffGL = !platform::GLHasContext() && !retest &&
-                         (crashedStarting || Registry::ParseBool(Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "DX::SafeMode")));
+        bool safeModeSet = Registry::ParseBool(Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "DX::SafeMode"));
+        bool keepOffGL = !platform::GLHasContext() && !retest && (crashedStarting || safeModeSet);
         if (skipGL)
         {
             // Nothing was looked at, so nothing was seen to change.

@@ -274,3 +274,58 @@ TEST_F(LaunchTest, ASecondCopyBringsTheFirstForwardSaysSoAndLeavesItsDataAlone)
     int status = WaitOrKill(first);
     EXPECT_NE(status, -1);
 }
+
+// A fault before the first frame (here the game's own "-crash") is reported:
+// the report lands in the data folder, the reporter starts, and the next start
+// runs in safe mode instead of crashing the same way again.
+TEST_F(LaunchTest, AFaultWhileStartingIsReportedAndTheNextStartIsSafe)
+{
+    fs::path data = fs::path(scratch.path) / "crashing";
+    fs::path out = fs::path(scratch.path) / "crash.err";
+    pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0)
+    {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("HOME", scratch.path.c_str(), 1);
+        if (!freopen(out.c_str(), "w", stderr)) _exit(126);
+        execl(GLOOB_EXE, GLOOB_EXE, "--silent", "--data", data.c_str(), "-crash", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = WaitOrKill(game);
+    ASSERT_NE(status, -1) << "the crashing game hung";
+    ASSERT_TRUE(WIFSIGNALED(status)) << ReadFileText(out.string());
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    std::string report = (data / "CrashReport.txt").string();
+    std::string text = ReadFileText(report);
+    EXPECT_NE(text.find("<SIGNAL>SIGSEGV</SIGNAL>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<PRODUCT>Gloob</PRODUCT>"), std::string::npos) << text;
+    EXPECT_EQ(ReadFileText((data / "CrashedRun.txt").string()), "start-up");
+
+    // The reporter runs in a session of its own: find it by its report and end it.
+    pid_t reporter = 0;
+    for (int i = 0; i < kHangSeconds * 20 && reporter == 0; i++)
+    {
+        for (const auto& entry : fs::directory_iterator("/proc"))
+        {
+            std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::string command = ReadFileText((entry.path() / "cmdline").string());
+            if (command.find("--crash-report") != std::string::npos && command.find(report) != std::string::npos)
+                reporter = pid_t(std::stol(name));
+        }
+        if (reporter == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(reporter, 0) << "no reporter started";
+    if (reporter != 0) kill(reporter, SIGTERM);
+
+    pid_t again = Start(data, "after-crash");
+    ASSERT_GT(again, 0);
+    EXPECT_GT(WaitForWindow(again).first, 0) << Output("after-crash", "err");
+    kill(again, SIGTERM);
+    ASSERT_NE(WaitOrKill(again), -1);
+    EXPECT_EQ(Settings(data)["DX::SafeMode"], "true");
+    EXPECT_FALSE(fs::exists(data / "CrashedRun.txt"));
+}
