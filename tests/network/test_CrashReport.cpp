@@ -446,7 +446,9 @@ TEST(CrashHandler, ReportHidesTheHomeFolderWritesTheMarkerAndSaysWhenItCannotBeW
             platform::SetCrashMarkerText("start-up");
             platform::SetCrashDescription("<PRODUCT>Gloob</PRODUCT>");
             if (!platform::InstallCrashHandler(setup)) _exit(3);
-            NullWrite();
+            // Called through a pointer, so that the fault lies in NullWrite itself.
+            void (*volatile fault)() = NullWrite;
+            fault();
             _exit(4);
         }
         int status = WaitOrKill(child);
@@ -461,6 +463,15 @@ TEST(CrashHandler, ReportHidesTheHomeFolderWritesTheMarkerAndSaysWhenItCannotBeW
             EXPECT_NE(text.find("<MODULE>" + shortened + "</MODULE>"), std::string::npos) << text;
             EXPECT_NE(text.find("0001=" + shortened), std::string::npos) << text;
             EXPECT_EQ(text.find(home + "/"), std::string::npos) << text;
+            // The first frame is the faulting instruction: module 1 at its offset in this program.
+            Dl_info self{};
+            ASSERT_NE(dladdr(reinterpret_cast<void*>(&NullWrite), &self), 0);
+            uintptr_t start = uintptr_t(reinterpret_cast<void*>(&NullWrite)) - uintptr_t(self.dli_fbase);
+            size_t at = text.find("<STACKWALK>0001:");
+            ASSERT_NE(at, std::string::npos) << text;
+            uintptr_t offset = std::stoul(text.substr(at + 16, 8), nullptr, 16);
+            EXPECT_GE(offset, start) << text;
+            EXPECT_LT(offset, start + 64) << text;
             for (int i = 0; i < 500 && !std::filesystem::exists(started); i++)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_TRUE(std::filesystem::exists(started));
