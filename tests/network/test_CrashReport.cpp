@@ -84,11 +84,14 @@ int WaitOrKill(pid_t child)
     return -1;
 }
 
-// Infinite recursion that the compiler cannot turn into a loop.
-__attribute__((noinline)) int Recurse(volatile int depth)
+// Recursion without end (the compiler cannot know that the flag stays set)
+// that the compiler cannot turn into a loop either.
+volatile bool keepRecursing = true;
+__attribute__((noinline)) int Recurse(int depth)
 {
     volatile char frame[1024];
     frame[0] = char(depth);
+    if (!keepRecursing) return frame[0];
     return Recurse(depth + 1) + frame[0];
 }
 
@@ -341,13 +344,17 @@ TEST(CrashHandler, FaultWritesTheReportStartsTheReporterAndEnds)
 TEST(CrashHandler, FaultsWhereLocksAreHeldOrStacksRunOutStillReport)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator and fault handling stand in for the C library's";
+    // The sanitizer's allocator stands in for the C library's, whose lock these cases hold.
+    const bool libraryAllocator = false;
+#else
+    const bool libraryAllocator = true;
 #endif
     struct Case
     {
         const char* name;
         void (*fault)();
         int signal;
+        bool needsLibraryAllocator = true;
     } cases[] = {
         {"allocator lock held by another thread",
          [] {
@@ -376,11 +383,12 @@ TEST(CrashHandler, FaultsWhereLocksAreHeldOrStacksRunOutStillReport)
                  Recurse(0);
              }).join();
          },
-         SIGSEGV},
+         SIGSEGV, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.needsLibraryAllocator && !libraryAllocator) continue;
         TempFolder folder;
         std::string report = folder / "CrashReport.txt";
         std::string marker = folder / "reporter-started";
@@ -471,7 +479,7 @@ TEST(CrashHandler, ReportHidesTheHomeFolderWritesTheMarkerAndSaysWhenItCannotBeW
             ASSERT_NE(at, std::string::npos) << text;
             uintptr_t offset = std::stoul(text.substr(at + 16, 8), nullptr, 16);
             EXPECT_GE(offset, start) << text;
-            EXPECT_LT(offset, start + 64) << text;
+            EXPECT_LT(offset, start + 256) << text;  // within the small function, however it was built
             for (int i = 0; i < 500 && !std::filesystem::exists(started); i++)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_TRUE(std::filesystem::exists(started));
