@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // The desktop: large enough for a 2400 x 1800 window.
-constexpr int kDesktopWidth = 3840, kDesktopHeight = 2160;
+constexpr int kDesktopWidth = 2560, kDesktopHeight = 1920;
 // Bounds that only catch a hang; nothing here measures time.
 constexpr int kHangSeconds = 60;
 
@@ -69,16 +69,9 @@ protected:
     void SetUp() override
     {
         if (display.empty()) GTEST_SKIP() << "no Xvfb on this machine";
-        x = XOpenDisplay(display.c_str());
-        ASSERT_NE(x, nullptr);
         runtime = fs::path(scratch.path) / "runtime";
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    }
-
-    void TearDown() override
-    {
-        if (x) XCloseDisplay(x);
     }
 
     // Starts the game with its output in files; returns its process id.
@@ -105,7 +98,7 @@ protected:
     }
 
     // The top-level windows of the process that the display shows, with their sizes.
-    std::vector<std::pair<int, int>> MappedWindows(pid_t pid)
+    static std::vector<std::pair<int, int>> MappedWindows(Display* x, pid_t pid)
     {
         std::vector<std::pair<int, int>> found;
         Atom pidAtom = XInternAtom(x, "_NET_WM_PID", True);
@@ -133,17 +126,43 @@ protected:
         return found;
     }
 
-    // Waits (bounded) for a mapped window of the game; its size, or 0 x 0 when none came.
+    // Waits (bounded) for a mapped window of the game; its size, or 0 x 0 when
+    // none came. The display is asked from a child process of its own, so that
+    // a display that stops answering cannot hold the test.
     std::pair<int, int> WaitForWindow(pid_t game)
     {
-        for (int i = 0; i < kHangSeconds * 20; i++)
+        int ends[2];
+        if (pipe(ends) != 0) return {0, 0};
+        pid_t looker = fork();
+        if (looker == 0)
         {
-            auto windows = MappedWindows(game);
-            if (!windows.empty()) return windows.front();
-            if (waitpid(game, nullptr, WNOHANG) == game) return {0, 0};
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            close(ends[0]);
+            Display* x = nullptr;
+            for (int i = 0; i < kHangSeconds * 20; i++)
+            {
+                // A display busy with the game's start may turn a connection away: ask again.
+                if (!x) x = XOpenDisplay(display.c_str());
+                if (!x)
+                {
+                    usleep(50000);
+                    continue;
+                }
+                auto windows = MappedWindows(x, game);
+                if (!windows.empty())
+                {
+                    int size[2] = {windows.front().first, windows.front().second};
+                    _exit(write(ends[1], size, sizeof(size)) == ssize_t(sizeof(size)) ? 0 : 1);
+                }
+                if (kill(game, 0) != 0) break;
+                usleep(50000);
+            }
+            _exit(1);
         }
-        return {0, 0};
+        close(ends[1]);
+        int size[2] = {0, 0};
+        bool seen = looker > 0 && WaitOrKill(looker) != -1 && read(ends[0], size, sizeof(size)) == ssize_t(sizeof(size));
+        close(ends[0]);
+        return seen ? std::make_pair(size[0], size[1]) : std::make_pair(0, 0);
     }
 
     // Waits for the process to end; -1 when it had to be killed (it hung).
@@ -177,7 +196,6 @@ protected:
     static pid_t server;
     static int serverPipe;
     static std::string display;
-    Display* x = nullptr;
     TempFolder scratch;
     fs::path runtime;
 };
@@ -220,7 +238,10 @@ TEST_F(LaunchTest, EveryStartPutsItsWindowOnScreenAndKeepsTheRememberedSize)
             kill(game, SIGTERM);
             int status = WaitOrKill(game);
             EXPECT_GT(window.first, 0) << "no window on screen\n" << Output(name, "err");
-            if (m.width) EXPECT_EQ(window, std::make_pair(m.width, m.height));
+            if (m.width)
+            {
+                EXPECT_EQ(window, std::make_pair(m.width, m.height));
+            }
             ASSERT_NE(status, -1) << "the game did not end on SIGTERM";
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output(name, "err");
             // Stopped in a window: the size it had is the one remembered.
@@ -265,7 +286,10 @@ TEST_F(LaunchTest, ASecondCopyBringsTheFirstForwardSaysSoAndLeavesItsDataAlone)
             std::string said = Output(name, "out");
             EXPECT_NE(said.find("Gloob is already running"), std::string::npos) << said;
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-            if (!c.firstHangs) EXPECT_NE(said.find("brought forward"), std::string::npos) << said;
+            if (!c.firstHangs)
+            {
+                EXPECT_NE(said.find("brought forward"), std::string::npos) << said;
+            }
             EXPECT_FALSE(fs::exists(own)) << "the second copy made its data folder";
         }
         if (c.firstHangs) kill(first, SIGCONT);
