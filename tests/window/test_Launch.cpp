@@ -137,6 +137,8 @@ protected:
         if (looker == 0)
         {
             close(ends[0]);
+            // A window may go (an earlier start's) between listing and asking: not an error here.
+            XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
             Display* x = nullptr;
             for (int i = 0; i < kHangSeconds * 20; i++)
             {
