@@ -918,12 +918,11 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
     if (modeChangeInProgress) return;
     modeChangeInProgress++;
     if (desktopUnsuitable) full = true;
-    // Safe mode keeps its 640 x 480 frame: a resolution given now is the
-    // player's choice for when hardware acceleration is on again.
+    // Safe mode keeps its 640 x 480 frame whatever resolution is asked for;
+    // the player's choice waits for hardware acceleration (a switch back
+    // brings its resolution along, see RequestModeChange).
     if (safeMode && started)
     {
-        chosenWidth = width;
-        chosenHeight = height;
         width = screenWidth;
         height = screenHeight;
     }

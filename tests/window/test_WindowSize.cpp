@@ -148,6 +148,13 @@ TEST_F(WindowSizeTest, ChosenResolutionSurvivesASpellInSafeMode)
     EXPECT_EQ(gGraphics.ScreenWidth(), 640);
     EXPECT_EQ(gGraphics.ChosenWidth(), 1024);
     EXPECT_EQ(gGraphics.ChosenHeight(), 768);
+    // Fullscreen and back, and the options' own resolution, leave the choice alone.
+    gGraphics.SetFullscreen(true);
+    gGraphics.SetFullscreen(false);
+    gGraphics.SetMode(gGraphics.ChosenWidth(), gGraphics.ChosenHeight(), 32, false);
+    EXPECT_EQ(gGraphics.ScreenWidth(), 640);
+    EXPECT_EQ(gGraphics.ChosenWidth(), 1024);
+    EXPECT_EQ(gGraphics.ChosenHeight(), 768);
     app.reset();
     // A run in safe mode keeps the choice in the settings.
     EXPECT_EQ(SavedInt("DX::ScreenWidth"), 1024);
