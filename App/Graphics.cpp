@@ -860,6 +860,8 @@ void Graphics::CreateDevice()
     DetermineDeviceLimits();
     ComputeScales();
     frameCounter = 0;
+    // A new device (a start, a mode change) is checked for being on screen afresh.
+    windowSeenOnScreen = false;
     InvalidateShownFrame();
     ResetRenderState();
     if (hardwareFailed)
@@ -1296,8 +1298,11 @@ void Graphics::Present()
 
 void Graphics::CheckWindowOnScreen()
 {
-    // Soon after the first frame (of this start or of a mode change), then now and then.
-    if (frameCounter != 1 && frameCounter != 10 && frameCounter != 50 && frameCounter % 500 != 0) return;
+    // A few times soon after the first frame, until the window has been seen on
+    // screen once. Later the player (or a desktop that hides windows of other
+    // workspaces) decides where it is.
+    if (windowSeenOnScreen) return;
+    if (frameCounter != 1 && frameCounter != 10 && frameCounter != 50 && frameCounter != 200) return;
     platform::WindowGeometry g;
     if (!platform::GetMainWindowGeometry(g)) return;
     if (g.visible)

@@ -432,8 +432,8 @@ private:
     bool rebuildPrimary = false;
     bool windowHeld = false;  // hidden until the next Present (holdWindowUntilFirstFrame)
     bool windowSeenOnScreen = false;  // the window system has shown the window at least once
-    // After a shown frame: makes sure, now and then, that the window system
-    // really has the window on screen, says so in the log, and asks again when not.
+    // After the first shown frames: makes sure that the window system really
+    // has the window on screen, says so in the log, and asks again when not.
     void CheckWindowOnScreen();
     bool haveModes = false;
     std::vector<std::pair<int, int>> supportedModes;

@@ -39,7 +39,8 @@ public:
     // holds it. Anything else (another status than 200, no end of the headers,
     // a first line other than "0", an unsafe address) is no update.
     static bool ParseAnswer(const std::string& answer, String& url);
-    // True when the raw answer is the service's own: status 200 and an end of the headers.
+    // True when the raw answer is the service's own: status 200, an end of the
+    // headers and a first line after them.
     static bool IsServiceAnswer(const std::string& answer);
     // An "http://" or "https://" address with a host, of printable ASCII
     // without spaces or quotes, at most 2048 bytes: safe to hand to the browser.
