@@ -6,11 +6,13 @@
 #include "Graphics.h"
 #include "Keyboard.h"
 #include "Platform.h"
+#include "PlatformCrash.h"
 #include "PlatformGraphics.h"
 #include "Registry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,6 +63,25 @@ App::~App()
     if (gApp == this) gApp = nullptr;
 }
 
+void App::ClaimInstance()
+{
+    // A second copy hands over to the running one and leaves, before it has
+    // touched its data folder. Headless runs (tests, tools, self-play) never
+    // block each other.
+    if (platform::IsHeadless() || ownsInstanceLock) return;
+    String lockName = String::Format("%sMutex", name.c_str());
+    if (!platform::AcquireInstanceLock(lockName))
+    {
+        if (platform::NotifyRunningInstance(lockName))
+            std::printf("%s is already running: the running game was brought forward.\n", name.c_str());
+        else
+            std::printf("%s is already running, but it did not answer the call to come forward.\n", name.c_str());
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    ownsInstanceLock = true;
+}
+
 void App::Startup(int argc, char** argv)
 {
     {
@@ -75,20 +96,9 @@ void App::Startup(int argc, char** argv)
     }
     commandLine = commandLine.Lower();
 
+    ClaimInstance();
     CreateCursors();
     CacheVersioning();
-
-    // A second copy hands over to the running one and leaves quietly. Headless runs
-    // (tests, tools, self-play) never block each other.
-    if (!platform::IsHeadless())
-    {
-        if (!platform::AcquireInstanceLock(String::Format("%sMutex", name.c_str())))
-        {
-            platform::NotifyRunningInstance(String::Format("%sMutex", name.c_str()));
-            std::exit(0);
-        }
-        ownsInstanceLock = true;
-    }
 
     // GLOOB_GL=1 keeps a GL that rasterises in software (to measure that path).
     const char* keepGL = std::getenv("GLOOB_GL");
@@ -465,6 +475,7 @@ void App::Go()
         }
     }
     loader = std::thread([this] {
+        platform::PrepareThreadForFaults();
         // Below the drawing thread and the rest of the desktop: the loading
         // screen keeps moving and other programs stay responsive while the
         // pictures decode.

@@ -41,6 +41,11 @@ public:
     virtual void PostDraw() {}
     // Start-up: command line, cursors, cache, single instance, window, devices.
     virtual void Startup(int argc = 0, char** argv = nullptr);
+    // Takes the single-instance lock (windowed runs); when another copy holds
+    // it, calls that copy forward, says so in one line and ends the process.
+    // Startup calls it first; an application calls it earlier still when it
+    // touches its data folder before Startup.
+    void ClaimInstance();
     virtual void SetName(const std::string& text);
     virtual void SetTitle(const std::string& text);
     virtual void SetCompany(const std::string& text);

@@ -224,15 +224,15 @@ void Graphics::WindowResized()
     // The size is read from the window now rather than taken from the message:
     // messages of a switch to or from fullscreen arrive after it, carrying sizes
     // that no longer hold.
-    if (!fullscreen && !modeChangeInProgress && !platform::IsMainWindowMinimised())
+    // Only a window that the window system shows has a size worth keeping: a
+    // window still held back (or never mapped) reports the size it was made
+    // with, which must not replace the remembered one.
+    platform::WindowGeometry shown;
+    if (!fullscreen && !modeChangeInProgress && !windowHeld && !platform::IsMainWindowMinimised() &&
+        platform::GetMainWindowGeometry(shown) && shown.visible && shown.width > 0 && shown.height > 0)
     {
-        int w = 0, h = 0;
-        platform::GetMainWindowSize(w, h);
-        if (w > 0 && h > 0)
-        {
-            windowWidth = w;
-            windowHeight = h;
-        }
+        windowWidth = shown.width;
+        windowHeight = shown.height;
     }
     // The window's content is gone with its old size: the next frame is drawn and shown.
     InvalidateShownFrame();
@@ -384,6 +384,19 @@ bool Graphics::Startup()
     gMainThread = std::this_thread::get_id();
     bool headless = platform::IsHeadless();
     softwareRasterizer = false;
+    // A run that crashed left the fault handler's marker: read once, then gone.
+    bool crashed = false, crashedStarting = false;
+    {
+        std::vector<uint8_t> marker;
+        String markerPath = DataPath(kCrashMarker);
+        if (platform::PathExists(markerPath) && platform::ReadWholeFile(markerPath, marker))
+        {
+            crashed = true;
+            crashedStarting = std::string(marker.begin(), marker.end()).rfind(kCrashDuringStartup, 0) == 0;
+            platform::RemoveFile(markerPath);
+            gLog.Write("The last run crashed %s", crashedStarting ? "while starting" : "while running");
+        }
+    }
     if (!headless)
     {
         platform::GetWindowPosition(windowX, windowY);
@@ -393,6 +406,12 @@ bool Graphics::Startup()
         // renderer draws anyway: loading that GL again would cost tens of MB and
         // a fifth of a second for nothing. "-hwtest" looks at it again.
         bool skipGL = !platform::GLHasContext() && KeepsClearOfGL();
+        // Safe mode draws without GL, and a driver that crashed the last start
+        // must not be loaded again: a GL that fails at every start would
+        // otherwise leave no way in. "-hwtest" looks at it again.
+        bool retest = gApp && gApp->CommandLine().find("-hwtest") != std::string::npos;
+        bool safeModeSet = Registry::ParseBool(Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "DX::SafeMode"));
+        bool keepOffGL = !platform::GLHasContext() && !retest && (crashedStarting || safeModeSet);
         if (skipGL)
         {
             // Nothing was looked at, so nothing was seen to change.
@@ -403,7 +422,7 @@ bool Graphics::Startup()
             results.Save();
             softwareRasterizer = true;
         }
-        if (haveDisplay && !skipGL && !platform::GLHasContext() && !platform::GLCreateContext(error))
+        if (haveDisplay && !skipGL && !keepOffGL && !platform::GLHasContext() && !platform::GLCreateContext(error))
             gLog.Write("No GL context: %s", error.c_str());
         if (!haveDisplay)
         {
@@ -439,6 +458,13 @@ bool Graphics::Startup()
     }
     LoadConfig();
     if (safeModeRequired) safeMode = true;
+    if (crashed)
+    {
+        // Safe mode from this start on when the crash calls for it.
+        ForceSafeModeAfterCrash(crashedStarting);
+        LoadConfig();
+        if (safeModeRequired) safeMode = true;
+    }
 
     CheckDesktop();
     int border = 0, caption = 0;
@@ -515,6 +541,8 @@ void Graphics::LoadConfig()
         screenHeight = defaultHeight;
     }
     if (colorDepth != 16 && colorDepth != 32) colorDepth = 16;
+    chosenWidth = screenWidth;
+    chosenHeight = screenHeight;
     config.Save();
     configLoaded = true;
 }
@@ -832,6 +860,8 @@ void Graphics::CreateDevice()
     DetermineDeviceLimits();
     ComputeScales();
     frameCounter = 0;
+    // A new device (a start, a mode change) is checked for being on screen afresh.
+    windowSeenOnScreen = false;
     InvalidateShownFrame();
     ResetRenderState();
     if (hardwareFailed)
@@ -855,6 +885,8 @@ void Graphics::ApplyWindowStyle()
         if (windowX + windowWidth > right) windowX = std::max(0, right - windowWidth);
         if (windowY + windowHeight > bottom) windowY = std::max(0, bottom - windowHeight);
         windowHeld = holdWindowUntilFirstFrame && software && frameCounter == 0 && !platform::IsMainWindowShown();
+        gLog.Write("Window placed at %d,%d, %d x %d, %s", windowX, windowY, windowWidth, windowHeight,
+                   windowHeld ? "held until the first frame" : "shown");
         platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, !windowHeld);
     }
 }
@@ -888,6 +920,14 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
     if (modeChangeInProgress) return;
     modeChangeInProgress++;
     if (desktopUnsuitable) full = true;
+    // Safe mode keeps its 640 x 480 frame whatever resolution is asked for;
+    // the player's choice waits for hardware acceleration (a switch back
+    // brings its resolution along, see RequestModeChange).
+    if (safeMode && started)
+    {
+        width = screenWidth;
+        height = screenHeight;
+    }
     bool same = width == screenWidth && height == screenHeight && depth == colorDepth && full == fullscreen;
     if (!same || force)
     {
@@ -896,12 +936,13 @@ void Graphics::SetMode(int width, int height, int depth, bool full, bool force)
         if (started && full && !fullscreen && !platform::IsHeadless())
         {
             platform::GetWindowPosition(windowX, windowY);
-            int w = 0, h = 0;
-            platform::GetMainWindowSize(w, h);
-            if (w > 0 && h > 0) windowWidth = w, windowHeight = h;
+            platform::WindowGeometry shown;
+            if (platform::GetMainWindowGeometry(shown) && shown.visible && shown.width > 0 && shown.height > 0)
+                windowWidth = shown.width, windowHeight = shown.height;
         }
         // A resolution chosen in the options is the window's new size.
         if (width != screenWidth || height != screenHeight) windowWidth = width, windowHeight = height;
+        if (!safeMode) chosenWidth = width, chosenHeight = height;
         screenWidth = width;
         screenHeight = height;
         colorDepth = depth;
@@ -950,12 +991,16 @@ void Graphics::ClearHardwareConfirmation()
     confirmHardwarePending = false;
 }
 
-void Graphics::ForceSafeModeAfterCrash()
+void Graphics::ForceSafeModeAfterCrash(bool duringStartup)
 {
-    if (!confirmHardwarePending || safeMode || !safeModeRecommended) return;
+    if (safeMode) return;
+    if (!duringStartup && !(confirmHardwarePending && safeModeRecommended)) return;
+    gLog.Write("Safe mode after a crash %s", duringStartup ? "during the start" : "of a run awaiting confirmation");
     Registry config;
     config.Load(DataPath("Profiles\\CONFIG.CFG"));
     config.SetBool("DX::SafeMode", true);
+    // The crash has answered the confirmation question.
+    config.SetBool("DX::ConfirmHardware", false);
     config.Save();
 }
 
@@ -1079,12 +1124,22 @@ void Graphics::Shutdown()
     hasGL = false;
     if (modeChangePending)
     {
-        // The other drawing path starts at its own default window size.
-        if (pendingSafeMode != safeMode) windowWidth = windowHeight = 0;
+        bool pathChanges = pendingSafeMode != safeMode;
         safeMode = pendingSafeMode;
-        screenWidth = pendingWidth;
-        screenHeight = pendingHeight;
+        screenWidth = chosenWidth = pendingWidth;
+        screenHeight = chosenHeight = pendingHeight;
         modeChangePending = false;
+        if (pathChanges)
+        {
+            // The other drawing path starts at its own default window size:
+            // safe mode's frame is 640 x 480, the hardware path's the chosen resolution.
+            int keepWidth = screenWidth, keepHeight = screenHeight;
+            if (safeMode) screenWidth = 640, screenHeight = 480;
+            windowWidth = windowHeight = 0;
+            ChooseWindowSize();
+            screenWidth = keepWidth;
+            screenHeight = keepHeight;
+        }
     }
     SaveConfig();
 }
@@ -1094,8 +1149,9 @@ void Graphics::SaveConfig()
     if (!configLoaded) return;
     Registry config;
     config.Load(DataPath("Profiles\\CONFIG.CFG"));
-    config.SetInt("DX::ScreenWidth", screenWidth);
-    config.SetInt("DX::ScreenHeight", screenHeight);
+    // In safe mode the frame is 640 x 480 whatever the player chose: the choice is kept.
+    config.SetInt("DX::ScreenWidth", ChosenWidth());
+    config.SetInt("DX::ScreenHeight", ChosenHeight());
     config.SetInt("DX::ColorDepth", colorDepth);
     config.SetBool("DX::Fullscreen", fullscreen);
     // 0 (not chosen yet) lets the next run pick its default size.
@@ -1203,6 +1259,7 @@ void Graphics::Present()
         // The first frame is drawn: the window appears with it.
         windowHeld = false;
         platform::PlaceWindow(true, windowX, windowY, windowWidth, windowHeight, true);
+        gLog.Write("Window shown with the first frame");
     }
     if (!platform::IsHeadless())
     {
@@ -1236,6 +1293,31 @@ void Graphics::Present()
         }
     }
     frameCounter++;
+    if (!platform::IsHeadless() && !windowHeld) CheckWindowOnScreen();
+}
+
+void Graphics::CheckWindowOnScreen()
+{
+    // A few times soon after the first frame, until the window has been seen on
+    // screen once. Later the player (or a desktop that hides windows of other
+    // workspaces) decides where it is.
+    if (windowSeenOnScreen) return;
+    if (frameCounter != 1 && frameCounter != 10 && frameCounter != 50 && frameCounter != 200) return;
+    platform::WindowGeometry g;
+    if (!platform::GetMainWindowGeometry(g)) return;
+    if (g.visible)
+    {
+        if (!windowSeenOnScreen)
+            gLog.Write("Window on screen after %d frames: %d,%d, %d x %d, %s", frameCounter, g.x, g.y, g.width, g.height,
+                       fullscreen ? "fullscreen" : "windowed");
+        windowSeenOnScreen = true;
+        return;
+    }
+    if (platform::IsMainWindowMinimised()) return;
+    gLog.Write("Window not on screen after %d frames (%s, %d x %d, SDL counts it %s): shown again", frameCounter,
+               fullscreen ? "fullscreen" : "windowed", g.width, g.height,
+               platform::IsMainWindowShown() ? "shown" : "hidden");
+    platform::ShowMainWindowAgain();
 }
 
 // ---------------------------------------------------------------- drawing

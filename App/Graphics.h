@@ -94,8 +94,16 @@ public:
     // Stores "DX::ConfirmHardware" true / false now.
     void ConfirmHardwareNextRun();
     void ClearHardwareConfirmation();
-    // After a crash in a hardware run that still awaits confirmation: safe mode next time.
-    void ForceSafeModeAfterCrash();
+    // After a crash in a hardware run that still awaits confirmation, or in a
+    // hardware run that crashed before its first frame (duringStartup): safe
+    // mode for the next start ("DX::SafeMode" written true). The start after a
+    // crash calls it (see kCrashMarker) before it reads the settings again.
+    void ForceSafeModeAfterCrash(bool duringStartup = false);
+    // The file in the data folder that the fault handler writes at a crash;
+    // its text says whether the run had shown its first frame.
+    static constexpr const char* kCrashMarker = "CrashedRun.txt";
+    static constexpr const char* kCrashDuringStartup = "start-up";
+    static constexpr const char* kCrashWhileRunning = "running";
     // Activation from the application; the device restores itself on the next frame.
     void SetActive(bool active);
     void SetUseCustomCursors(bool use);
@@ -298,6 +306,11 @@ public:
     int LogicalWidth() const { return logicalWidth; }
     int LogicalHeight() const { return logicalHeight; }
     int ScreenWidth() const { return screenWidth; }
+    // The resolution the settings hold: the screen size, except in safe mode,
+    // whose frame is always 640 x 480 while the player's choice is kept for
+    // when hardware acceleration comes back.
+    int ChosenWidth() const { return safeMode ? chosenWidth : screenWidth; }
+    int ChosenHeight() const { return safeMode ? chosenHeight : screenHeight; }
     int ScreenHeight() const { return screenHeight; }
     // The render target: window drawable or software frame.
     int TargetWidth() const { return targetWidth; }
@@ -367,6 +380,7 @@ private:
 
     // Mode
     int screenWidth = 800, screenHeight = 600, colorDepth = 16;
+    int chosenWidth = 800, chosenHeight = 600;
     int targetWidth = 800, targetHeight = 600;
     bool fullscreen = false;
     bool safeMode = false;
@@ -417,6 +431,10 @@ private:
     int modeChangeInProgress = 0;
     bool rebuildPrimary = false;
     bool windowHeld = false;  // hidden until the next Present (holdWindowUntilFirstFrame)
+    bool windowSeenOnScreen = false;  // the window system has shown the window at least once
+    // After the first shown frames: makes sure that the window system really
+    // has the window on screen, says so in the log, and asks again when not.
+    void CheckWindowOnScreen();
     bool haveModes = false;
     std::vector<std::pair<int, int>> supportedModes;
     int contextGeneration = 0;

@@ -270,7 +270,9 @@ void HWTester::AlphaTest(Device& device)
     p.quads.push_back({0, 0, 256, 64, 0, true, false});
     std::vector<uint32_t> out =
         Draw(device, p, "IsAlphaCapable_Primary.bmp", "IsAlphaCapable_Texture.bmp");
-    int steps = 0, r = -1, g = -1, b = -1;
+    // Counted from black: the ramp's transparent start adds no step, so a
+    // device whose alpha is only on or off shows one step, not two.
+    int steps = 0, r = 0, g = 0, b = 0;
     for (int x = 0; x < p.width; x++)
     {
         uint32_t px = out[size_t(x)];

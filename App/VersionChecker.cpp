@@ -42,6 +42,7 @@ void VersionChecker::OnStateChange()
     {
         String url;
         updateAvailable = ParseAnswer(GetResultText(), url);
+        answered = IsServiceAnswer(GetResultText());
         if (updateAvailable) downloadURL = url;
         busy = false;
         break;
@@ -50,6 +51,7 @@ void VersionChecker::OnStateChange()
     default:
         busy = false;
         updateAvailable = false;
+        answered = false;
         break;
     }
 }
@@ -58,6 +60,35 @@ String VersionChecker::ConfiguredHost()
 {
     String host = Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "App::UpdateHost");
     return host.empty() ? String(kDefaultHost) : host;
+}
+
+namespace
+{
+std::vector<std::string> LinesOf(const std::string& answer)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= answer.size())
+    {
+        size_t end = answer.find('\n', start);
+        if (end == std::string::npos) end = answer.size();
+        lines.push_back(answer.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+} // namespace
+
+bool VersionChecker::IsServiceAnswer(const std::string& answer)
+{
+    std::vector<std::string> lines = LinesOf(answer);
+    std::string status = WithoutCR(lines[0]);
+    if (!StartsWithNoCase(status, "HTTP/") || status.find(' ') == std::string::npos ||
+        status.compare(status.find(' ') + 1, 3, "200") != 0)
+        return false;
+    size_t body = 1;
+    while (body < lines.size() && !WithoutCR(lines[body]).empty()) body++;
+    return body + 1 < lines.size() && !WithoutCR(lines[body + 1]).empty();
 }
 
 bool VersionChecker::ParseAnswer(const std::string& answer, String& url)

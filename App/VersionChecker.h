@@ -24,6 +24,10 @@ public:
 
     bool IsBusy() const { return busy; }
     bool IsUpdateAvailable() const { return updateAvailable; }
+    // True once the service itself has answered (HTTP 200 with a body), so
+    // that "no update" is its word; false while busy and after a failed
+    // lookup, connection, time-out or an error page.
+    bool WasAnswered() const { return answered; }
     const String& GetDownloadURL() const { return downloadURL; }
 
     // The update-service host from the settings key "App::UpdateHost" of
@@ -35,6 +39,9 @@ public:
     // holds it. Anything else (another status than 200, no end of the headers,
     // a first line other than "0", an unsafe address) is no update.
     static bool ParseAnswer(const std::string& answer, String& url);
+    // True when the raw answer is the service's own: status 200, an end of the
+    // headers and a first line after them.
+    static bool IsServiceAnswer(const std::string& answer);
     // An "http://" or "https://" address with a host, of printable ASCII
     // without spaces or quotes, at most 2048 bytes: safe to hand to the browser.
     static bool IsSafeDownloadURL(const std::string& url);
@@ -42,6 +49,7 @@ public:
 private:
     bool busy = true;
     bool updateAvailable = false;
+    bool answered = false;
     String downloadURL;
 };
 

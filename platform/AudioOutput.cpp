@@ -3,6 +3,7 @@
 // tools advance themselves.
 #include "AudioInternal.h"
 #include "PlatformInternal.h"
+#include "PlatformCrash.h"
 
 #include <cstring>
 
@@ -17,6 +18,8 @@ SDL_AudioDeviceID device = 0;
 
 void FillStream(void*, Uint8* stream, int length)
 {
+    // SDL's audio thread runs the mixing: a fault there is reported too.
+    PrepareThreadForFaults();
     Mixer& m = TheMixer();
     std::lock_guard<std::mutex> guard(m.lock);
     MixLocked(m, reinterpret_cast<int16_t*>(stream), length / 4);

@@ -1,5 +1,6 @@
 // Message boxes, the clipboard and its text conversion, the web browser and the system name.
 #include "Platform.h"
+#include "PlatformCrash.h"
 #include "PlatformInternal.h"
 
 #include <atomic>
@@ -164,6 +165,7 @@ bool OpenURL(const std::string& address)
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
     // Reap the opener in the background so it never lingers as a zombie.
     std::thread([pid] {
+        PrepareThreadForFaults();
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();

@@ -143,15 +143,18 @@ void ReleaseInstanceLock()
     listenFd = lockFd = -1;
 }
 
-void NotifyRunningInstance(const std::string& name)
+bool NotifyRunningInstance(const std::string& name)
 {
     socklen_t length = 0;
     sockaddr_un addr{};
-    if (!NotifyAddress(name, addr, length)) return;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    connect(fd, reinterpret_cast<sockaddr*>(&addr), length);
+    if (!NotifyAddress(name, addr, length)) return false;
+    // Non-blocking: a running copy that hangs, its queue of callers full,
+    // must not hang this one too.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    bool reached = connect(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 || errno == EINPROGRESS;
     close(fd);
+    return reached;
 }
 
 uint32_t TimeSeed()

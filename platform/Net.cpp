@@ -1,4 +1,5 @@
 #include "PlatformNet.h"
+#include "PlatformCrash.h"
 
 #include <arpa/inet.h>   // Required for: htons()
 #include <cerrno>
@@ -33,6 +34,7 @@ int nextLookup = 1;
 
 void RunLookup(std::shared_ptr<LookupJob> job, std::string host)
 {
+    PrepareThreadForFaults();
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

@@ -144,6 +144,9 @@ void DestroyMainWindow();
 bool HasMainWindow();
 void SetWindowCaption(const std::string& caption);
 void ShowMainWindow(bool visible);
+// Asks the window system again to put the main window on screen (for a window
+// that SDL counts as shown while the window system has it unmapped).
+bool ShowMainWindowAgain();
 void MinimiseMainWindow();
 void RestoreMainWindow();
 bool IsMainWindowMinimised();
@@ -212,8 +215,9 @@ void WarpMouse(int x, int y);
 // when another process holds it; that process then gets MsgNotify from NotifyRunningInstance.
 bool AcquireInstanceLock(const std::string& name);
 void ReleaseInstanceLock();
-// Tells the running copy (the lock holder) to come forward.
-void NotifyRunningInstance(const std::string& name);
+// Tells the running copy (the lock holder) to come forward, without waiting
+// on it. False when it could not be reached.
+bool NotifyRunningInstance(const std::string& name);
 
 // ---- Dialogs and the desktop ----
 

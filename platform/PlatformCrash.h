@@ -18,22 +18,36 @@ struct CrashHandlerSetup
     std::string reportPath;             // where the report is written (created 0600, replaced)
     std::string program;                // started after the report is written ("" = none)
     std::vector<std::string> arguments; // its arguments (argv[1] on)
+    std::string markerPath;             // "" = none; at a fault it gets the marker text (SetCrashMarkerText)
 };
 
 // Installs handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT on an
-// alternate signal stack. At a fault the handler writes the report with
-// async-signal-safe calls only: "<MODULE>" (the faulting instruction's module),
-// "<STACKWALK>MMMM:OOOOOOOO</STACKWALK>" per frame (module number in
-// "<MODULES>", offset in it; 0000:00000000 outside any module), "<MODULES>",
-// "<SIGNAL>", "<FAULT_ADDRESS>", then the description with RUNTIME filled in;
-// then it starts the program in a new session and lets the fault end this process.
-// Returns false when the handlers could not be installed.
+// alternate signal stack for the calling thread. At a fault, on any thread, the
+// handler writes the report with async-signal-safe calls only (no allocation,
+// no lock of the loader, the unwinder or the allocator): "<MODULE>" (the
+// faulting instruction's module), "<STACKWALK>MMMM:OOOOOOOO</STACKWALK>" per
+// frame (module number in "<MODULES>", offset in it; 0000:00000000 outside any
+// module), "<MODULES>", "<SIGNAL>", "<FAULT_ADDRESS>", then the description
+// with RUNTIME filled in. Module paths under the home folder start with "~".
+// The modules come from /proc/self/maps and the walk follows the frame
+// pointers from the fault's registers (or, without them, the return addresses
+// on the stack). Then it writes the marker, starts the program in a new
+// session (a fork that takes no lock, then execve) and lets the fault end this
+// process. A report that cannot be written is said on standard error.
+// Installing again replaces the paths and the program. Returns false when the
+// handlers could not be installed.
 bool InstallCrashHandler(const CrashHandlerSetup& setup);
 // Puts back the handlers that were there before.
 void UninstallCrashHandler();
 // The application's description for the report. "%RUNTIME%" in it is replaced at
 // the fault by the time since this call's first use as "hh:mm:ss". At most 8 KB are kept.
 void SetCrashDescription(const std::string& description);
+// The text the marker file gets at a fault (at most 63 bytes).
+void SetCrashMarkerText(const std::string& text);
+// Gives the calling thread an alternate signal stack of its own, so that a
+// fault on it (a stack overflow too) reaches the handler. Every thread the
+// program starts calls it first; the stack goes when the thread ends.
+void PrepareThreadForFaults();
 
 // ---- Report window ----
 

@@ -268,6 +268,16 @@ void ShowMainWindow(bool visible)
     else SDL_HideWindow(window);
 }
 
+bool ShowMainWindowAgain()
+{
+    if (!window) return false;
+    // SDL maps a window only when it believes it hidden: hide it in SDL's
+    // eyes first, then show it, so that the window system is asked anew.
+    SDL_HideWindow(window);
+    SDL_ShowWindow(window);
+    return true;
+}
+
 void MinimiseMainWindow()
 {
     if (window) SDL_MinimizeWindow(window);

@@ -12,3 +12,12 @@ if(TARGET gloob_window_tests)
 else()
   gloob_add_tests(gloob_window_tests window/test_Resize.cpp window/test_UploadedTexels.cpp)
 endif()
+# The real game started again and again on a display of the test's own:
+# its window must come on screen every time, and a second copy hands over.
+if(GLOOB_ASSETS)
+  pkg_check_modules(GLOOB_TEST_X11 REQUIRED IMPORTED_TARGET x11)
+  gloob_add_tests(gloob_launch_tests window/test_Launch.cpp)
+  target_link_libraries(gloob_launch_tests PRIVATE PkgConfig::GLOOB_TEST_X11)
+  target_compile_definitions(gloob_launch_tests PRIVATE GLOOB_EXE="$<TARGET_FILE:gloob>")
+  add_dependencies(gloob_launch_tests gloob gloob_textures gloob_sounds gloob_music gloob_fonts gloob_data)
+endif()

@@ -2,17 +2,22 @@
 
 #include "App.h"
 #include "FileUtil.h"
+#include "Graphics.h"
 #include "ParseXML.h"
 #include "Platform.h"
 #include "PlatformCrash.h"
 #include "Registry.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 const char* const kContacting = "Contacting Vantorel ...";
+// The marker text says the run has shown its first frame.
+bool markedStarted = false;
 } // namespace
 
 String CrashReport::DisplayText(const std::string& body)
@@ -173,6 +178,42 @@ bool CrashReport::Install(App& app)
     // The running executable itself, even when its file was renamed meanwhile.
     setup.program = "/proc/self/exe";
     setup.arguments = {"--crash-report", setup.reportPath, "--report-host", ConfiguredHost()};
+    setup.markerPath = platform::ResolvePath(DataPath(Graphics::kCrashMarker));
     platform::SetCrashDescription(DescriptionFor(app));
+    // Before the application's first frame a fault counts as one of the start
+    // (a restart starts again).
+    if (gGraphics.FrameCounter() == 0)
+    {
+        markedStarted = false;
+        platform::SetCrashMarkerText(Graphics::kCrashDuringStartup);
+    }
     return platform::InstallCrashHandler(setup);
+}
+
+String CrashReport::EarlyReportPath()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = runtime && runtime[0] == '/' ? runtime : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    if (folder == "/tmp/") return folder + "gloob-CrashReport-" + std::to_string(getuid()) + ".txt";
+    return folder + "gloob-CrashReport.txt";
+}
+
+bool CrashReport::InstallEarly(const std::string& product, const std::string& version)
+{
+    platform::CrashHandlerSetup setup;
+    setup.reportPath = EarlyReportPath();
+    setup.program = "/proc/self/exe";
+    setup.arguments = {"--crash-report", setup.reportPath, "--report-host", kDefaultHost};
+    platform::SetCrashMarkerText(Graphics::kCrashDuringStartup);
+    platform::SetCrashDescription("<PRODUCT>" + product + "</PRODUCT><VERSION>" + version +
+                                  "</VERSION><RUNTIME>%RUNTIME%</RUNTIME>");
+    return platform::InstallCrashHandler(setup);
+}
+
+void CrashReport::MarkStarted()
+{
+    if (markedStarted) return;
+    markedStarted = true;
+    platform::SetCrashMarkerText(Graphics::kCrashWhileRunning);
 }

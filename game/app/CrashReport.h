@@ -48,7 +48,19 @@ public:
     // Installs the fault handler for a started application (its data folder
     // and display known): at a fault the report goes to ReportPath() and this
     // executable starts again as "--crash-report FILE --report-host HOST".
+    // Installing again (once the data folder is known, once the application
+    // has started) moves the report there and refreshes the description.
+    // The handler also writes the crash marker (Graphics::kCrashMarker) in the
+    // data folder, which the next start reads.
     static bool Install(App& app);
+    // The handler for the first moments of a start, before the data folder is
+    // known: the report goes to EarlyReportPath() and the description names
+    // only the product and version.
+    static bool InstallEarly(const std::string& product, const std::string& version);
+    // The user's private runtime folder (or the temporary folder) with "gloob-CrashReport.txt".
+    static String EarlyReportPath();
+    // From the first shown frame on, a fault no longer counts as one of the start-up.
+    static void MarkStarted();
     // The distribution's name (PRETTY_NAME) from the text of "/etc/os-release"; "" when absent.
     static String DistributionName(const std::string& osRelease);
     // The application's description, the distribution added to its OS, with

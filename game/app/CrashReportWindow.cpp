@@ -7,7 +7,11 @@
 #include "PlatformCrash.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -120,16 +124,34 @@ CrashReportWindow::CrashReportWindow(const std::string& name, const std::string&
 
 CrashReportWindow::~CrashReportWindow() = default;
 
-int CrashReportWindow::RunFromFile(const std::string& path, const std::string& server)
+std::string CrashReportWindow::ReadReport(const std::string& path)
 {
+    // Opened without waiting (a FIFO or a device would otherwise block the
+    // open or the read for ever) and read only when it is a regular file.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::string();
     std::string report;
-    std::ifstream in(path, std::ios::binary);
-    if (in)
+    struct stat st{};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
     {
         report.resize(kLongestReport);
-        in.read(report.data(), std::streamsize(report.size()));
-        report.resize(size_t(in.gcount()));
+        size_t used = 0;
+        while (used < report.size())
+        {
+            ssize_t n = read(fd, report.data() + used, report.size() - used);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            used += size_t(n);
+        }
+        report.resize(used);
     }
+    close(fd);
+    return report;
+}
+
+int CrashReportWindow::RunFromFile(const std::string& path, const std::string& server)
+{
+    std::string report = ReadReport(path);
     CrashReportWindow window(ProductOf(report), report, server.empty() ? std::string(CrashReport::kDefaultHost) : server);
     return window.Run() ? 0 : 1;
 }

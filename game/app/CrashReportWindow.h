@@ -31,6 +31,9 @@ public:
     // 256 KB; a missing file shows an empty report), shows the window until it
     // is closed. Returns the process's exit status.
     static int RunFromFile(const std::string& path, const std::string& host);
+    // The report file's text, at most 256 KB; "" when it is missing or is no
+    // regular file (a FIFO or a device is never waited on).
+    static std::string ReadReport(const std::string& path);
     // Shows the window and runs it until it is closed. False when no window could be opened.
     bool Run();
 

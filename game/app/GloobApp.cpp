@@ -3,6 +3,7 @@
 #include "Audio.h"
 #include "Board.h"
 #include "CheckVersionDialog.h"
+#include "CrashReport.h"
 #include "DiagnosticLog.h"
 #include "EditBox.h"
 #include "Draw.h"
@@ -170,6 +171,9 @@ void GloobApp::Startup(int argc, char** argv)
     if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
     // 2. A partner's title, company, default display mode and update policy.
     PartnerProperties::Load("properties\\partner.xml");
+    // A second copy only calls the running one forward: it leaves before it
+    // has touched anything of its data folder.
+    ClaimInstance();
     // 3-5. Data folder, old data moved in, the profiles folder.
     if (options.dataFolder.empty()) SetDataFolder("Gloob", Company());
     else SetDataFolderPath(options.dataFolder);
@@ -181,6 +185,8 @@ void GloobApp::Startup(int argc, char** argv)
         RunMigrations();
     }
     MakeFolders(DataPath("Profiles\\"));
+    // A fault from here on writes its report and the crash marker in the data folder.
+    if (!options.headless) CrashReport::Install(*this);
     // Saves killed halfway in an earlier run leave temporary files behind.
     if (int stale = platform::RemoveStaleTemporaryFiles(GetDataFolder()))
         gLog.Write("Removed %d temporary file%s left by an interrupted save", stale, stale == 1 ? "" : "s");
@@ -253,6 +259,7 @@ void GloobApp::Update()
         while (IsLoaderRunning() && !IsLoaded() && !IsQuitting())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (!options.headless && gGraphics.FrameCounter() > 0) CrashReport::MarkStarted();
     if (musicWanted && !music && gGraphics.FrameCounter() > 0)
     {
         music = std::make_unique<Music>();

@@ -164,6 +164,12 @@ int main(int argc, char** argv)
                 if (std::string(argv[j]) == "--report-host") host = argv[j + 1];
             return CrashReportWindow::RunFromFile(argv[i + 1], host);
         }
+    // Faults from here on are reported, those of the graphics driver and the
+    // hardware test during start-up too. Headless runs (tests, tools) fail as
+    // any program does.
+    bool headlessRun = false;
+    for (int i = 1; i < argc; i++) headlessRun = headlessRun || std::string(argv[i]) == "--headless";
+    if (!headlessRun) CrashReport::InstallEarly("Gloob", GLOOB_VERSION);
 
     LaunchOptions options;
     bool crashOnPurpose = false;
@@ -291,7 +297,7 @@ int main(int argc, char** argv)
                 if (runningApp) runningApp->SaveEverything();
             });
         app->Startup(argc, argv);
-        // A fault from here on writes a report and offers to send it.
+        // The report's description now knows the display.
         if (!options.headless) CrashReport::Install(*app);
         if (crashOnPurpose) std::raise(SIGSEGV);
         app->Go();

@@ -82,6 +82,12 @@ void CheckVersionDialog::Update()
         link.Layout(false);
         link.SetTarget(this, true);
     }
+    else if (!checker.WasAnswered())
+    {
+        // Silence, a refused connection or an error page is no answer: the
+        // player must not be told that the game is up to date.
+        SetText("The update service could not be reached!");
+    }
     else
     {
         SetText("No new versions of Gloob are available at this time!");

@@ -68,8 +68,9 @@ Options::Options(GloobApp* owner) : app(owner)
     depth32 = gGraphics.ColorDepth() == 32;
     colorBlind = app && app->colorBlind;
     safeModeChoice = PendingFor(gApp) ? gPending.safeMode : gGraphics.IsSafeMode();
-    width = gGraphics.ScreenWidth();
-    height = gGraphics.ScreenHeight();
+    // In safe mode the player's resolution waits for hardware acceleration.
+    width = gGraphics.ChosenWidth();
+    height = gGraphics.ChosenHeight();
     updateChecks = app && app->updateCheckAllowed;
 
     Sound* click = app ? app->Sfx("sounds\\click") : nullptr;

@@ -8,10 +8,20 @@
 #include "PlatformCrash.h"
 #include "TestSupport.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -54,6 +64,80 @@ void DivideByZero()
 #endif
 }
 void Trap() { __builtin_trap(); }
+
+// This test program as the memory map names it.
+std::string ProgramPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+// Waits for the child to end; one that still runs after a minute is hung: it is
+// killed and reported as such (status -1).
+int WaitOrKill(pid_t child)
+{
+    int status = 0;
+    for (int i = 0; i < 6000; i++)
+    {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+// Recursion without end (the compiler cannot know that the flag stays set)
+// that the compiler cannot turn into a loop either.
+volatile bool keepRecursing = true;
+__attribute__((noinline)) int Recurse(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (!keepRecursing) return frame[0];
+    return Recurse(depth + 1) + frame[0];
+}
+
+// Blocks the calling thread inside the allocator with its lock held: the
+// allocator's statistics are printed to standard error while the lock is
+// held, and standard error is a pipe that nobody empties.
+void HoldAllocatorLock(std::atomic<long>& thread)
+{
+    int ends[2];
+    if (pipe(ends) != 0) _exit(5);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    char block[4096] = {};
+    while (write(ends[1], block, sizeof(block)) > 0) {}
+    fcntl(ends[1], F_SETFL, 0);
+    dup2(ends[1], 2);
+    std::thread([&thread] {
+        thread = long(syscall(SYS_gettid));
+        malloc_stats();
+    }).detach();
+    // The thread is in its write system call.
+#if defined(__aarch64__)
+    const std::string inWrite = "64 ";
+#else
+    const std::string inWrite = "1 ";
+#endif
+    // Nothing here may allocate any more: plain buffers only.
+    const char* want = inWrite.c_str();
+    for (int i = 0; i < 5000; i++)
+    {
+        if (thread != 0)
+        {
+            char path[64];
+            std::snprintf(path, sizeof(path), "/proc/self/task/%ld/syscall", thread.load());
+            char text[32] = {};
+            int fd = open(path, O_RDONLY);
+            if (fd >= 0)
+            {
+                ssize_t n = read(fd, text, sizeof(text) - 1);
+                close(fd);
+                if (n > 0 && std::strncmp(text, want, std::strlen(want)) == 0) return;
+            }
+        }
+        usleep(1000);
+    }
+    _exit(6);
+}
 void Abort() { std::abort(); }
 void BusError() { std::raise(SIGBUS); }
 } // namespace
@@ -210,8 +294,6 @@ TEST(CrashHandler, FaultWritesTheReportStartsTheReporterAndEnds)
         {"abort", Abort, SIGABRT},
         {"bus error", BusError, SIGBUS},
     };
-    Dl_info self{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&NullWrite), &self), 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -244,13 +326,214 @@ TEST(CrashHandler, FaultWritesTheReportStartsTheReporterAndEnds)
         if (c.fault == NullWrite || c.fault == DivideByZero || c.fault == Trap)
         {
             // A real fault lies in this test program: it is the report's module.
-            EXPECT_NE(text.find(std::string("<MODULE>") + self.dli_fname + "</MODULE>"), std::string::npos) << text;
-            EXPECT_NE(text.find(std::string("0001=") + self.dli_fname), std::string::npos) << text;
+            EXPECT_NE(text.find("<MODULE>" + ProgramPath() + "</MODULE>"), std::string::npos) << text;
+            EXPECT_NE(text.find("0001=" + ProgramPath()), std::string::npos) << text;
         }
         // The reporter runs as a process of its own; wait (bounded) for its mark.
         for (int i = 0; i < 500 && !std::filesystem::exists(marker); i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(std::filesystem::exists(marker));
+    }
+}
+
+// Faults where the old handler hung: its fork waited for the allocator's lock
+// (held by another thread, or by the faulting thread itself inside free), and
+// its stack walk and module lookup took the unwinder's and the loader's. Each
+// must still write the report, start the reporter and end the process. A
+// thread's own stack overflow needs that thread's own alternate stack.
+TEST(CrashHandler, FaultsWhereLocksAreHeldOrStacksRunOutStillReport)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator stands in for the C library's, whose lock these cases hold.
+    const bool libraryAllocator = false;
+#else
+    const bool libraryAllocator = true;
+#endif
+    struct Case
+    {
+        const char* name;
+        void (*fault)();
+        int signal;
+        bool needsLibraryAllocator = true;
+    } cases[] = {
+        {"allocator lock held by another thread",
+         [] {
+             static std::atomic<long> holder{0};
+             HoldAllocatorLock(holder);
+             NullWrite();
+         },
+         SIGSEGV},
+        {"free of a corrupted block",
+         [] {
+             // A second thread makes the allocator lock its arena.
+             std::thread([] { pause(); }).detach();
+             volatile char* block = static_cast<char*>(std::malloc(4096));
+             void* after = std::malloc(4096);
+             // The size field of the next block, just past this one's usable bytes.
+             size_t* nextSize = reinterpret_cast<size_t*>(const_cast<char*>(block) + malloc_usable_size(const_cast<char*>(block)));
+             *nextSize = 1;
+             std::free(const_cast<char*>(block));
+             std::free(after);
+         },
+         SIGABRT},
+        {"stack overflow on a thread of the program",
+         [] {
+             std::thread([] {
+                 platform::PrepareThreadForFaults();
+                 Recurse(0);
+             }).join();
+         },
+         SIGSEGV, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.needsLibraryAllocator && !libraryAllocator) continue;
+        TempFolder folder;
+        std::string report = folder / "CrashReport.txt";
+        std::string marker = folder / "reporter-started";
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            platform::CrashHandlerSetup setup;
+            setup.reportPath = report;
+            setup.program = "/usr/bin/touch";
+            setup.arguments = {marker};
+            platform::SetCrashDescription("<PRODUCT>Gloob</PRODUCT>");
+            if (!platform::InstallCrashHandler(setup)) _exit(3);
+            c.fault();
+            _exit(4);
+        }
+        int status = WaitOrKill(child);
+        ASSERT_NE(status, -1) << "the faulting process hung";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        std::string text = ReadFileText(report);
+        EXPECT_NE(text.find("<STACKWALK>0001:"), std::string::npos) << text;
+        EXPECT_NE(text.find("<PRODUCT>Gloob</PRODUCT>"), std::string::npos) << text;
+        for (int i = 0; i < 500 && !std::filesystem::exists(marker); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(std::filesystem::exists(marker));
+    }
+}
+
+// What leaves the machine names no user: paths under the home folder start
+// with "~". The crash marker gets its text; a report that cannot be written
+// is said on standard error, and no reporter is started for it.
+TEST(CrashHandler, ReportHidesTheHomeFolderWritesTheMarkerAndSaysWhenItCannotBeWritten)
+{
+    struct Case
+    {
+        const char* name;
+        bool reportWritable;
+    } cases[] = {{"report written", true}, {"report folder missing", false}};
+    const std::string program = ProgramPath();
+    const std::string home = std::filesystem::path(program).parent_path().parent_path().string();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string report = c.reportWritable ? folder / "CrashReport.txt" : folder / "missing/CrashReport.txt";
+        std::string started = folder / "reporter-started";
+        std::string crashMarker = folder / "CrashedRun.txt";
+        std::string errors = folder / "stderr.txt";
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0) _exit(5);
+            dup2(fd, 2);
+            setenv("HOME", (home + "/").c_str(), 1);
+            platform::CrashHandlerSetup setup;
+            setup.reportPath = report;
+            setup.program = "/usr/bin/touch";
+            setup.arguments = {started};
+            setup.markerPath = crashMarker;
+            platform::SetCrashMarkerText("start-up");
+            platform::SetCrashDescription("<PRODUCT>Gloob</PRODUCT>");
+            if (!platform::InstallCrashHandler(setup)) _exit(3);
+            // Called through a pointer, so that the fault lies in NullWrite itself.
+            void (*volatile fault)() = NullWrite;
+            fault();
+            _exit(4);
+        }
+        int status = WaitOrKill(child);
+        ASSERT_NE(status, -1) << "the faulting process hung";
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadFileText(crashMarker), "start-up");
+        std::string said = ReadFileText(errors);
+        if (c.reportWritable)
+        {
+            std::string text = ReadFileText(report);
+            std::string shortened = "~" + program.substr(home.size());
+            EXPECT_NE(text.find("<MODULE>" + shortened + "</MODULE>"), std::string::npos) << text;
+            EXPECT_NE(text.find("0001=" + shortened), std::string::npos) << text;
+            EXPECT_EQ(text.find(home + "/"), std::string::npos) << text;
+            // The first frame is the faulting instruction: module 1 at its offset in this program.
+            Dl_info self{};
+            ASSERT_NE(dladdr(reinterpret_cast<void*>(&NullWrite), &self), 0);
+            uintptr_t start = uintptr_t(reinterpret_cast<void*>(&NullWrite)) - uintptr_t(self.dli_fbase);
+            size_t at = text.find("<STACKWALK>0001:");
+            ASSERT_NE(at, std::string::npos) << text;
+            uintptr_t offset = std::stoul(text.substr(at + 16, 8), nullptr, 16);
+            EXPECT_GE(offset, start) << text;
+            EXPECT_LT(offset, start + 256) << text;  // within the small function, however it was built
+            for (int i = 0; i < 500 && !std::filesystem::exists(started); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(std::filesystem::exists(started));
+            EXPECT_EQ(said.find("could not be written"), std::string::npos) << said;
+        }
+        else
+        {
+            EXPECT_NE(said.find("gloob: the crash report could not be written to " + report), std::string::npos)
+                << said;
+            // Nothing to show: no reporter.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(std::filesystem::exists(started));
+        }
+    }
+}
+
+// The reporter reads its file only when it is a regular one, without waiting:
+// a FIFO or a device given as the report must not hold it (or its start) up.
+TEST(CrashReportWindow, ReportIsReadOnlyFromARegularFileAndNeverWaitedFor)
+{
+    TempFolder folder;
+    std::string regular = folder / "CrashReport.txt", fifo = folder / "fifo";
+    WriteFileText(regular, kBody);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"regular file", regular, kBody},
+        {"fifo nobody writes to", fifo, ""},
+        {"missing file", folder / "none", ""},
+        {"folder", folder.path, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder out;
+        std::string result = out / "read.txt";
+        // Read in a child, so that a read that blocks shows as a hang, not as a stuck test.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            std::string text = CrashReportWindow::ReadReport(c.path);
+            int fd = open(result.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size())) _exit(5);
+            _exit(0);
+        }
+        int status = WaitOrKill(child);
+        ASSERT_NE(status, -1) << "reading the report blocked";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(ReadFileText(result), c.expected);
     }
 }
 

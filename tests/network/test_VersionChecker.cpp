@@ -88,6 +88,8 @@ TEST(VersionChecker, AsksTheServiceAndReadsItsAnswer)
         EXPECT_FALSE(checker.IsBusy());
         EXPECT_EQ(checker.IsUpdateAvailable(), c.update);
         EXPECT_EQ(checker.GetDownloadURL(), c.url);
+        // Only the service's own answer tells "no update" from "not reached".
+        EXPECT_EQ(checker.WasAnswered(), c.behaviour != Behaviour::CloseAtOnce && c.answer[0] != '\x7f');
         EXPECT_EQ(server.LastRequest().substr(0, server.LastRequest().find("\r\n")),
                   "GET http://" + HostOf(server) + "/win32updatecheck2.php?prod=Gloob&ver=1.01 HTTP/1.0");
     }
@@ -100,6 +102,7 @@ TEST(VersionChecker, FailuresEndTheCheckWithoutUpdate)
     PumpUntilFinished(invalid);
     EXPECT_FALSE(invalid.IsBusy());
     EXPECT_FALSE(invalid.IsUpdateAvailable());
+    EXPECT_FALSE(invalid.WasAnswered());
 
     LocalHttpServer silent(Behaviour::Silent);
     VersionChecker waiting(HostOf(silent), "Gloob", "1.01");
@@ -107,6 +110,7 @@ TEST(VersionChecker, FailuresEndTheCheckWithoutUpdate)
     EXPECT_EQ(waiting.GetState(), WebClient::TimedOut);
     EXPECT_FALSE(waiting.IsBusy());
     EXPECT_FALSE(waiting.IsUpdateAvailable());
+    EXPECT_FALSE(waiting.WasAnswered());
 }
 
 namespace
@@ -175,8 +179,11 @@ TEST_F(CheckVersionDialogTest, OutcomesAsThePlayerSeesThem)
          "No new versions of Gloob are available at this time!"},
         {"unsafe address", Behaviour::Answer, kHeaders + "0\r\nfile:///bin/sh\r\n", false,
          "No new versions of Gloob are available at this time!"},
-        {"server closes", Behaviour::CloseAtOnce, "", false,
-         "No new versions of Gloob are available at this time!"},
+        // No answer of the service is no news: the player hears that it could not be reached.
+        {"server closes", Behaviour::CloseAtOnce, "", false, "The update service could not be reached!"},
+        {"error page", Behaviour::Answer, "HTTP/1.0 503 Service Unavailable\r\n\r\n<html>busy</html>\r\n", false,
+         "The update service could not be reached!"},
+        {"empty body", Behaviour::Answer, kHeaders, false, "The update service could not be reached!"},
     };
     StartGame();
     for (const Case& c : cases)

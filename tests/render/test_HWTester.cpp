@@ -20,6 +20,7 @@ public:
     int64_t videoBytes = -1;
     int maxTexture = 4096;
     bool blends = true, adds = true, switchesTextures = true, clipsRight = true, fails = false;
+    bool alphaOnOff = false;  // alpha is only a test: a texel is drawn whole or not at all
     int patternsDrawn = 0;
 
     std::string Vendor() override { return vendor; }
@@ -50,6 +51,7 @@ public:
                     uint32_t s = t.texels[size_t(ty) * size_t(t.width) + size_t(tx)];
                     uint32_t& d = out[size_t(y) * size_t(p.width) + size_t(x)];
                     int a = q.blend && blends ? int(s >> 24) : 255;
+                    if (alphaOnOff) a = a >= 128 ? 255 : 0;
                     uint32_t mixed = 0;
                     for (int shift = 0; shift <= 16; shift += 8)
                     {
@@ -114,6 +116,8 @@ TEST_F(HWTesterTest, EachFaultGivesItsVerdictAndReason)
          "\"llvmpipe (LLVM 15.0.6, 256 bits)\" is an unsupported card, \"llvmpipe (LLVM 15.0.6, 256 bits)\" draws in "
          "software"},
         {"no alpha blending", [](FakeDevice& d) { d.blends = false; }, true, true, "No alpha blending detected",
+         "(none)"},
+        {"alpha only on or off", [](FakeDevice& d) { d.alphaOnOff = true; }, true, true, "No alpha blending detected",
          "(none)"},
         {"no additive blending", [](FakeDevice& d) { d.adds = false; }, false, true, "(none)",
          "No additive blending detected, No alpha+additive blending detected"},

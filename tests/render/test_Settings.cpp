@@ -227,3 +227,43 @@ TEST_F(DisplaySettingsTest, ShutdownRunsOnce)
     EXPECT_EQ(Config().GetInt("DX::ScreenWidth"), 1);
     EXPECT_FALSE(Config().Has("DX::ScreenHeight"));
 }
+
+// The start after a crash finds the fault handler's marker: a crash before the
+// first frame (a driver or the hardware test failing at every start) or in a
+// hardware run awaiting confirmation brings safe mode at once and for later
+// starts; a crash later in an ordinary run does not. The marker is read once.
+TEST_F(DisplaySettingsTest, StartAfterACrashFallsBackToSafeModeWhenTheCrashCallsForIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* marker;  // nullptr: no crash
+        bool confirmationPending;
+        bool safe;
+    } cases[] = {
+        {"no crash", nullptr, false, false},
+        {"crash while starting", Graphics::kCrashDuringStartup, false, true},
+        {"crash while running", Graphics::kCrashWhileRunning, false, false},
+        {"crash of a run awaiting confirmation", Graphics::kCrashWhileRunning, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteResults("HWTEST::SafeModeRecommended=1\r\n");
+        WriteConfig(std::string("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\n"
+                                "DX::Fullscreen=0\r\nDX::SafeMode=0\r\nDX::ConfirmHardware=") +
+                    (c.confirmationPending ? "1" : "0") + "\r\n");
+        std::string marker = data / Graphics::kCrashMarker;
+        if (c.marker) WriteFileText(marker, c.marker);
+        platform::SetScriptedAnswer(true);
+        Start();
+        EXPECT_EQ(gGraphics.IsSafeMode(), c.safe);
+        EXPECT_FALSE(std::filesystem::exists(marker));
+        app.reset();
+        EXPECT_EQ(Config().GetBool("DX::SafeMode"), c.safe);
+        Start();
+        EXPECT_EQ(gGraphics.IsSafeMode(), c.safe);
+        app.reset();
+        platform::SetScriptedAnswer(false);
+    }
+}

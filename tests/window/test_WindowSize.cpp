@@ -126,3 +126,50 @@ TEST_F(WindowSizeTest, HeadlessPointsMapThroughTheFrame)
         app.reset();
     }
 }
+
+// Hardware acceleration off and on again, a restart each: the resolution the
+// player chose comes back, and each start's window size is a real one (the
+// safe-mode frame is always 640 x 480, but it is no choice of the player's).
+TEST_F(WindowSizeTest, ChosenResolutionSurvivesASpellInSafeMode)
+{
+    platform::SetHeadlessDesktop(2048, 1536, 32, {{640, 480}, {800, 600}, {1024, 768}});
+    WriteConfig("DX::ScreenWidth=1024\r\nDX::ScreenHeight=768\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n"
+                "DX::SafeMode=0\r\n");
+    Start();
+    ASSERT_EQ(gGraphics.ScreenWidth(), 1024);
+    // The options screen asks for the switch with the resolution it shows.
+    gGraphics.RequestModeChange(true, gGraphics.ChosenWidth(), gGraphics.ChosenHeight());
+    app.reset();
+    EXPECT_GT(SavedInt("DX::WindowWidth"), 0);
+    EXPECT_GT(SavedInt("DX::WindowHeight"), 0);
+
+    Start();
+    ASSERT_TRUE(gGraphics.IsSafeMode());
+    EXPECT_EQ(gGraphics.ScreenWidth(), 640);
+    EXPECT_EQ(gGraphics.ChosenWidth(), 1024);
+    EXPECT_EQ(gGraphics.ChosenHeight(), 768);
+    // Fullscreen and back, and the options' own resolution, leave the choice alone.
+    gGraphics.SetFullscreen(true);
+    gGraphics.SetFullscreen(false);
+    gGraphics.SetMode(gGraphics.ChosenWidth(), gGraphics.ChosenHeight(), 32, false);
+    EXPECT_EQ(gGraphics.ScreenWidth(), 640);
+    EXPECT_EQ(gGraphics.ChosenWidth(), 1024);
+    EXPECT_EQ(gGraphics.ChosenHeight(), 768);
+    app.reset();
+    // A run in safe mode keeps the choice in the settings.
+    EXPECT_EQ(SavedInt("DX::ScreenWidth"), 1024);
+    EXPECT_EQ(SavedInt("DX::ScreenHeight"), 768);
+
+    Start();
+    gGraphics.RequestModeChange(false, gGraphics.ChosenWidth(), gGraphics.ChosenHeight());
+    app.reset();
+    EXPECT_EQ(SavedInt("DX::ScreenWidth"), 1024);
+    EXPECT_EQ(SavedInt("DX::WindowWidth"), 1024);
+    EXPECT_EQ(SavedInt("DX::WindowHeight"), 768);
+
+    Start();
+    EXPECT_FALSE(gGraphics.IsSafeMode());
+    EXPECT_EQ(gGraphics.ScreenWidth(), 1024);
+    EXPECT_EQ(gGraphics.ScreenHeight(), 768);
+    EXPECT_EQ(gGraphics.WindowWidth(), 1024);
+}
