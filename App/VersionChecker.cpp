@@ -56,6 +56,8 @@ void VersionChecker::OnStateChange()
     }
 }
 
+const char* const VersionChecker::kDefaultHost = GLOOB_UPDATE_HOST;
+
 String VersionChecker::ConfiguredHost()
 {
     String host = Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "App::UpdateHost");

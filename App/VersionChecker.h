@@ -11,8 +11,9 @@ namespace Brightmoss
 class VersionChecker final : public WebClient
 {
 public:
-    // The host asked when the settings name none.
-    static constexpr const char* kDefaultHost = "updates.gloob.example";
+    // The host asked when the settings name none ("App::UpdateHost"); the
+    // build chooses it (GLOOB_UPDATE_HOST).
+    static const char* const kDefaultHost;
     // Time-out of the check and the longest answer read.
     static constexpr int kTimeoutMs = 5000;
     static constexpr int kMaxAnswer = 65535;

@@ -1,6 +1,7 @@
 // Files and folders, with the case-insensitive lookup the game's resource names need.
 #include "Platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -243,11 +244,12 @@ std::vector<FolderEntry> ListFolder(const std::string& path)
     return entries;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t mostBytes)
 {
     out.clear();
     std::string real = ResolvePath(path);
-    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO or a device would otherwise block the open.
+    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -255,7 +257,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
         close(fd);
         return false;
     }
-    out.resize(size_t(st.st_size));
+    out.resize(std::min(size_t(st.st_size), mostBytes));
     size_t done = 0;
     while (done < out.size())
     {

@@ -287,8 +287,9 @@ struct FolderEntry
     bool folder = false;
 };
 std::vector<FolderEntry> ListFolder(const std::string& path);
-// Reads a whole file. False when it cannot be opened.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// Reads a whole regular file, at most mostBytes of it. False when it cannot be
+// opened or is no regular file; never waits on a FIFO or a device.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t mostBytes = SIZE_MAX);
 // The size in bytes of a regular file, or -1 when there is none at the path.
 long long FileSize(const std::string& path);
 // Replaces a file's content safely: writes a temporary file beside it, flushes it to

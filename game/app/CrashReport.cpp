@@ -122,6 +122,8 @@ String CrashReport::StatusText(Answer answer, int state, const std::string& erro
     return text;
 }
 
+const char* const CrashReport::kDefaultHost = GLOOB_REPORT_HOST;
+
 String CrashReport::ConfiguredHost()
 {
     String host = Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "App::ReportHost");

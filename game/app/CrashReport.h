@@ -11,8 +11,9 @@ class App;
 class CrashReport final
 {
 public:
-    // The host asked when the settings name none ("App::ReportHost").
-    static constexpr const char* kDefaultHost = "reports.gloob.example";
+    // The host asked when the settings name none ("App::ReportHost"); the
+    // build chooses it (GLOOB_REPORT_HOST).
+    static const char* const kDefaultHost;
     // The longest description the player may type.
     static constexpr int kDescriptionLimit = 255;
     // How often a "retry" answer sends again by itself before the player is

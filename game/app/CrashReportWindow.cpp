@@ -7,11 +7,6 @@
 #include "PlatformCrash.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -116,9 +111,10 @@ CrashReportWindow::CrashReportWindow(const std::string& name, const std::string&
     appName(name), body(report), host(server), sendingAllowed(sendingEnabled), sendEnabled(sendingEnabled)
 {
     display = body.empty() ? String("(null)") : CrashReport::DisplayText(body);
+    // The player is told where the report goes before anything is sent.
     intro = appName + " has encountered an unexpected error!  Pressing the 'Send Report' button will send this "
-                      "error report to Vantorel via the web (an internet connection is required).  This may help "
-                      "us resolve the problem in future releases.";
+                      "error report to Vantorel (" + host + ") via the web (an internet connection is required).  "
+                      "This may help us resolve the problem in future releases.";
     sendText = "Send Report";
 }
 
@@ -126,27 +122,9 @@ CrashReportWindow::~CrashReportWindow() = default;
 
 std::string CrashReportWindow::ReadReport(const std::string& path)
 {
-    // Opened without waiting (a FIFO or a device would otherwise block the
-    // open or the read for ever) and read only when it is a regular file.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::string();
-    std::string report;
-    struct stat st{};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    {
-        report.resize(kLongestReport);
-        size_t used = 0;
-        while (used < report.size())
-        {
-            ssize_t n = read(fd, report.data() + used, report.size() - used);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            used += size_t(n);
-        }
-        report.resize(used);
-    }
-    close(fd);
-    return report;
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, bytes, kLongestReport)) return std::string();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 int CrashReportWindow::RunFromFile(const std::string& path, const std::string& server)
@@ -237,6 +215,7 @@ void CrashReportWindow::Poll()
         sendText = "Send Report";
     }
     resultShown = true;
+    gLog.Write("Crash report: %s", answer == CrashReport::Answer::Sent ? "sent" : "not sent");
 }
 
 void CrashReportWindow::HandleMouse(int kind, int x, int y)

@@ -18,7 +18,6 @@
 #include "ScriptRunner.h"
 #include "SelfPlay.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +34,15 @@
 
 namespace
 {
+// A real invalid write in a function of its own, so that the report's first
+// frame and the studio's symbolised stack name the place that faulted. The
+// pointer is read through a volatile so the compiler cannot see that it is null.
+[[gnu::noinline]] void CrashOnPurpose()
+{
+    static int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
 bool ParseMode(const char* text, GameMode& mode)
 {
     std::string m = text;
@@ -299,7 +307,7 @@ int main(int argc, char** argv)
         app->Startup(argc, argv);
         // The report's description now knows the display.
         if (!options.headless) CrashReport::Install(*app);
-        if (crashOnPurpose) std::raise(SIGSEGV);
+        if (crashOnPurpose) CrashOnPurpose();
         app->Go();
         app->Quit();
         restart = app->IsRestartRequested() && !platform::StopRequested();

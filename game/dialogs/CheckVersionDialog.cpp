@@ -1,6 +1,7 @@
 #include "CheckVersionDialog.h"
 
 #include "App.h"
+#include "DiagnosticLog.h"
 #include "DialogLook.h"
 #include "Draw.h"
 #include "Font.h"
@@ -81,16 +82,19 @@ void CheckVersionDialog::Update()
         link.underlineOffset = -1;
         link.Layout(false);
         link.SetTarget(this, true);
+        gLog.Write("Update check: a new version at %s", checker.GetDownloadURL().c_str());
     }
     else if (!checker.WasAnswered())
     {
         // Silence, a refused connection or an error page is no answer: the
         // player must not be told that the game is up to date.
         SetText("The update service could not be reached!");
+        gLog.Write("Update check: the service could not be reached");
     }
     else
     {
         SetText("No new versions of Gloob are available at this time!");
+        gLog.Write("Update check: no new version");
     }
 }
 
