@@ -32,6 +32,8 @@ run_tests build-sanitize
 
 echo "== studio service (SQLite and a scratch PostgreSQL server) =="
 bash services/tests/run-tests.sh
+echo "== the game and the studio service end to end (crash report, studio page in a browser, update check) =="
+/usr/bin/python3 services/tests/e2e_game.py --game build/bin/gloob --out build/e2e-studio
 
 fuzz_seconds="${GLOOB_FUZZ_SECONDS:-20}"
 if [ "$fuzz_seconds" != 0 ]; then

@@ -147,8 +147,10 @@ def main() -> int:
             cfg.write(f"App::ReportHost=127.0.0.1:{port}\nApp::UpdateHost=127.0.0.1:{port}\nDX::SafeMode=true\n")
 
         # ---- a crash, reported through the real report window ----
+        # The game and the report process it starts write their log lines to this file.
+        game_log = open(os.path.join(args.out, "crash-run.log"), "w")
         game_proc = subprocess.Popen([game, "--data", game_data, "--silent", "-crash"], cwd=os.path.dirname(game),
-                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                     env=env, stdout=subprocess.DEVNULL, stderr=game_log)
         window = wait_for(lambda: xdotool(env, "search", "--name", "Unexpected Error").split("\n")[0], 60,
                           "the report window")
         time.sleep(0.5)
@@ -163,10 +165,11 @@ def main() -> int:
         wait_for(lambda: db.one("SELECT COUNT(*) FROM reports")[0] == 1, 30, "the report at the service")
         time.sleep(1.5)
         screenshot(env, window, os.path.join(args.out, "report-sent.png"))
-        log = _read(os.path.join(game_data, "Logs", "gloob.log"))
-        if "Crash report: sent" not in log:
-            failures.append("the report window did not show the success text (no 'Crash report: sent' in the log)")
         xdotool(env, "mousemove", "--window", window, str(255 + (500 // 2 - 15) // 2), str(send_y), "click", "1")
+        wait_for(lambda: not xdotool(env, "search", "--name", "Unexpected Error"), 30, "the report window to close")
+        game_log.close()
+        if "Crash report: sent" not in _read(game_log.name):
+            failures.append("the report window did not show the success text (no 'Crash report: sent' logged)")
 
         # ---- the studio's page in a real browser ----
         proxy, proxy_port = bearer_proxy(port)
@@ -184,12 +187,14 @@ def main() -> int:
             failures.append("the player's description is not on the page, escaped")
         proxy.shutdown()
 
-        # ---- the update check ----
-        studio_cli("release", "add", "99.0", "https://example.org/gloob-99.0")
-        checker = subprocess.run([game, "--data", game_data, "--check-update"], env=env, capture_output=True,
-                                 text=True, timeout=60)
-        if "https://example.org/gloob-99.0" not in checker.stdout:
-            failures.append("the update check did not find the newer release: " + checker.stdout + checker.stderr)
+        # ---- the update check, through the options' button ----
+        for label, expected in (("none", "Update check: no new version"),
+                                ("newer", "Update check: a new version at https://example.org/gloob-99.0")):
+            if label == "newer":
+                studio_cli("release", "add", "99.0", "https://example.org/gloob-99.0")
+            log = update_check(game, port, os.path.join(args.out, f"update-{label}.png"))
+            if expected not in log:
+                failures.append(f"update check ({label}): expected {expected!r}, the game said: {log.strip()}")
     finally:
         if game_proc and game_proc.poll() is None:
             game_proc.kill()
@@ -200,6 +205,24 @@ def main() -> int:
         print("FAIL:", failure, file=sys.stderr)
     print(f"end to end: {'failed' if failures else 'passed'}; screenshots in {args.out}")
     return 1 if failures else 0
+
+
+def update_check(game: str, port: int, shot: str) -> str:
+    """Clicks through the title, the main menu's Options and the update button
+    of a headless game whose settings name the local service, waits, and
+    photographs the answer; returns what the game logged."""
+    data = tempfile.mkdtemp(prefix="gloob-e2e-update.")
+    os.makedirs(os.path.join(data, "Profiles"))
+    with open(os.path.join(data, "Profiles", "config.cfg"), "w") as cfg:
+        cfg.write(f"Profiles=Tester\nCurrentProfile=Tester\nApp::UpdateHost=127.0.0.1:{port}\n")
+    script = os.path.join(data, "steps.txt")
+    with open(script, "w") as f:
+        # The title's play button, the menu's Options, its update button; the
+        # answer comes from a loopback service within milliseconds.
+        f.write(f"5 click 400 476\n70 click 68 460\n150 click 405 431\n3000 shot {shot}\n")
+    run = subprocess.run([game, "--headless", "--data", data, "--script", script], cwd=os.path.dirname(game),
+                         capture_output=True, text=True, timeout=300)
+    return run.stdout + run.stderr
 
 
 def _connects(port: int) -> bool:
