@@ -161,3 +161,23 @@ def test_the_schema_is_made_once_and_kept_across_starts(make_app, database_url):
     db = Database(database_url)
     assert db.schema_version() == 1
     assert db.one("SELECT COUNT(*) FROM schema_version")[0] == 1
+
+
+def test_service_processes_starting_together_migrate_once(database_url, tmp_path):
+    """Several service processes on one database may start at the same moment."""
+    import threading
+    errors = []
+
+    def start():
+        try:
+            Database(database_url).migrate()
+        except Exception as error:  # noqa: BLE001 - any failure fails the test below
+            errors.append(error)
+
+    threads = [threading.Thread(target=start) for _ in range(6)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert errors == []
+    assert Database(database_url).one("SELECT COUNT(*) FROM schema_version")[0] == 1
