@@ -66,7 +66,9 @@ String VersionChecker::ConfiguredHost()
 
 namespace
 {
-std::vector<std::string> LinesOf(const std::string& answer)
+// The lines of the body of a successful ("200") HTTP answer; false for any
+// other answer or one without the empty line that ends the headers.
+bool BodyLinesOf(const std::string& answer, std::vector<std::string>& body)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -74,47 +76,33 @@ std::vector<std::string> LinesOf(const std::string& answer)
     {
         size_t end = answer.find('\n', start);
         if (end == std::string::npos) end = answer.size();
-        lines.push_back(answer.substr(start, end - start));
+        lines.push_back(WithoutCR(answer.substr(start, end - start)));
         start = end + 1;
     }
-    return lines;
+    // Only a successful answer counts: an error page saying "0" is no update.
+    const std::string& status = lines[0];
+    if (!StartsWithNoCase(status, "HTTP/") || status.find(' ') == std::string::npos ||
+        status.compare(status.find(' ') + 1, 3, "200") != 0)
+        return false;
+    size_t first = 1;
+    while (first < lines.size() && !lines[first].empty()) first++;
+    if (first >= lines.size()) return false;  // no end of the headers
+    body.assign(lines.begin() + long(first) + 1, lines.end());
+    return true;
 }
 } // namespace
 
 bool VersionChecker::IsServiceAnswer(const std::string& answer)
 {
-    std::vector<std::string> lines = LinesOf(answer);
-    std::string status = WithoutCR(lines[0]);
-    if (!StartsWithNoCase(status, "HTTP/") || status.find(' ') == std::string::npos ||
-        status.compare(status.find(' ') + 1, 3, "200") != 0)
-        return false;
-    size_t body = 1;
-    while (body < lines.size() && !WithoutCR(lines[body]).empty()) body++;
-    return body + 1 < lines.size() && !WithoutCR(lines[body + 1]).empty();
+    std::vector<std::string> body;
+    return BodyLinesOf(answer, body) && !body.empty() && !body[0].empty();
 }
 
 bool VersionChecker::ParseAnswer(const std::string& answer, String& url)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= answer.size())
-    {
-        size_t end = answer.find('\n', start);
-        if (end == std::string::npos) end = answer.size();
-        lines.push_back(answer.substr(start, end - start));
-        start = end + 1;
-    }
-    // Only a successful answer counts: an error page saying "0" is no update.
-    std::string status = WithoutCR(lines[0]);
-    if (!StartsWithNoCase(status, "HTTP/") || status.find(' ') == std::string::npos ||
-        status.compare(status.find(' ') + 1, 3, "200") != 0)
-        return false;
-    size_t body = 1;
-    while (body < lines.size() && !WithoutCR(lines[body]).empty()) body++;
-    if (body >= lines.size()) return false;  // no end of the headers
-    body++;
-    if (body >= lines.size() || WithoutCR(lines[body]) != "0") return false;
-    std::string address = body + 1 < lines.size() ? WithoutCR(lines[body + 1]) : std::string();
+    std::vector<std::string> body;
+    if (!BodyLinesOf(answer, body) || body.empty() || body[0] != "0") return false;
+    std::string address = body.size() > 1 ? body[1] : std::string();
     if (!IsSafeDownloadURL(address)) return false;
     url = address;
     return true;
