@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -68,6 +69,9 @@ struct sigaction previous[kSignalCount];
 bool installed = false;
 alignas(16) char alternateStack[kAlternateStackSize];
 char reportBuffer[64 * 1024];
+// The program's build id in hexadecimal ("" when it has none), read once at
+// install: it names the exact build whose debug information reads the report.
+char buildId[2 * 64 + 1];
 // The thread that is writing a report (0: none).
 std::atomic<long> reportingThread{0};
 
@@ -418,6 +422,12 @@ void OnFault(int sig, siginfo_t* info, void* context)
     bool faulted = info && info->si_code > 0;
     w.Hex(faulted ? uint64_t(uintptr_t(info->si_addr)) : 0, 16);
     w.Add("</FAULT_ADDRESS>");
+    if (buildId[0])
+    {
+        w.Add("<BUILD_ID>");
+        w.Add(buildId);
+        w.Add("</BUILD_ID>");
+    }
 
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -504,8 +514,41 @@ struct ThreadStack
 thread_local ThreadStack threadStack;
 } // namespace
 
+// The GNU build id note of the first object the loader lists: the program itself.
+int ReadProgramBuildId(dl_phdr_info* info, size_t, void*)
+{
+    for (int i = 0; i < info->dlpi_phnum; i++)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_NOTE) continue;
+        const char* at = reinterpret_cast<const char*>(info->dlpi_addr + header.p_vaddr);
+        const char* end = at + header.p_memsz;
+        while (at + sizeof(ElfW(Nhdr)) <= end)
+        {
+            const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(at);
+            const char* name = at + sizeof(ElfW(Nhdr));
+            const char* desc = name + ((note->n_namesz + 3) & ~3u);
+            if (desc + note->n_descsz > end) break;
+            if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0)
+            {
+                size_t bytes = std::min<size_t>(note->n_descsz, (sizeof(buildId) - 1) / 2);
+                for (size_t b = 0; b < bytes; b++)
+                {
+                    buildId[2 * b] = "0123456789abcdef"[uint8_t(desc[b]) >> 4];
+                    buildId[2 * b + 1] = "0123456789abcdef"[uint8_t(desc[b]) & 0xF];
+                }
+                buildId[2 * bytes] = 0;
+                return 1;
+            }
+            at = desc + ((note->n_descsz + 3) & ~3u);
+        }
+    }
+    return 1;  // only the program itself is looked at
+}
+
 bool InstallCrashHandler(const CrashHandlerSetup& setup)
 {
+    if (!installed) dl_iterate_phdr(ReadProgramBuildId, nullptr);
     int next = 1 - (currentSetup.load() & 1);
     Setup& s = setups[next];
     CopyText(s.reportPath, kPathSize, setup.reportPath);

@@ -27,7 +27,8 @@ struct CrashHandlerSetup
 // no lock of the loader, the unwinder or the allocator): "<MODULE>" (the
 // faulting instruction's module), "<STACKWALK>MMMM:OOOOOOOO</STACKWALK>" per
 // frame (module number in "<MODULES>", offset in it; 0000:00000000 outside any
-// module), "<MODULES>", "<SIGNAL>", "<FAULT_ADDRESS>", then the description
+// module), "<MODULES>", "<SIGNAL>", "<FAULT_ADDRESS>", "<BUILD_ID>" (the
+// program's GNU build id in hexadecimal, when it has one), then the description
 // with RUNTIME filled in. Module paths under the home folder start with "~".
 // The modules come from /proc/self/maps and the walk follows the frame
 // pointers from the fault's registers (or, without them, the return addresses

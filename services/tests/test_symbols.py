@@ -89,3 +89,14 @@ def test_a_file_that_is_no_program_is_refused(tmp_path):
     junk.write_bytes(os.urandom(256))
     with pytest.raises(ValueError):
         read_binary_info(str(junk))
+
+
+def test_a_report_naming_its_build_id_finds_that_build_whatever_its_version_says(app, program, tmp_path):
+    binary, symbols = program
+    store = app.extensions["gloob_store"]
+    info = add_symbol_file(store.db, str(tmp_path / "data"), str(binary), "Gloob", "1.0.0")
+    frames = ((1, module_offset(binary, symbols["deep_fault"]) + 2),)
+    body = report_body(frames=frames, modules=("~/games/gloob",), version="1.0.0-local",
+                       extra=b"<BUILD_ID>" + info["build_id"].encode() + b"</BUILD_ID>")
+    store.add_report(decode(report_query(body)))
+    assert store.groups()[0]["title"] == "SIGSEGV in deep_fault"

@@ -68,6 +68,19 @@ void Trap() { __builtin_trap(); }
 // This test program as the memory map names it.
 std::string ProgramPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
+// What a shell command prints on its standard output.
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char chunk[4096];
+        while (size_t n = fread(chunk, 1, sizeof(chunk), pipe)) out.append(chunk, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
 // Waits for the child to end; one that still runs after a minute is hung: it is
 // killed and reported as such (status -1).
 int WaitOrKill(pid_t child)
@@ -480,6 +493,12 @@ TEST(CrashHandler, ReportHidesTheHomeFolderWritesTheMarkerAndSaysWhenItCannotBeW
             uintptr_t offset = std::stoul(text.substr(at + 16, 8), nullptr, 16);
             EXPECT_GE(offset, start) << text;
             EXPECT_LT(offset, start + 256) << text;  // within the small function, however it was built
+            // The build id names this very program, as the linker wrote it.
+            std::string notes = CommandOutput("readelf -n '" + program + "'");
+            size_t idAt = notes.find("Build ID: ");
+            ASSERT_NE(idAt, std::string::npos) << notes;
+            std::string id = notes.substr(idAt + 10, notes.find_first_of("\r\n", idAt) - idAt - 10);
+            EXPECT_NE(text.find("<BUILD_ID>" + id + "</BUILD_ID>"), std::string::npos) << text;
             for (int i = 0; i < 500 && !std::filesystem::exists(started); i++)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_TRUE(std::filesystem::exists(started));
