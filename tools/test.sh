@@ -40,6 +40,7 @@ if [ "$fuzz_seconds" != 0 ]; then
   echo "== fuzz targets, ${fuzz_seconds} s each =="
   unset ASAN_OPTIONS UBSAN_OPTIONS
   bash tools/fuzz.sh all "$fuzz_seconds"
+  /usr/bin/python3 services/tests/fuzz_report.py --seconds "$fuzz_seconds" --findings build-fuzz/findings/studio_report
 fi
 
 echo "All tests passed."

@@ -107,9 +107,12 @@ def chromium(*args) -> subprocess.CompletedProcess:
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     if not browser:
         raise RuntimeError("chromium is not installed")
-    return subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                           "--user-data-dir=" + tempfile.mkdtemp(prefix="gloob-e2e-chromium."), *args],
-                          capture_output=True, text=True, timeout=120)
+    profile = tempfile.mkdtemp(prefix="gloob-e2e-chromium.")
+    try:
+        return subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                               "--user-data-dir=" + profile, *args], capture_output=True, text=True, timeout=120)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def main() -> int:
@@ -201,6 +204,7 @@ def main() -> int:
         service.terminate()
         service.wait(timeout=10)
         xvfb.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
     print(f"end to end: {'failed' if failures else 'passed'}; screenshots in {args.out}")
@@ -222,6 +226,7 @@ def update_check(game: str, port: int, shot: str) -> str:
         f.write(f"5 click 400 476\n70 click 68 460\n150 click 405 431\n3000 shot {shot}\n")
     run = subprocess.run([game, "--headless", "--data", data, "--script", script], cwd=os.path.dirname(game),
                          capture_output=True, text=True, timeout=300)
+    shutil.rmtree(data, ignore_errors=True)
     return run.stdout + run.stderr
 
 
