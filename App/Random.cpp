@@ -20,6 +20,23 @@ void Random::Seed(uint32_t seed)
     k = 31;
 }
 
+uint64_t Random::Fingerprint() const
+{
+    // FNV-1a over the words in order, then the two taps.
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint32_t v) {
+        for (int b = 0; b < 4; b++)
+        {
+            h ^= (v >> (8 * b)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    for (uint32_t word : state) mix(word);
+    mix(uint32_t(j));
+    mix(uint32_t(k));
+    return h;
+}
+
 int Random::Next()
 {
     uint32_t v = (state[k] + state[j]) & kMask;

@@ -31,6 +31,9 @@ public:
     // code that needs both uses this (or named locals) to keep a seed's
     // sequence the same under every compiler.
     Point Jitter(int range);
+    // A 64-bit digest of the whole state: two generators with equal
+    // fingerprints give the same sequence from here on (determinism checks).
+    uint64_t Fingerprint() const;
 
 private:
     uint32_t state[55];

@@ -23,6 +23,7 @@
 #include "ScriptRunner.h"
 #include "Registry.h"
 #include "SelfPlay.h"
+#include "StateHash.h"
 #include "Sound.h"
 #include "Sprite.h"
 #include "TitleScreen.h"
@@ -859,6 +860,8 @@ void GloobApp::SaveEverything()
 void GloobApp::Quit()
 {
     if (IsQuitting()) return;
+    // Before saving: settling the board for the save plays on a little.
+    if (options.stateHash) finalStateHash = StateHash(*this);
     // From here on a failed save opens no box: closing never waits on a click.
     HoldNoticesForNextStart(true);
     // A game on screen (or waiting behind the trophy room) is kept for later.

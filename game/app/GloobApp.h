@@ -52,6 +52,8 @@ struct LaunchOptions
     bool directPlay = false;
     // Headless: input steps to play into the run (see ScriptRunner).
     std::shared_ptr<ScriptRunner> script;
+    // Headless: take the digest of the play state as the run ends (StateHash).
+    bool stateHash = false;
 };
 
 // Running totals of what happened in play, printed by headless runs.
@@ -154,6 +156,9 @@ public:
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
     int GamesStarted() const { return gamesStarted; }
+    // The digest of the play state taken as the run began to quit, before the
+    // game in progress was saved (with the --state-hash launch option; 0 without).
+    uint64_t FinalStateHash() const { return finalStateHash; }
 
     const LaunchOptions options;
     GameMode mode = GameMode::Classic;
@@ -230,6 +235,7 @@ private:
     int loadTotal = 228;
     int gameUpdates = 0;
     int gamesStarted = 0;
+    uint64_t finalStateHash = 0;
     SelfPlay* selfPlay = nullptr;
     bool finishing = false;
     // Updates run so far, nested loops included: the clock of a script.

@@ -17,6 +17,7 @@
 #include "Platform.h"
 #include "ScriptRunner.h"
 #include "SelfPlay.h"
+#include "StateHash.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -61,7 +62,7 @@ GloobApp* runningApp = nullptr;
 const char kUsage[] = "usage: gloob [--play classic|speed|zen|mindbender|begloobed] [--expert] [--seed N]\n"
                       "             [--headless] [--updates K] [--screenshot FILE.png]\n"
                       "             [--selfplay classic|speed|zen|mindbender|begloobed] [--keys]\n"
-                      "             [--script FILE] [--silent] [--data FOLDER]\n"
+                      "             [--script FILE] [--silent] [--data FOLDER] [--state-hash]\n"
                       "       gloob --help | --version\n";
 
 int Usage(const char* problem)
@@ -85,6 +86,8 @@ int Help()
                 "  --script FILE      headless: play the input steps of FILE (one a line: UPDATE VERB ...;\n"
                 "                     verbs move X Y, click X Y, down X Y, up X Y, key NAME, text STRING,\n"
                 "                     shot FILE.png, quit); the run ends after the last step\n"
+                "  --state-hash       headless: print a digest of the play state (board, score, counters,\n"
+                "                     random generators) as the run's last line, \"state-hash: HEX\"\n"
                 "  --data FOLDER      keep settings, profiles and scores in FOLDER\n"
                 "                     (headless runs use a fresh temporary folder otherwise)\n"
                 "  -hwtest            test the graphics card again (pictures of the test in the data folder)\n"
@@ -202,6 +205,7 @@ int main(int argc, char** argv)
             options.directPlay = true;
         }
         else if (arg == "--keys") SelfPlay::PlayThroughKeys(true);
+        else if (arg == "--state-hash") options.stateHash = true;
         else if (arg == "--seed")
         {
             long long seed = 0;
@@ -261,6 +265,7 @@ int main(int argc, char** argv)
         else return Usage(("unknown option " + arg).c_str());
     }
     if (options.script && !options.headless) return Usage("--script needs --headless");
+    if (options.stateHash && !options.headless) return Usage("--state-hash needs --headless");
     // Headless runs are reproducible and leave the player's settings, profiles
     // and high scores alone: they get a fresh data folder of their own.
     std::filesystem::path scratch;
@@ -312,8 +317,15 @@ int main(int argc, char** argv)
         app->Quit();
         restart = app->IsRestartRequested() && !platform::StopRequested();
         status = app->ExitStatus();
+        const uint64_t stateHash = app->FinalStateHash();
         runningApp = nullptr;
         delete app;
+        // The last line of the run, after everything the closing app prints.
+        if (options.stateHash)
+        {
+            std::printf("state-hash: %s\n", StateHashText(stateHash).c_str());
+            std::fflush(stdout);
+        }
     }
     if (!scratch.empty())
     {

@@ -1,0 +1,32 @@
+# The guard of determinism: a seeded self-play run of each mode ends with the
+# digest of its play state (board, score, counters, random generators), which
+# must equal the value stored here. A change that alters anything a seeded
+# game decides (the rules, the order of random draws) changes a digest; a
+# change that only reorganises the code never does. Change a stored value
+# only together with a change of the rules that is meant, and say so.
+set(GLOOB_GUARD_SEED 5)
+set(GLOOB_GUARD_UPDATES 30000)
+set(GLOOB_GUARD_HASHES
+    classic    038aa614ae18dc4e
+    speed      6bff7260cc50002a
+    zen        7171bb7488fb2c99
+    mindbender 4b9315625585e608
+    begloobed  d54e7821b005aeda)
+
+if(GLOOB_ASSETS OR EXISTS ${GLOOB_PROGRAM_DIR}/data/gamedata.cfg)
+  list(LENGTH GLOOB_GUARD_HASHES count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET GLOOB_GUARD_HASHES ${i} mode)
+    list(GET GLOOB_GUARD_HASHES ${j} hash)
+    add_test(NAME gloob_state_hash_${mode}
+             COMMAND gloob --headless --selfplay ${mode} --seed ${GLOOB_GUARD_SEED}
+                     --updates ${GLOOB_GUARD_UPDATES} --state-hash)
+    # The digest must be the run's last line.
+    set_tests_properties(gloob_state_hash_${mode} PROPERTIES
+                         PASS_REGULAR_EXPRESSION "\nstate-hash: ${hash}\n$"
+                         FAIL_REGULAR_EXPRESSION "stalled"
+                         TIMEOUT 300)
+  endforeach()
+endif()
