@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -547,6 +548,9 @@ TEST(SaveGameWriter, WritesRecordsUntilKilled)
     std::vector<uint8_t> records[2];
     platform::ReadWholeFile(std::string(target) + ".a", records[0]);
     platform::ReadWholeFile(std::string(target) + ".b", records[1]);
+    // Tells the parent that writing starts now: a slow start (a loaded machine,
+    // a sanitizer build) must not use up the time it waits before the kill.
+    std::ofstream(std::string(target) + ".started") << "writing";
     for (unsigned i = 0;; i++)
     {
         IOBuffer out;
@@ -574,8 +578,10 @@ TEST_F(SaveGameTest, KillingTheProcessWhileItSavesNeverLeavesADamagedFile)
     std::string filter = "--gtest_filter=SaveGameWriter.WritesRecordsUntilKilled";
     std::mt19937 delays(42);
     int sawSecond = 0;
+    const std::string started = target + ".started";
     for (int round = 0; round < 40; round++)
     {
+        std::filesystem::remove(started);
         pid_t child = fork();
         if (child == 0)
         {
@@ -584,7 +590,10 @@ TEST_F(SaveGameTest, KillingTheProcessWhileItSavesNeverLeavesADamagedFile)
             _exit(127);
         }
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + delays() % 60));
+        for (int waited = 0; waited < 6000 && !std::filesystem::exists(started); waited++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Killed at a random moment of the writing, whatever its start cost.
+        std::this_thread::sleep_for(std::chrono::microseconds(delays() % 40000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
