@@ -3,7 +3,7 @@
 # from Debian's own source packages, with Debian's mingw-w64 (posix threads).
 #
 #   bash tools/windows/build-deps.sh            builds (or reuses) the prefix, prints it last
-#   bash tools/windows/build-deps.sh --prefix   prints the prefix it would use, builds nothing
+#   bash tools/windows/build-deps.sh --prefix   prints the prefix built or checked last, builds nothing
 #
 # The prefix lives outside the clone:
 #   $GLOOB_WINDOWS_DEPS_ROOT, else /var/cache/gloob-windows-deps when it can be
@@ -97,9 +97,40 @@ ensure_deb_src() {
     as_root apt-get update -qq
 }
 
-# The version apt-get source would fetch: the highest the lists know.
-source_version() {
-    apt-cache showsrc --only-source "$1" | awk '/^Version:/ { print $2 }' | sort -V | tail -1
+# The versions worth building, best first: the one the Linux build links (an
+# installed binary package built from this source), then the others the lists
+# know, newest first. A mirror does not always hold every version it lists.
+candidate_versions() {
+    local pkg="$1"
+    {
+        dpkg-query -W -f='${source:Package} ${source:Version}\n' 2>/dev/null | awk -v p="$pkg" '$1 == p { print $2 }' | sort -Vr -u
+        apt-cache showsrc --only-source "$pkg" | awk '/^Version:/ { print $2 }' | sort -Vr -u
+    } | awk 'NF && !seen[$0]++'
+}
+
+# The source packages are kept under $ROOT/sources/<package>_<version>/, so a
+# later run (a new script, a new compiler) needs no network for them.
+# Prints the version it settled on.
+fetch_source() {
+    local pkg="$1" listed ver dir
+    listed="$(apt-cache showsrc --only-source "$pkg" | awk '/^Version:/ { print $2 }')"
+    for ver in $(candidate_versions "$pkg"); do
+        grep -qxF "$ver" <<<"$listed" || continue
+        dir="$ROOT/sources/${pkg}_${ver//:/%3a}"
+        if [ -f "$dir/.complete" ]; then echo "$ver"; return 0; fi
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        if (cd "$dir" && apt-get source -qq --download-only --only-source "$pkg=$ver") >"$ROOT/sources/$pkg.log" 2>&1; then
+            touch "$dir/.complete"
+            echo "$ver"
+            return 0
+        fi
+        log "$pkg $ver could not be fetched; trying the next version"
+        rm -rf "$dir"
+    done
+    cat "$ROOT/sources/$pkg.log" >&2 || true
+    log "no version of the source package $pkg could be fetched"
+    return 1
 }
 
 # ---- The key ----
@@ -113,25 +144,24 @@ compute_key() {
 }
 
 if [ "${1:-}" = "--prefix" ]; then
-    declare -A VERSIONS
-    for s in "${SOURCES[@]}"; do VERSIONS[$s]="$(source_version "$s")"; done
-    echo "$ROOT/$(compute_key)"
-    exit 0
+    # Names the prefix of the "current" link: the one built or checked last.
+    [ -L "$ROOT/current" ] && echo "$ROOT/$(readlink "$ROOT/current")" && exit 0
+    log "no prefix built yet in $ROOT"
+    exit 1
 fi
 
 install_host_packages
 ensure_deb_src
-declare -A VERSIONS
-for s in "${SOURCES[@]}"; do
-    VERSIONS[$s]="$(source_version "$s")"
-    [ -n "${VERSIONS[$s]}" ] || { log "no source package $s in the package lists"; exit 1; }
-done
-KEY="$(compute_key)"
-PREFIX="$ROOT/$KEY"
-
 # One build at a time per cache folder.
 exec 9>"$ROOT/.lock"
 flock 9
+
+declare -A VERSIONS
+for s in "${SOURCES[@]}"; do
+    VERSIONS[$s]="$(fetch_source "$s")"
+done
+KEY="$(compute_key)"
+PREFIX="$ROOT/$KEY"
 
 if [ -f "$PREFIX/.complete" ]; then
     log "reusing $PREFIX"
@@ -162,17 +192,13 @@ CMAKE_COMMON=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake
 CONFIGURE_COMMON=(--host="$TRIPLE" --prefix="$STAGE" --libdir="$STAGE/lib"
                   --disable-shared --enable-static)
 
-# Fetches and unpacks one source package (Debian's patches applied); prints its folder.
+# Unpacks one fetched source package (Debian's patches applied); prints its folder.
 fetch() {
     local pkg="$1" ver="${VERSIONS[$1]}"
-    (cd "$WORK" && apt-get source -qq --only-source "$pkg=$ver" >/dev/null 2>"$WORK/$pkg-fetch.log") || {
-        cat "$WORK/$pkg-fetch.log" >&2; exit 1; }
-    local upstream="${ver#*:}"
-    upstream="${upstream%-*}"
-    local dir
-    dir="$(find "$WORK" -maxdepth 1 -type d -name "$pkg-${upstream}*" | head -1)"
-    [ -n "$dir" ] || { log "unpacked $pkg not found"; exit 1; }
-    echo "$dir"
+    local dsc
+    dsc="$(ls "$ROOT/sources/${pkg}_${ver//:/%3a}"/*.dsc | head -1)"
+    dpkg-source -x "$dsc" "$WORK/$pkg" >/dev/null
+    echo "$WORK/$pkg"
 }
 
 timed() {

@@ -4,7 +4,10 @@
 // single-instance mutex and the system's name. Prints one line per check and
 // ends with status 1 when any failed.
 #include "Platform.h"
+#include "PlatformNet.h"
 #include "Win32Text.h"
+
+#include <winsock2.h>
 
 #include <cstdio>
 #include <cstring>
@@ -146,6 +149,65 @@ int main(int argc, char** argv)
     Check(other == nullptr, "and is gone after ReleaseInstanceLock");
     if (other) CloseHandle(other);
     Check(platform::NotifyRunningInstance("GloobSmoke"), "NotifyRunningInstance posts its message");
+
+    // Sockets: a lookup, and a connection to a listener on the loopback address.
+    int lookup = platform::NetStartLookup("localhost");
+    uint32_t address = 0;
+    platform::NetLookup state = platform::NetLookup::Pending;
+    for (int i = 0; i < 500 && state == platform::NetLookup::Pending; i++)
+    {
+        state = platform::NetPollLookup(lookup, address);
+        Sleep(10);
+    }
+    Check(state == platform::NetLookup::Found && address == htonl(INADDR_LOOPBACK), "NetStartLookup finds localhost");
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int localLength = sizeof(local);
+    bool listening = bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0 && listen(listener, 1) == 0 &&
+                     getsockname(listener, reinterpret_cast<sockaddr*>(&local), &localLength) == 0;
+    Check(listening, "a loopback listener");
+    int client = platform::NetConnect(htonl(INADDR_LOOPBACK), ntohs(local.sin_port));
+    int connected = 0;
+    for (int i = 0; i < 500 && connected == 0; i++)
+    {
+        connected = platform::NetConnectState(client);
+        Sleep(10);
+    }
+    Check(client >= 0 && connected == 1, "NetConnect and NetConnectState reach the listener");
+    SOCKET peer = accept(listener, nullptr, nullptr);
+    char buffer[16] = {};
+    Check(platform::NetReceive(client, buffer, sizeof(buffer)) == -2, "NetReceive with nothing there is -2");
+    Check(platform::NetSend(client, "ping", 4) == 4, "NetSend");
+    Check(recv(peer, buffer, sizeof(buffer), 0) == 4 && std::memcmp(buffer, "ping", 4) == 0, "the peer receives it");
+    send(peer, "pong", 4, 0);
+    closesocket(peer);
+    long got = -2;
+    for (int i = 0; i < 500 && got == -2; i++)
+    {
+        got = platform::NetReceive(client, buffer, sizeof(buffer));
+        if (got == -2) Sleep(10);
+    }
+    Check(got == 4 && std::memcmp(buffer, "pong", 4) == 0, "NetReceive");
+    got = -2;
+    for (int i = 0; i < 500 && got == -2; i++)
+    {
+        got = platform::NetReceive(client, buffer, sizeof(buffer));
+        if (got == -2) Sleep(10);
+    }
+    Check(got == 0, "NetReceive is 0 once the peer closed");
+    platform::NetClose(client);
+    closesocket(listener);
+    int refused = platform::NetConnect(htonl(INADDR_LOOPBACK), ntohs(local.sin_port));
+    connected = 0;
+    for (int i = 0; i < 500 && connected == 0; i++)
+    {
+        connected = platform::NetConnectState(refused);
+        Sleep(10);
+    }
+    Check(connected == -1, "a refused connect reads as -1");
+    platform::NetClose(refused);
 
     std::printf("     system: %s\n", platform::OperatingSystemName().c_str());
     Check(platform::OperatingSystemName().rfind("Windows ", 0) == 0, "OperatingSystemName");
