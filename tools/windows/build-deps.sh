@@ -155,6 +155,8 @@ ensure_deb_src
 # One build at a time per cache folder.
 exec 9>"$ROOT/.lock"
 flock 9
+# Holding the lock, no other build is running: what a stopped one left goes.
+rm -rf "$ROOT"/*.partial "$ROOT"/work-*
 
 declare -A VERSIONS
 for s in "${SOURCES[@]}"; do
