@@ -35,21 +35,29 @@ int64_t CounterNow()
     return now.QuadPart;
 }
 
-int64_t CounterFrequency()
+// The counter at the first use and its frequency. Function statics, so that a
+// clock read from another file's static initialisation finds them set.
+struct Counter
 {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
+    int64_t start = CounterNow();
+    int64_t frequency = [] {
+        LARGE_INTEGER f;
+        return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? int64_t(f.QuadPart) : int64_t(1000000);
+    }();
+};
+const Counter& TheCounter()
+{
+    static const Counter counter;
+    return counter;
 }
-
-const int64_t counterStart = CounterNow();
-const int64_t counterFrequency = CounterFrequency();
+const bool counterStarted = (TheCounter(), true);  // starts the clock with the program
 
 // Microseconds since the start, without overflowing for long runs.
 uint64_t ElapsedMicroseconds()
 {
-    int64_t ticks = CounterNow() - counterStart;
-    return uint64_t(ticks / counterFrequency) * 1000000u + uint64_t(ticks % counterFrequency) * 1000000u / uint64_t(counterFrequency);
+    const Counter& c = TheCounter();
+    int64_t ticks = CounterNow() - c.start;
+    return uint64_t(ticks / c.frequency) * 1000000u + uint64_t(ticks % c.frequency) * 1000000u / uint64_t(c.frequency);
 }
 
 // Sleep() wakes on the system timer tick, 15.6 ms by default. The game asks for

@@ -339,8 +339,23 @@ bool WriteWholeFileAtomic(const std::string& path, const void* data, size_t size
         ok = false;
     }
     CloseHandle(h);
-    // MOVEFILE_WRITE_THROUGH returns once the rename itself is on disk.
-    if (!ok || !MoveFileExW(wideTemp.c_str(), WidePath(real).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // MOVEFILE_WRITE_THROUGH returns once the rename itself is on disk. A
+    // virus scanner or an indexer may hold the old file open for a moment
+    // without letting it be replaced: a few short retries ride that out.
+    bool moved = false;
+    std::wstring wideReal = WidePath(real);
+    for (int attempt = 0; ok && !moved && attempt < 10; attempt++)
+    {
+        moved = MoveFileExW(wideTemp.c_str(), wideReal.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!moved)
+        {
+            DWORD error = GetLastError();
+            if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+            Sleep(20);
+            SetLastError(error);
+        }
+    }
+    if (!ok || !moved)
     {
         if (ok) win32::SetErrnoFromLastError();
         int error = errno;

@@ -4,9 +4,12 @@
 //   - the console (Ctrl+C, Ctrl+Break, its window closed, logoff, shutdown),
 //   - the desktop session ending (WM_QUERYENDSESSION / WM_ENDSESSION to the window).
 // Windows ends the process as soon as a console close/logoff/shutdown handler
-// returns, or as soon as WM_ENDSESSION has been answered, so those cannot wait
-// for the loop: the game's files are written on the spot by the same save that
-// a lost display runs (CatchDisplayLoss), and the process then ends with status 0.
+// returns: that handler (on a thread of its own) raises the flag and waits
+// while the main loop closes the game as usual, which ends the process. Once
+// WM_ENDSESSION has been answered the process may end at any moment, and the
+// loop does not run again before that: there the game's files are written on
+// the spot, on the main thread, by the same save that a lost display runs on
+// Linux (CatchDisplayLoss), and the process ends with status 0.
 #include "Platform.h"
 #include "PlatformInternal.h"
 #include "Win32Text.h"
@@ -45,9 +48,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+        // The system gives the handler about five seconds; the orderly close
+        // ends the process before that, and this wait with it.
         stopRequests.fetch_add(1);
-        SaveBeforeTheEnd("the console is closing");
-        ExitProcess(0);
+        Sleep(30000);
+        return TRUE;
     default: return FALSE;
     }
 }
