@@ -34,13 +34,16 @@ export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$WINEPREFIX")"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-status=0
-run() {
-    echo "== $1"
-    xvfb-run -a -s "-screen 0 1024x768x24" /usr/lib/wine/wine64 "$BUILD/$1.exe" || status=1
+# Each run waits for Wine's server to finish before its virtual display goes.
+wine_on_display() {
+    xvfb-run -a -s "-screen 0 1024x768x24" sh -c '"$@"; status=$?; /usr/lib/wine/wineserver -w; exit $status' sh "$@"
 }
 # The first start makes the Wine folder; later ones reuse it.
-[ -d "$WINEPREFIX" ] || xvfb-run -a /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
-run sdl_smoke
-run platform_smoke
+[ -f "$WINEPREFIX/system.reg" ] || wine_on_display /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+
+status=0
+for program in sdl_smoke platform_smoke; do
+    echo "== $program"
+    wine_on_display /usr/lib/wine/wine64 "$BUILD/$program.exe" || status=1
+done
 exit $status

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     Check(ReadText(file) == "first", "ReadWholeFile reads it back");
     Check(platform::FileSize(file) == 5, "FileSize");
     Check(Listed(folder, "\xCE\xA9mega \xE2\x98\x85.txt", false), "ListFolder gives the UTF-8 name back");
-    Check(Listed("", folder, true), "ListFolder marks folders");
+    Check(Listed(".", folder, true), "ListFolder marks folders");
 
     // Letter case: another spelling finds the file and resolves to the real one.
     Check(platform::WriteWholeFileAtomic("Textures.DAT", "abc", 3), "write Textures.DAT");
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     platform::WriteWholeFileAtomic("save.dat.tmp-" + std::to_string(GetCurrentProcessId()), "x", 1);
     platform::WriteWholeFileAtomic("save.dat.tmp-4000000000", "x", 1);
     platform::WriteWholeFileAtomic("save.dat.tmpfile", "x", 1);
-    Check(platform::RemoveStaleTemporaryFiles("") == 2, "RemoveStaleTemporaryFiles removes the two stale files");
+    Check(platform::RemoveStaleTemporaryFiles(".") == 2, "RemoveStaleTemporaryFiles removes the two stale files");
     Check(platform::PathExists("save.dat.tmpfile"), "and leaves other names alone");
 
     // Folders go only when empty.
@@ -109,7 +109,8 @@ int main(int argc, char** argv)
     // The data folder and the program's folder.
     std::string data_folder = platform::UserDataFolder("Brightmoss Games", "Gloob");
     std::printf("     data folder: %s\n     program folder: %s\n", data_folder.c_str(), platform::ExecutableFolder().c_str());
-    Check(data_folder.size() > 22 && data_folder.compare(data_folder.size() - 23, 23, "/Brightmoss Games/Gloob/") == 0,
+    const std::string ending = "/Brightmoss Games/Gloob/";
+    Check(data_folder.size() > ending.size() && data_folder.compare(data_folder.size() - ending.size(), ending.size(), ending) == 0,
           "UserDataFolder ends in /Brightmoss Games/Gloob/");
     std::string exe = argc > 0 ? argv[0] : "";
     Check(!platform::ExecutableFolder().empty() && platform::ExecutableFolder().back() == '/', "ExecutableFolder ends in '/'");
