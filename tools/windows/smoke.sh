@@ -42,8 +42,9 @@ wine_on_display() {
 [ -f "$WINEPREFIX/system.reg" ] || wine_on_display /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
 
 status=0
-for program in sdl_smoke platform_smoke; do
-    echo "== $program"
-    wine_on_display /usr/lib/wine/wine64 "$BUILD/$program.exe" || status=1
-done
+echo "== sdl_smoke"
+wine_on_display /usr/lib/wine/wine64 "$BUILD/sdl_smoke.exe" || status=1
+echo "== platform_smoke"
+# One argument outside ASCII: the manifest's UTF-8 code page hands it over as UTF-8.
+wine_on_display /usr/lib/wine/wine64 "$BUILD/platform_smoke.exe" "été" || status=1
 exit $status

@@ -41,6 +41,12 @@ bool Listed(const std::string& folder, const std::string& name, bool isFolder)
 
 int main(int argc, char** argv)
 {
+    // The manifest makes the narrow strings of the C library and of the command line UTF-8.
+    Check(GetACP() == CP_UTF8, "the manifest's UTF-8 code page is in force");
+    std::string arguments;
+    for (int i = 1; i < argc; i++) arguments += argv[i];
+    if (argc > 1) Check(arguments == "\xC3\xA9t\xC3\xA9", "a UTF-8 argument arrives as UTF-8");
+
     // A scratch folder of its own under the system's temporary folder.
     wchar_t temp[MAX_PATH + 1];
     DWORD n = GetTempPathW(MAX_PATH + 1, temp);
