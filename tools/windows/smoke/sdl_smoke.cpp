@@ -1,5 +1,6 @@
 // Starts SDL2 on the dummy video driver (or whatever SDL_VIDEODRIVER names),
-// makes a window, pumps its events and reports what it saw.
+// makes a window, pumps its events and reports what it saw. SDL2 is a plain
+// library here (cmake/GloobWindows.cmake): this main() is the program's own.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
