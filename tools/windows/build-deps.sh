@@ -152,6 +152,7 @@ fi
 
 install_host_packages
 ensure_deb_src
+cd "$ROOT"
 # One build at a time per cache folder.
 exec 9>"$ROOT/.lock"
 flock 9
@@ -189,8 +190,7 @@ export RC="$TRIPLE-windres" WINDRES="$TRIPLE-windres" STRIP="$TRIPLE-strip"
 export CFLAGS="-O2 -g" CXXFLAGS="-O2 -g" CPPFLAGS="-I$STAGE/include" LDFLAGS="-L$STAGE/lib"
 CMAKE_COMMON=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake"
               -DGLOOB_WINDOWS_DEPS="$STAGE" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-              -DCMAKE_INSTALL_PREFIX="$STAGE" -DCMAKE_INSTALL_LIBDIR=lib
-              -DBUILD_SHARED_LIBS=OFF)
+              -DCMAKE_INSTALL_PREFIX="$STAGE" -DBUILD_SHARED_LIBS=OFF)
 CONFIGURE_COMMON=(--host="$TRIPLE" --prefix="$STAGE" --libdir="$STAGE/lib"
                   --disable-shared --enable-static)
 
@@ -219,8 +219,11 @@ timed() {
     printf '%-14s %-20s %4ds\n' "$name" "${VERSIONS[$name]}" $((end - start)) | tee -a "$TIMES" >&2
 }
 
+# Run from the work folder: a relative path that a project turns into an
+# absolute one must never land in the clone.
 cmake_build() {
     local src="$1"; shift
+    cd "$WORK"
     cmake -S "$src" -B "$src/build-win" "${CMAKE_COMMON[@]}" "$@"
     cmake --build "$src/build-win" -j"$JOBS"
     cmake --install "$src/build-win"
@@ -265,6 +268,13 @@ build_googletest() {
 
 for s in "${SOURCES[@]}"; do
     timed "$s" "build_${s//[.-]/_}"
+done
+
+# Every library and pkg-config file the builds need, or the prefix is not made.
+for f in libSDL2.a libpng16.a libjpeg.a libogg.a libvorbis.a libvorbisfile.a libvorbisenc.a libopenmpt.a \
+         libgtest.a libgtest_main.a pkgconfig/sdl2.pc pkgconfig/libpng.pc pkgconfig/libjpeg.pc pkgconfig/ogg.pc \
+         pkgconfig/vorbis.pc pkgconfig/vorbisfile.pc pkgconfig/vorbisenc.pc pkgconfig/libopenmpt.pc; do
+    [ -e "$STAGE/lib/$f" ] || { log "missing after the builds: $STAGE/lib/$f"; exit 1; }
 done
 
 # OpenGL comes with the system (opengl32.dll); a pkg-config file lets the build
