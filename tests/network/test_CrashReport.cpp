@@ -81,6 +81,22 @@ std::string CommandOutput(const std::string& command)
     return out;
 }
 
+// Starts a child that installs the handler (the report to `report`, the
+// reporter a `touch` of `marker`) with the description and then runs `fault`.
+pid_t FaultInChild(const std::string& report, const std::string& marker, const char* description, void (*fault)())
+{
+    pid_t child = fork();
+    if (child != 0) return child;
+    platform::CrashHandlerSetup setup;
+    setup.reportPath = report;
+    setup.program = "/usr/bin/touch";
+    setup.arguments = {marker};
+    platform::SetCrashDescription(description);
+    if (!platform::InstallCrashHandler(setup)) _exit(3);
+    fault();
+    _exit(4);
+}
+
 // Waits for the child to end; one that still runs after a minute is hung: it is
 // killed and reported as such (status -1).
 int WaitOrKill(pid_t child)
@@ -313,19 +329,8 @@ TEST(CrashHandler, FaultWritesTheReportStartsTheReporterAndEnds)
         TempFolder folder;
         std::string report = folder / "CrashReport.txt";
         std::string marker = folder / "reporter-started";
-        pid_t child = fork();
+        pid_t child = FaultInChild(report, marker, "<PRODUCT>Gloob</PRODUCT><RUNTIME>%RUNTIME%</RUNTIME>", c.fault);
         ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            platform::CrashHandlerSetup setup;
-            setup.reportPath = report;
-            setup.program = "/usr/bin/touch";
-            setup.arguments = {marker};
-            platform::SetCrashDescription("<PRODUCT>Gloob</PRODUCT><RUNTIME>%RUNTIME%</RUNTIME>");
-            if (!platform::InstallCrashHandler(setup)) _exit(3);
-            c.fault();
-            _exit(4);
-        }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -405,19 +410,8 @@ TEST(CrashHandler, FaultsWhereLocksAreHeldOrStacksRunOutStillReport)
         TempFolder folder;
         std::string report = folder / "CrashReport.txt";
         std::string marker = folder / "reporter-started";
-        pid_t child = fork();
+        pid_t child = FaultInChild(report, marker, "<PRODUCT>Gloob</PRODUCT>", c.fault);
         ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            platform::CrashHandlerSetup setup;
-            setup.reportPath = report;
-            setup.program = "/usr/bin/touch";
-            setup.arguments = {marker};
-            platform::SetCrashDescription("<PRODUCT>Gloob</PRODUCT>");
-            if (!platform::InstallCrashHandler(setup)) _exit(3);
-            c.fault();
-            _exit(4);
-        }
         int status = WaitOrKill(child);
         ASSERT_NE(status, -1) << "the faulting process hung";
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
