@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <gtest/gtest.h>
 #include <string>
@@ -38,6 +39,21 @@ inline std::string ReadFileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The global settings file of a data folder as key -> value (keys as written).
+inline std::map<std::string, std::string> ReadSettings(const std::filesystem::path& data)
+{
+    std::map<std::string, std::string> values;
+    std::ifstream in(data / "Profiles" / "config.cfg");
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
 }
 
 inline void WriteFileText(const std::string& path, const std::string& text)

@@ -49,20 +49,6 @@ RunResult RunScript(const std::string& script, const fs::path& data, const std::
     return result;
 }
 
-// The global settings as key -> value (keys as written).
-std::map<std::string, std::string> ReadSettings(const fs::path& data)
-{
-    std::map<std::string, std::string> values;
-    std::ifstream in(data / "Profiles" / "config.cfg");
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return values;
-}
 
 bool IsPng(const fs::path& file)
 {

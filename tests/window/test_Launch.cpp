@@ -181,20 +181,6 @@ protected:
         return -1;
     }
 
-    static std::map<std::string, std::string> Settings(const fs::path& data)
-    {
-        std::map<std::string, std::string> out;
-        std::ifstream in(data / "Profiles" / "config.cfg");
-        std::string line;
-        while (std::getline(in, line))
-        {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            size_t eq = line.find('=');
-            if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return out;
-    }
-
     static pid_t server;
     static int serverPipe;
     static std::string display;
@@ -249,7 +235,7 @@ TEST_F(LaunchTest, EveryStartPutsItsWindowOnScreenAndKeepsTheRememberedSize)
             // Stopped in a window: the size it had is the one remembered.
             if (m.width && m.width != kDesktopWidth)
             {
-                auto settings = Settings(data);
+                auto settings = ReadSettings(data);
                 EXPECT_EQ(settings["DX::WindowWidth"], std::to_string(m.width));
                 EXPECT_EQ(settings["DX::WindowHeight"], std::to_string(m.height));
             }
@@ -352,6 +338,6 @@ TEST_F(LaunchTest, AFaultWhileStartingIsReportedAndTheNextStartIsSafe)
     EXPECT_GT(WaitForWindow(again).first, 0) << Output("after-crash", "err");
     kill(again, SIGTERM);
     ASSERT_NE(WaitOrKill(again), -1);
-    EXPECT_EQ(Settings(data)["DX::SafeMode"], "true");
+    EXPECT_EQ(ReadSettings(data)["DX::SafeMode"], "true");
     EXPECT_FALSE(fs::exists(data / "CrashedRun.txt"));
 }
