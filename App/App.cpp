@@ -1,14 +1,14 @@
 #include "App.h"
 
-#include "Audio.h"
-#include "DiagnosticLog.h"
-#include "FileUtil.h"
-#include "Graphics.h"
-#include "Keyboard.h"
+#include "audio/Audio.h"
+#include "base/DiagnosticLog.h"
+#include "base/FileUtil.h"
+#include "render/Graphics.h"
+#include "gui/Keyboard.h"
 #include "Platform.h"
 #include "PlatformCrash.h"
 #include "PlatformGraphics.h"
-#include "Registry.h"
+#include "base/Registry.h"
 
 #include <algorithm>
 #include <cmath>

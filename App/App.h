@@ -9,11 +9,11 @@
 // default), then draws one frame. Game logic runs only in updates.
 #pragma once
 
-#include "GadgetManager.h"
-#include "List.h"
-#include "ObjectManager.h"
-#include "Point.h"
-#include "String.h"
+#include "gui/GadgetManager.h"
+#include "base/List.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
+#include "base/String.h"
 
 #include <atomic>
 #include <cstdint>

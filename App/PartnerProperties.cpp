@@ -1,9 +1,9 @@
 #include "PartnerProperties.h"
 
 #include "App.h"
-#include "Graphics.h"
-#include "ParseXML.h"
-#include "Registry.h"
+#include "render/Graphics.h"
+#include "base/ParseXML.h"
+#include "base/Registry.h"
 
 int PartnerProperties::Load(const std::string& path)
 {

@@ -11,12 +11,12 @@
 //
 // The program folder holds the generated assets; by default the folder of
 // this executable.
-#include "Board.h"
-#include "FileUtil.h"
-#include "GameInterface.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "board/Board.h"
+#include "base/FileUtil.h"
+#include "modes/GameInterface.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 #include "Platform.h"
 
 #include <chrono>

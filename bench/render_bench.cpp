@@ -6,13 +6,13 @@
 // without one), (c) SDL's own software renderer drawing the same triangles
 // with SDL_RenderGeometry. Prints milliseconds per frame and the ratios a/c and
 // b/c. Limits: wall-clock figures on whatever machine runs it; never fails.
-#include "FileUtil.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "base/FileUtil.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
-#include "SWHelper.h"
+#include "render/software/SWHelper.h"
 #include "PlatformGraphics.h"
-#include "Sprite.h"
+#include "render/Sprite.h"
 
 #include <SDL.h>
 

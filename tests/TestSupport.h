@@ -3,7 +3,7 @@
 #pragma once
 
 #include "App.h"
-#include "FileUtil.h"
+#include "base/FileUtil.h"
 #include "Platform.h"
 
 #include <cstdlib>

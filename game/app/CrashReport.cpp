@@ -1,12 +1,12 @@
-#include "CrashReport.h"
+#include "app/CrashReport.h"
 
 #include "App.h"
-#include "FileUtil.h"
-#include "Graphics.h"
-#include "ParseXML.h"
+#include "base/FileUtil.h"
+#include "render/Graphics.h"
+#include "base/ParseXML.h"
 #include "Platform.h"
 #include "PlatformCrash.h"
-#include "Registry.h"
+#include "base/Registry.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 // report window and the tests share it.
 #pragma once
 
-#include "String.h"
+#include "base/String.h"
 
 class App;
 

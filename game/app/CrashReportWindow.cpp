@@ -1,8 +1,8 @@
-#include "CrashReportWindow.h"
+#include "app/CrashReportWindow.h"
 
-#include "CrashReport.h"
-#include "DebugFont.h"
-#include "DiagnosticLog.h"
+#include "app/CrashReport.h"
+#include "render/DebugFont.h"
+#include "base/DiagnosticLog.h"
 #include "Platform.h"
 #include "PlatformCrash.h"
 

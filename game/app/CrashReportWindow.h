@@ -9,8 +9,8 @@
 // failure "Send Report" sends again without asking for the description.
 #pragma once
 
-#include "String.h"
-#include "WebClient.h"
+#include "base/String.h"
+#include "net/WebClient.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "Draw.h"
+#include "app/Draw.h"
 
-#include "Font.h"
-#include "Matrix.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
+#include "render/Font.h"
+#include "base/Matrix.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "App.h"
-#include "GameMode.h"
-#include "HighScoreList.h"
-#include "ProfileManager.h"
+#include "modes/GameMode.h"
+#include "base/HighScoreList.h"
+#include "base/ProfileManager.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Starting the puzzle mode, and the dance after its last level.
-#include "GloobApp.h"
+#include "app/GloobApp.h"
 
-#include "Dance.h"
-#include "GameInterface_Mindbender.h"
+#include "screens/Dance.h"
+#include "modes/GameInterface_Mindbender.h"
 
 void GloobApp::StartMindBender()
 {

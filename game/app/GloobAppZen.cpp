@@ -1,7 +1,7 @@
 // Starting a Zen game.
-#include "GloobApp.h"
+#include "app/GloobApp.h"
 
-#include "GameInterface_Zen.h"
+#include "modes/GameInterface_Zen.h"
 
 void GloobApp::StartZen()
 {

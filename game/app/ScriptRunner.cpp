@@ -1,4 +1,4 @@
-#include "ScriptRunner.h"
+#include "app/ScriptRunner.h"
 
 #include "App.h"
 #include "Platform.h"

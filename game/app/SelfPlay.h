@@ -27,8 +27,8 @@
 // stall.
 #pragma once
 
-#include "Object.h"
-#include "Point.h"
+#include "base/Object.h"
+#include "base/Point.h"
 
 #include <cstddef>
 #include <cstdint>

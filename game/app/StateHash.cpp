@@ -1,13 +1,13 @@
-#include "StateHash.h"
+#include "app/StateHash.h"
 
-#include "Board.h"
-#include "Board_Mindbender.h"
-#include "GameInterface.h"
-#include "GameInterface_Mindbender.h"
-#include "GameInterface_Zen.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Random.h"
+#include "board/Board.h"
+#include "board/Board_Mindbender.h"
+#include "modes/GameInterface.h"
+#include "modes/GameInterface_Mindbender.h"
+#include "modes/GameInterface_Zen.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "base/Random.h"
 
 #include <bit>
 #include <cstdio>

@@ -11,13 +11,13 @@
 // Headless runs keep their settings in a fresh temporary folder (or --data).
 // The assets lie beside the executable (the build tree) or, installed, in the
 // data folder GLOOB_ASSET_SUBDIR relative to it; both come from the build.
-#include "CrashReport.h"
-#include "CrashReportWindow.h"
-#include "GloobApp.h"
+#include "app/CrashReport.h"
+#include "app/CrashReportWindow.h"
+#include "app/GloobApp.h"
 #include "Platform.h"
-#include "ScriptRunner.h"
-#include "SelfPlay.h"
-#include "StateHash.h"
+#include "app/ScriptRunner.h"
+#include "app/SelfPlay.h"
+#include "app/StateHash.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,12 +10,12 @@
 // has its top-left corner at (80c, 80r). Column and row indices wrap modulo 6.
 #pragma once
 
-#include "Color.h"
-#include "Gadget.h"
-#include "GameMode.h"
-#include "List.h"
-#include "ObjectManager.h"
-#include "Random.h"
+#include "base/Color.h"
+#include "gui/Gadget.h"
+#include "modes/GameMode.h"
+#include "base/List.h"
+#include "base/ObjectManager.h"
+#include "base/Random.h"
 
 #include <vector>
 

@@ -1,17 +1,17 @@
 // Board: Mouse, dragging and the move preview.
-#include "Board.h"
-#include "BoardInternal.h"
+#include "board/Board.h"
+#include "board/BoardInternal.h"
 
-#include "Animators.h"
+#include "effects/Animators.h"
 #include "App.h"
-#include "DiagnosticLog.h"
-#include "Draw.h"
-#include "GameInterface.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "base/DiagnosticLog.h"
+#include "app/Draw.h"
+#include "modes/GameInterface.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 #include "Platform.h"
-#include "Scrambler.h"
+#include "board/Scrambler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // several files by concern). Not part of the Board's interface.
 #pragma once
 
-#include "ObjectManager.h"
-#include "Random.h"
+#include "base/ObjectManager.h"
+#include "base/Random.h"
 
 #include <cmath>
 #include <utility>

@@ -6,14 +6,14 @@
 // whole cell, and ends with OnDragEnd. Locks, fat gloobs, the preview, the
 // judgement of the release and the slide back of a bad move are therefore the
 // mouse's own.
-#include "Board.h"
-#include "BoardInternal.h"
+#include "board/Board.h"
+#include "board/BoardInternal.h"
 
 #include "App.h"
-#include "GameInterface.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "modes/GameInterface.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 #include "Platform.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // Board: its part of a saved game. Writing is a plain dump of the grid and the
 // rule state; reading checks every field before anything touches the live
 // board, so a damaged or hostile file can only be refused, never half-applied.
-#include "Board.h"
+#include "board/Board.h"
 
-#include "FieldReader.h"
-#include "Gloob.h"
-#include "IOBuffer.h"
-#include "Scrambler.h"
+#include "base/FieldReader.h"
+#include "board/Gloob.h"
+#include "base/IOBuffer.h"
+#include "board/Scrambler.h"
 
 #include <cmath>
 

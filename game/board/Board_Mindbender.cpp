@@ -1,10 +1,10 @@
-#include "Board_Mindbender.h"
+#include "board/Board_Mindbender.h"
 
-#include "DiagnosticLog.h"
-#include "GameInterface_Mindbender.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Random.h"
+#include "base/DiagnosticLog.h"
+#include "modes/GameInterface_Mindbender.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "base/Random.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // falls or scores here.
 #pragma once
 
-#include "Board.h"
+#include "board/Board.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "Gloob.h"
+#include "board/Gloob.h"
 
-#include "Animators.h"
-#include "Board.h"
-#include "Draw.h"
-#include "GameInterface.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
-#include "Sprite.h"
+#include "effects/Animators.h"
+#include "board/Board.h"
+#include "app/Draw.h"
+#include "modes/GameInterface.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
+#include "render/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // expressions it plays when poked, and the lock, super, fat and rainbow looks.
 #pragma once
 
-#include "Color.h"
-#include "Object.h"
-#include "Point.h"
+#include "base/Color.h"
+#include "base/Object.h"
+#include "base/Point.h"
 
 #include <vector>
 

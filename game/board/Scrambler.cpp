@@ -1,9 +1,9 @@
-#include "Scrambler.h"
+#include "board/Scrambler.h"
 
-#include "Board.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Random.h"
+#include "board/Board.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "base/Random.h"
 
 #include <cmath>
 

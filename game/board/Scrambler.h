@@ -2,7 +2,7 @@
 // colours so that no group stands, and the columns settle back into place.
 #pragma once
 
-#include "Gadget.h"
+#include "gui/Gadget.h"
 
 class Board;
 

@@ -1,10 +1,10 @@
-#include "ZenGloob.h"
+#include "board/ZenGloob.h"
 
-#include "Draw.h"
-#include "GameInterface_Zen.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
+#include "app/Draw.h"
+#include "modes/GameInterface_Zen.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>

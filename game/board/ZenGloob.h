@@ -4,10 +4,10 @@
 // and once at rest asks its owner to paint it there and kills itself.
 #pragma once
 
-#include "Color.h"
-#include "Gloob.h"
-#include "Object.h"
-#include "Point.h"
+#include "base/Color.h"
+#include "board/Gloob.h"
+#include "base/Object.h"
+#include "base/Point.h"
 
 class GameInterface_Zen;
 class GloobApp;

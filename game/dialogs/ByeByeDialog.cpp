@@ -1,12 +1,12 @@
-#include "ByeByeDialog.h"
+#include "dialogs/ByeByeDialog.h"
 
-#include "DialogLook.h"
-#include "Draw.h"
-#include "Geometry.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Oscillator.h"
-#include "Random.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "base/Geometry.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Oscillator.h"
+#include "base/Random.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // pointer moves onto No. Yes ends the program once the dialog has faded out.
 #pragma once
 
-#include "Point.h"
-#include "YesNoDialog.h"
+#include "base/Point.h"
+#include "dialogs/YesNoDialog.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
-#include "CheckVersionDialog.h"
+#include "dialogs/CheckVersionDialog.h"
 
 #include "App.h"
-#include "DiagnosticLog.h"
-#include "DialogLook.h"
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Sprite.h"
+#include "base/DiagnosticLog.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "render/Sprite.h"
 
 #include <algorithm>
 

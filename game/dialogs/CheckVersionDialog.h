@@ -4,11 +4,11 @@
 // exists it offers a link that opens the download page and ends the game.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "Hyperlink.h"
-#include "String.h"
-#include "VersionChecker.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "gui/Hyperlink.h"
+#include "base/String.h"
+#include "net/VersionChecker.h"
 
 class GloobApp;
 

@@ -4,8 +4,8 @@
 // 0 for No; the dialog then fades out and removes itself.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
 
 #include <string>
 

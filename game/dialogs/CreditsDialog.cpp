@@ -1,11 +1,11 @@
-#include "CreditsDialog.h"
+#include "dialogs/CreditsDialog.h"
 
-#include "DialogLook.h"
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Sound.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "audio/Sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // loops without a seam; Done (or Enter or Escape) closes it.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "DialogLook.h"
+#include "dialogs/DialogLook.h"
 
 #include "App.h"
-#include "Draw.h"
-#include "GadgetManager.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
+#include "app/Draw.h"
+#include "gui/GadgetManager.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
 
 namespace DialogLook
 {

@@ -3,8 +3,8 @@
 // the dialog then fades out and removes itself.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "GameMenu.h"
+#include "dialogs/GameMenu.h"
 
 #include "App.h"
-#include "DialogLook.h"
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Options.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "dialogs/Options.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // options, or leave to the main menu.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
 
 class GloobApp;
 

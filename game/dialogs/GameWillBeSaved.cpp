@@ -1,11 +1,11 @@
-#include "GameWillBeSaved.h"
+#include "dialogs/GameWillBeSaved.h"
 
 #include "App.h"
-#include "DialogLook.h"
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // until OK (or Enter, space or Escape); it then fades out and removes itself.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "HighScoreDialog.h"
+#include "dialogs/HighScoreDialog.h"
 
 #include "App.h"
-#include "DialogLook.h"
-#include "Draw.h"
-#include "EditBox.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "HighScoreList.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "gui/EditBox.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/HighScoreList.h"
 
 #include <algorithm>
 

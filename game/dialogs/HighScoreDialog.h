@@ -4,9 +4,9 @@
 // Run() shows it modally; it then fades out and removes itself.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "String.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "base/String.h"
 
 #include <memory>
 

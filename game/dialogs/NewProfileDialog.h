@@ -2,8 +2,8 @@
 // it has no Cancel button, so the game is never left without a player.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
 
 #include <memory>
 

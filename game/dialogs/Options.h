@@ -4,8 +4,8 @@
 // cursors apply at once; the rest applies when the dialog goes away.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "PauseOverlay.h"
+#include "dialogs/PauseOverlay.h"
 
-#include "Draw.h"
-#include "GameInterface.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "app/Draw.h"
+#include "modes/GameInterface.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 
 #include <algorithm>
 

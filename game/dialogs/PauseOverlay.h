@@ -1,7 +1,7 @@
 // The pause screen: dims everything and waits for a click or any key.
 #pragma once
 
-#include "Gadget.h"
+#include "gui/Gadget.h"
 
 #include <vector>
 

@@ -1,15 +1,15 @@
-#include "ProfilesDialog.h"
+#include "dialogs/ProfilesDialog.h"
 
 #include "App.h"
-#include "DialogLook.h"
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "NewProfileDialog.h"
-#include "OKDialog.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "dialogs/NewProfileDialog.h"
+#include "dialogs/OKDialog.h"
 #include "Platform.h"
-#include "YesNoDialog.h"
+#include "dialogs/YesNoDialog.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // list; when no player is left, it opens the new-profile dialog.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "String.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "base/String.h"
 
 class GloobApp;
 

@@ -1,16 +1,16 @@
-#include "TrophyAward.h"
+#include "dialogs/TrophyAward.h"
 
-#include "Animator_Star.h"
+#include "effects/Animator_Star.h"
 #include "App.h"
-#include "Board.h"
-#include "DialogLook.h"
-#include "Draw.h"
-#include "Font.h"
-#include "GameInterface.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Trophies.h"
+#include "board/Board.h"
+#include "dialogs/DialogLook.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "modes/GameInterface.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "modes/Trophies.h"
 
 #include <algorithm>
 

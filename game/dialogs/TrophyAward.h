@@ -7,10 +7,10 @@
 // drops, 3 the shine turns, 4 the texts fade in, 5 waits for a click, 6 fades.
 #pragma once
 
-#include "Gadget.h"
-#include "GlowText.h"
-#include "ObjectManager.h"
-#include "String.h"
+#include "gui/Gadget.h"
+#include "modes/GlowText.h"
+#include "base/ObjectManager.h"
+#include "base/String.h"
 
 class GloobApp;
 

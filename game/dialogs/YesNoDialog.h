@@ -2,9 +2,9 @@
 // and returns 1 for Yes, 0 for No; the dialog fades out after returning.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "String.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "base/String.h"
 
 class GloobApp;
 class Sprite;

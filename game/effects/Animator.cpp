@@ -1,5 +1,5 @@
-#include "Animator.h"
+#include "effects/Animator.h"
 
-#include "GloobApp.h"
+#include "app/GloobApp.h"
 
 Animator::Animator(float px, float py) : x(px), y(py), app(TheApp()) { debugName = "Animator"; }

@@ -4,9 +4,9 @@
 // course; its manager deletes it.
 #pragma once
 
-#include "Color.h"
-#include "Object.h"
-#include "Point.h"
+#include "base/Color.h"
+#include "base/Object.h"
+#include "base/Point.h"
 
 class GloobApp;
 

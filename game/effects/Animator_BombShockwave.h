@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator_Shockwave.h"
+#include "effects/Animator_Shockwave.h"
 
 // The rainbow-coloured blast ring of an exploding super gloob.
 class Animator_BombShockwave final : public Animator_Shockwave

@@ -1,14 +1,14 @@
-#include "Animator_BoomHalo.h"
+#include "effects/Animator_BoomHalo.h"
 
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>
-#include "Board.h"
-#include "Gloob.h"
+#include "board/Board.h"
+#include "board/Gloob.h"
 
 using Draw::SinDeg;
 using Draw::CosDeg;

@@ -1,17 +1,17 @@
-#include "Animator_EscapingEye.h"
+#include "effects/Animator_EscapingEye.h"
 
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>
-#include "Board.h"
-#include "GameInterface.h"
-#include "Gloob.h"
-#include "Animator_SpriteFader.h"
-#include "Animator_Star.h"
+#include "board/Board.h"
+#include "modes/GameInterface.h"
+#include "board/Gloob.h"
+#include "effects/Animator_SpriteFader.h"
+#include "effects/Animator_Star.h"
 
 using Draw::SinDeg;
 using Draw::CosDeg;

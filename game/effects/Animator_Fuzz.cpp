@@ -1,9 +1,9 @@
-#include "Animator_Fuzz.h"
+#include "effects/Animator_Fuzz.h"
 
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // A tuft of fur that waits a moment, then drifts down, sways and fades.
 class Animator_Fuzz final : public Animator

@@ -1,14 +1,14 @@
-#include "Animator_Hint.h"
+#include "effects/Animator_Hint.h"
 
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>
-#include "Board.h"
-#include "GameInterface.h"
+#include "board/Board.h"
+#include "modes/GameInterface.h"
 
 using Draw::SinDeg;
 using Draw::CosDeg;

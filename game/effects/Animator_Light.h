@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // A soft ray of light that drifts, spins slowly and fades in and out (90 updates).
 class Animator_Light final : public Animator

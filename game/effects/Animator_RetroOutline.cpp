@@ -1,9 +1,9 @@
-#include "Animator_RetroOutline.h"
+#include "effects/Animator_RetroOutline.h"
 
-#include "Draw.h"
-#include "Graphics.h"
-#include "Random.h"
-#include "Sprite.h"
+#include "app/Draw.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
+#include "render/Sprite.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "Animator_ScorePop.h"
+#include "effects/Animator_ScorePop.h"
 
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>
-#include "Font.h"
+#include "render/Font.h"
 
 using Draw::SinDeg;
 using Draw::CosDeg;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Animator.h"
-#include "Rect.h"
-#include "String.h"
+#include "effects/Animator.h"
+#include "base/Rect.h"
+#include "base/String.h"
 
 // The points of a group, rising from where it popped.
 class Animator_ScorePop final : public Animator

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // A ring that grows and fades where a gloob pops (12 to 17 updates).
 class Animator_Shockwave : public Animator

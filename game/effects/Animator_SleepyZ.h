@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator_SpriteFader.h"
+#include "effects/Animator_SpriteFader.h"
 
 // The "Z" of a sleeping gloob: floats up, sways and fades.
 class Animator_SleepyZ final : public Animator_SpriteFader

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // A yellow star that swells and shrinks away in 36 updates.
 class Animator_Star final : public Animator

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // A star shooting out in a direction and fading.
 class Animator_StarSpeeder final : public Animator

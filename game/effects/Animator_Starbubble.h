@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // A bubble rising in the level bottle.
 class Animator_Starbubble final : public Animator

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // A burst of light at a cascade group, fading over 20 updates.
 class Animator_Starburst final : public Animator

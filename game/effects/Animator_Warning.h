@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animator.h"
+#include "effects/Animator.h"
 
 // The speed-bar warning sign: grows and glows from red to yellow (60 updates).
 class Animator_Warning final : public Animator

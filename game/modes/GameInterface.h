@@ -4,12 +4,12 @@
 // counters) and turns the Board's reports into progression.
 #pragma once
 
-#include "Color.h"
-#include "Gadget.h"
-#include "GameMode.h"
-#include "ObjectManager.h"
-#include "Registry.h"
-#include "String.h"
+#include "base/Color.h"
+#include "gui/Gadget.h"
+#include "modes/GameMode.h"
+#include "base/ObjectManager.h"
+#include "base/Registry.h"
+#include "base/String.h"
 
 #include <vector>
 

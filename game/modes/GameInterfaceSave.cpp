@@ -3,20 +3,20 @@
 // mode's own tail and the Board's record. A file is read whole and every field
 // checked before the game is touched: a damaged, cut short, foreign or hostile
 // file is deleted and the game simply starts fresh.
-#include "GameInterface.h"
+#include "modes/GameInterface.h"
 
-#include "Animator_EscapingEye.h"
-#include "Board.h"
-#include "Button.h"
-#include "FileUtil.h"
-#include "GloobApp.h"
-#include "FieldReader.h"
-#include "DiagnosticLog.h"
-#include "GameInterface_Mindbender.h"
-#include "GameInterface_Zen.h"
-#include "IOBuffer.h"
-#include "Levelup.h"
-#include "NoMoves.h"
+#include "effects/Animator_EscapingEye.h"
+#include "board/Board.h"
+#include "gui/Button.h"
+#include "base/FileUtil.h"
+#include "app/GloobApp.h"
+#include "base/FieldReader.h"
+#include "base/DiagnosticLog.h"
+#include "modes/GameInterface_Mindbender.h"
+#include "modes/GameInterface_Zen.h"
+#include "base/IOBuffer.h"
+#include "modes/Levelup.h"
+#include "modes/NoMoves.h"
 #include "Platform.h"
 
 #include <algorithm>

@@ -1,18 +1,18 @@
 // GameInterface_Mindbender: creation, levels, puzzles, clicks, the per-update
 // step and the developer editor.
-#include "GameInterface_Mindbender.h"
+#include "modes/GameInterface_Mindbender.h"
 
-#include "Animators.h"
+#include "effects/Animators.h"
 #include "App.h"
-#include "Board_Mindbender.h"
-#include "DiagnosticLog.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "OKDialog.h"
+#include "board/Board_Mindbender.h"
+#include "base/DiagnosticLog.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "dialogs/OKDialog.h"
 #include "Platform.h"
-#include "Random.h"
-#include "Sound.h"
-#include "String.h"
+#include "base/Random.h"
+#include "audio/Sound.h"
+#include "base/String.h"
 
 #include <algorithm>
 #include <cstdio>

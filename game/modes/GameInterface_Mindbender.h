@@ -10,9 +10,9 @@
 // current picture and writes the file back.
 #pragma once
 
-#include "Button.h"
-#include "GameInterface.h"
-#include "Rect.h"
+#include "gui/Button.h"
+#include "modes/GameInterface.h"
+#include "base/Rect.h"
 
 #include <array>
 #include <string>

@@ -1,15 +1,15 @@
 // GameInterface_Mindbender: drawing the panel, the target preview, the puzzle
 // buttons, the level title, the retry line and the editor.
-#include "GameInterface_Mindbender.h"
+#include "modes/GameInterface_Mindbender.h"
 
-#include "Board_Mindbender.h"
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
-#include "String.h"
+#include "board/Board_Mindbender.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
+#include "base/String.h"
 
 #include <algorithm>
 #include <cmath>

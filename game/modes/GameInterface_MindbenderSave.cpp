@@ -1,12 +1,12 @@
 // GameInterface_Mindbender: the puzzle file (read defensively, written back by
 // the editor) and the mode's tail of a saved game.
-#include "GameInterface_Mindbender.h"
+#include "modes/GameInterface_Mindbender.h"
 
-#include "Board_Mindbender.h"
-#include "FieldReader.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "IOBuffer.h"
+#include "board/Board_Mindbender.h"
+#include "base/FieldReader.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "base/IOBuffer.h"
 #include "Platform.h"
 
 #include <cmath>

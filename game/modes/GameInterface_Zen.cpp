@@ -1,16 +1,16 @@
 // GameInterface_Zen: creation, the zens' release and flight, the picture, its
 // glow, the tubes and the charms.
-#include "GameInterface_Zen.h"
+#include "modes/GameInterface_Zen.h"
 
-#include "Animators.h"
-#include "Board.h"
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Levelup_Zen.h"
-#include "Random.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
-#include "ZenGloob.h"
+#include "effects/Animators.h"
+#include "board/Board.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "modes/Levelup_Zen.h"
+#include "base/Random.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
+#include "board/ZenGloob.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,11 +10,11 @@
 // charms in the saved game.
 #pragma once
 
-#include "Color.h"
-#include "GameInterface.h"
-#include "Image.h"
-#include "ObjectManager.h"
-#include "Point.h"
+#include "base/Color.h"
+#include "modes/GameInterface.h"
+#include "render/Image.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
 
 #include <memory>
 #include <vector>

@@ -1,17 +1,17 @@
 // GameInterface_Zen: the tubes behind the left panel, the picture with its
 // glow, the zens in the air, the level-complete sequence and the charms; and
 // the painting of a zen's stamp into the picture's pixels.
-#include "GameInterface_Zen.h"
+#include "modes/GameInterface_Zen.h"
 
-#include "Board.h"
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Levelup_Zen.h"
-#include "Random.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
-#include "ZenGloob.h"
+#include "board/Board.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "modes/Levelup_Zen.h"
+#include "base/Random.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
+#include "board/ZenGloob.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 // pixels, its glow, the five tubes and the charms follow the interface's own
 // fields. Reading checks every field before any of it is used; the tail is put
 // in place only after the whole record checked out.
-#include "GameInterface_Zen.h"
+#include "modes/GameInterface_Zen.h"
 
-#include "FieldReader.h"
-#include "IOBuffer.h"
-#include "Levelup_Zen.h"
-#include "Sprite.h"
-#include "ZenGloob.h"
+#include "base/FieldReader.h"
+#include "base/IOBuffer.h"
+#include "modes/Levelup_Zen.h"
+#include "render/Sprite.h"
+#include "board/ZenGloob.h"
 
 #include <algorithm>
 

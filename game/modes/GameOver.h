@@ -4,9 +4,9 @@
 // for the player's name; either way the high-score screen follows.
 #pragma once
 
-#include "Gadget.h"
-#include "GlowText.h"
-#include "String.h"
+#include "gui/Gadget.h"
+#include "modes/GlowText.h"
+#include "base/String.h"
 
 class GameInterface;
 

@@ -1,11 +1,11 @@
-#include "GlowText.h"
+#include "modes/GlowText.h"
 
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "IOBuffer.h"
-#include "Random.h"
-#include "Sprite.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "base/IOBuffer.h"
+#include "base/Random.h"
+#include "render/Sprite.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,9 +4,9 @@
 // scaled and turned like any image.
 #pragma once
 
-#include "Color.h"
-#include "Image.h"
-#include "Point.h"
+#include "base/Color.h"
+#include "render/Image.h"
+#include "base/Point.h"
 
 #include <memory>
 #include <string>

@@ -1,14 +1,14 @@
-#include "Levelup.h"
+#include "modes/Levelup.h"
 
-#include "Animators.h"
-#include "Board.h"
-#include "Button.h"
-#include "Draw.h"
-#include "GameInterface.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
-#include "TextFormat.h"
+#include "effects/Animators.h"
+#include "board/Board.h"
+#include "gui/Button.h"
+#include "app/Draw.h"
+#include "modes/GameInterface.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
+#include "base/TextFormat.h"
 
 #include <algorithm>
 #include <cmath>

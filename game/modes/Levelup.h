@@ -10,10 +10,10 @@
 // display fades, 10 the sequence ends.
 #pragma once
 
-#include "Gadget.h"
-#include "GlowText.h"
-#include "ObjectManager.h"
-#include "String.h"
+#include "gui/Gadget.h"
+#include "modes/GlowText.h"
+#include "base/ObjectManager.h"
+#include "base/String.h"
 
 class GameInterface;
 

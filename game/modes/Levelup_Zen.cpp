@@ -1,12 +1,12 @@
-#include "Levelup_Zen.h"
+#include "modes/Levelup_Zen.h"
 
-#include "Animators.h"
-#include "Draw.h"
-#include "GameInterface_Zen.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
-#include "ZenGloob.h"
+#include "effects/Animators.h"
+#include "app/Draw.h"
+#include "modes/GameInterface_Zen.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
+#include "board/ZenGloob.h"
 
 #include <algorithm>
 #include <cmath>

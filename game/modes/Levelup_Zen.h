@@ -8,8 +8,8 @@
 // go; the next update marks the sequence finished.
 #pragma once
 
-#include "ObjectManager.h"
-#include "Point.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
 
 #include <vector>
 

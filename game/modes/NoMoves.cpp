@@ -1,14 +1,14 @@
-#include "NoMoves.h"
+#include "modes/NoMoves.h"
 
-#include "Animators.h"
-#include "Board.h"
-#include "Button.h"
-#include "Draw.h"
-#include "GameInterface.h"
-#include "GameOver.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "effects/Animators.h"
+#include "board/Board.h"
+#include "gui/Button.h"
+#include "app/Draw.h"
+#include "modes/GameInterface.h"
+#include "modes/GameOver.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 // scramble, 7 the panel leaves, 8 it fades under the game-over screen.
 #pragma once
 
-#include "Gadget.h"
-#include "ObjectManager.h"
-#include "Point.h"
+#include "gui/Gadget.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
 
 class Button;
 class GameInterface;

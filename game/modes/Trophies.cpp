@@ -1,8 +1,8 @@
-#include "Trophies.h"
+#include "modes/Trophies.h"
 
 #include "Platform.h"
-#include "Registry.h"
-#include "TextFormat.h"
+#include "base/Registry.h"
+#include "base/TextFormat.h"
 
 #include <algorithm>
 

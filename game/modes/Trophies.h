@@ -4,8 +4,8 @@
 // counters that some of them count toward).
 #pragma once
 
-#include "Point.h"
-#include "String.h"
+#include "base/Point.h"
+#include "base/String.h"
 
 namespace Trophies
 {

@@ -4,10 +4,10 @@
 // "main menu" answer leaves for the main menu.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "ObjectManager.h"
-#include "Point.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
 
 #include <list>
 #include <memory>

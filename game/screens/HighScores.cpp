@@ -1,12 +1,12 @@
-#include "HighScores.h"
+#include "screens/HighScores.h"
 
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "HighScoreList.h"
-#include "Music.h"
-#include "Random.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/HighScoreList.h"
+#include "audio/Music.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>

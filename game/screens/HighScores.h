@@ -4,10 +4,10 @@
 // main menu.
 #pragma once
 
-#include "Button.h"
-#include "Color.h"
-#include "Gadget.h"
-#include "GlowText.h"
+#include "gui/Button.h"
+#include "base/Color.h"
+#include "gui/Gadget.h"
+#include "modes/GlowText.h"
 
 
 class GloobApp;

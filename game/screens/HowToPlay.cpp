@@ -1,16 +1,16 @@
 // HowToPlay: the screen, its forms and buttons, the pointer, the fade between
 // demonstrations and the drawing. The script's commands are in HowToPlayCommands.cpp.
-#include "HowToPlay.h"
+#include "screens/HowToPlay.h"
 
-#include "DialogLook.h"
-#include "DiagnosticLog.h"
-#include "Draw.h"
-#include "FileUtil.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Registry.h"
-#include "SpriteStrip.h"
-#include "String.h"
+#include "dialogs/DialogLook.h"
+#include "base/DiagnosticLog.h"
+#include "app/Draw.h"
+#include "base/FileUtil.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Registry.h"
+#include "render/SpriteStrip.h"
+#include "base/String.h"
 
 #include <algorithm>
 #include <cmath>

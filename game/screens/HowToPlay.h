@@ -11,12 +11,12 @@
 // again", which switches the tutorial off for good).
 #pragma once
 
-#include "Button.h"
-#include "DemoBoard.h"
-#include "Gadget.h"
-#include "ObjectManager.h"
-#include "Point.h"
-#include "RScript.h"
+#include "gui/Button.h"
+#include "tutorial/DemoBoard.h"
+#include "gui/Gadget.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
+#include "base/RScript.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // HowToPlay: the commands its script gives. Each takes an exact number of
 // number arguments; a wrong name, count or value is reported and the command
 // ignored, so a damaged script can only make the demonstration stand still.
-#include "HowToPlay.h"
+#include "screens/HowToPlay.h"
 
-#include "Animators.h"
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Random.h"
+#include "effects/Animators.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,10 +5,10 @@
 // then it sets the game-mode flags and starts the screen transition.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "GameMode.h"
-#include "ObjectManager.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "modes/GameMode.h"
+#include "base/ObjectManager.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "TitleScreen.h"
+#include "screens/TitleScreen.h"
 
-#include "Animator_RetroOutline.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "HowToPlay.h"
-#include "Image.h"
-#include "NewProfileDialog.h"
-#include "Random.h"
+#include "effects/Animator_RetroOutline.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "screens/HowToPlay.h"
+#include "render/Image.h"
+#include "dialogs/NewProfileDialog.h"
+#include "base/Random.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 // first start, to a new player and a first game).
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "ObjectManager.h"
-#include "Point.h"
-#include "Sprite.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
+#include "render/Sprite.h"
 
 class GloobApp;
 

@@ -1,6 +1,6 @@
-#include "Transition.h"
+#include "screens/Transition.h"
 
-#include "GloobApp.h"
+#include "app/GloobApp.h"
 
 Transition::Transition(GloobApp* owner, int kind) : app(owner), type(kind)
 {

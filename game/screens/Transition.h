@@ -4,7 +4,7 @@
 // updates and draws the running transition itself, above every gadget.
 #pragma once
 
-#include "Gadget.h"
+#include "gui/Gadget.h"
 
 class GloobApp;
 

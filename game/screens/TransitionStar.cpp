@@ -1,8 +1,8 @@
-#include "TransitionStar.h"
+#include "screens/TransitionStar.h"
 
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 
 TransitionStar::TransitionStar(GloobApp* owner, int kind) : Transition(owner, kind)
 {

@@ -2,7 +2,7 @@
 // screen is built behind it, and a second star opens it up again.
 #pragma once
 
-#include "Transition.h"
+#include "screens/Transition.h"
 
 class TransitionStar final : public Transition
 {

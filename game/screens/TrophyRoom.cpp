@@ -1,14 +1,14 @@
-#include "TrophyRoom.h"
+#include "screens/TrophyRoom.h"
 
-#include "Animator_Star.h"
-#include "Draw.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Music.h"
-#include "Random.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
+#include "effects/Animator_Star.h"
+#include "app/Draw.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "audio/Music.h"
+#include "base/Random.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
 
 #include <algorithm>
 #include <cmath>

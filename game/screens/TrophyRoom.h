@@ -9,12 +9,12 @@
 // does) unlocks the bonus mode.
 #pragma once
 
-#include "Button.h"
-#include "Gadget.h"
-#include "GlowText.h"
-#include "ObjectManager.h"
-#include "Point.h"
-#include "Trophies.h"
+#include "gui/Button.h"
+#include "gui/Gadget.h"
+#include "modes/GlowText.h"
+#include "base/ObjectManager.h"
+#include "base/Point.h"
+#include "modes/Trophies.h"
 
 class GloobApp;
 

@@ -1,8 +1,8 @@
-#include "DemoBoard.h"
+#include "tutorial/DemoBoard.h"
 
-#include "Draw.h"
-#include "GloobApp.h"
-#include "Graphics.h"
+#include "app/Draw.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
 
 #include <algorithm>
 #include <cmath>

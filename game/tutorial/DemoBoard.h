@@ -7,9 +7,9 @@
 // screen (280 + 80 x, 144 + 80 y).
 #pragma once
 
-#include "Board.h"
-#include "Color.h"
-#include "DemoGloob.h"
+#include "board/Board.h"
+#include "base/Color.h"
+#include "tutorial/DemoGloob.h"
 
 #include <string>
 #include <vector>

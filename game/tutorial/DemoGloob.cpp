@@ -1,11 +1,11 @@
-#include "DemoGloob.h"
+#include "tutorial/DemoGloob.h"
 
-#include "Board.h"
-#include "Draw.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Random.h"
+#include "board/Board.h"
+#include "app/Draw.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>

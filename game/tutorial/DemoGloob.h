@@ -4,7 +4,7 @@
 // a plain value: the demonstration board copies it from cell to cell.
 #pragma once
 
-#include "Color.h"
+#include "base/Color.h"
 
 struct Palette;
 class GloobApp;

@@ -3,7 +3,7 @@
 // rendered mix (level and frequency).
 #pragma once
 
-#include "Audio.h"
+#include "audio/Audio.h"
 #include "PlatformAudio.h"
 #include "TestSupport.h"
 

@@ -2,8 +2,8 @@
 // known buffers, one-shot and looping play, duplicates sharing data, and the
 // volume curve from 0..1 volumes to device decibels.
 #include "AudioTestFiles.h"
-#include "Sound.h"
-#include "SoundInstance.h"
+#include "audio/Sound.h"
+#include "audio/SoundInstance.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,8 +2,8 @@
 // (heard through the null output), fades, nested pauses and the failures the
 // player reports.
 #include "AudioTestFiles.h"
-#include "DiagnosticLog.h"
-#include "Music.h"
+#include "base/DiagnosticLog.h"
+#include "audio/Music.h"
 
 #include <cmath>
 

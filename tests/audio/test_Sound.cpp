@@ -1,13 +1,13 @@
 // Sound effects: loading from the cache, Ogg Vorbis and WAV files, instance
 // rotation, pitch, pausing, loopers, self-unloading sounds, and the silent
 // run without a sound device.
-#include "AudioLooper.h"
+#include "audio/AudioLooper.h"
 #include "AudioTestFiles.h"
-#include "FileUtil.h"
-#include "Music.h"
-#include "Sound.h"
-#include "SoundDynamic.h"
-#include "SoundInstance.h"
+#include "base/FileUtil.h"
+#include "audio/Music.h"
+#include "audio/Sound.h"
+#include "audio/SoundDynamic.h"
+#include "audio/SoundInstance.h"
 
 #include <cmath>
 #include <cstring>

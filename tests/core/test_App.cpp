@@ -1,8 +1,8 @@
 #include "App.h"
-#include "Graphics.h"
-#include "Image.h"
-#include "Keyboard.h"
-#include "Registry.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
+#include "gui/Keyboard.h"
+#include "base/Registry.h"
 #include "TestSupport.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "DiagnosticLog.h"
-#include "FileUtil.h"
+#include "base/DiagnosticLog.h"
+#include "base/FileUtil.h"
 #include "Platform.h"
 #include "TestSupport.h"
 

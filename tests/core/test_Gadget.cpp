@@ -1,5 +1,5 @@
 #include "App.h"
-#include "Graphics.h"
+#include "render/Graphics.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

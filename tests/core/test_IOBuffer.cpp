@@ -1,4 +1,4 @@
-#include "IOBuffer.h"
+#include "base/IOBuffer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "gui/Keyboard.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "List.h"
-#include "ObjectManager.h"
+#include "base/List.h"
+#include "base/ObjectManager.h"
 
 #include <gtest/gtest.h>
 #include <vector>

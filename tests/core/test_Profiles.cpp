@@ -1,6 +1,6 @@
-#include "HighScoreList.h"
-#include "ProfileManager.h"
-#include "Registry.h"
+#include "base/HighScoreList.h"
+#include "base/ProfileManager.h"
+#include "base/Registry.h"
 #include "TestSupport.h"
 
 #include <filesystem>

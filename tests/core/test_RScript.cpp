@@ -1,8 +1,8 @@
 // The script interpreter: how statements are read and classified, what the
 // host receives, how "sleep", "yield" and a stopped script pace the run, and
 // what damaged scripts do (reported and skipped, never a hang).
-#include "DiagnosticLog.h"
-#include "RScript.h"
+#include "base/DiagnosticLog.h"
+#include "base/RScript.h"
 #include "TestSupport.h"
 
 #include <functional>

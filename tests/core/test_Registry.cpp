@@ -1,6 +1,6 @@
-#include "DiagnosticLog.h"
-#include "FileUtil.h"
-#include "Registry.h"
+#include "base/DiagnosticLog.h"
+#include "base/FileUtil.h"
+#include "base/Registry.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

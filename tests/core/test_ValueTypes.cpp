@@ -1,9 +1,9 @@
-#include "Color.h"
-#include "Geometry.h"
-#include "Random.h"
-#include "Rect.h"
-#include "String.h"
-#include "TextFormat.h"
+#include "base/Color.h"
+#include "base/Geometry.h"
+#include "base/Random.h"
+#include "base/Rect.h"
+#include "base/String.h"
+#include "base/TextFormat.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,15 +1,15 @@
 // The reusable widgets driven headless through the application's real mouse
 // and key routing: buttons, hyperlinks, edit boxes and sliders.
-#include "Button.h"
-#include "EditBox.h"
-#include "ProfileManager.h"
-#include "Font.h"
-#include "Hyperlink.h"
-#include "IOBuffer.h"
-#include "Keyboard.h"
-#include "Slider.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
+#include "gui/Button.h"
+#include "gui/EditBox.h"
+#include "base/ProfileManager.h"
+#include "render/Font.h"
+#include "gui/Hyperlink.h"
+#include "base/IOBuffer.h"
+#include "gui/Keyboard.h"
+#include "gui/Slider.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
 #include "render/RenderSupport.h"
 
 #include <map>

@@ -5,8 +5,8 @@
 // since SDL's own record reports the requested size even when nothing moved.
 // Skips when no display is reachable.
 #include "App.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
 #include "PlatformGraphics.h"
 #include "TestSupport.h"

@@ -2,23 +2,23 @@
 // Space pressing the focused button as a click does, Escape backing out, the
 // ring hidden by the mouse, and the focus handed to a dialog on top and back.
 // The real screens run headless; keys go through the application's input.
-#include "Audio.h"
-#include "ByeByeDialog.h"
-#include "Button.h"
-#include "GameInterface.h"
-#include "GameMenu.h"
-#include "GloobApp.h"
-#include "HighScores.h"
-#include "MainMenu.h"
+#include "audio/Audio.h"
+#include "dialogs/ByeByeDialog.h"
+#include "gui/Button.h"
+#include "modes/GameInterface.h"
+#include "dialogs/GameMenu.h"
+#include "app/GloobApp.h"
+#include "screens/HighScores.h"
+#include "screens/MainMenu.h"
 #include "game/ModalDirector.h"
-#include "Options.h"
+#include "dialogs/Options.h"
 #include "Platform.h"
-#include "ProfilesDialog.h"
-#include "Slider.h"
+#include "dialogs/ProfilesDialog.h"
+#include "gui/Slider.h"
 #include "TestSupport.h"
-#include "TitleScreen.h"
-#include "TrophyRoom.h"
-#include "YesNoDialog.h"
+#include "screens/TitleScreen.h"
+#include "screens/TrophyRoom.h"
+#include "dialogs/YesNoDialog.h"
 
 #include <functional>
 #include <gtest/gtest.h>

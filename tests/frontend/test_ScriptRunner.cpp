@@ -1,6 +1,6 @@
 // The headless input scripts: what a script may say, what stops a run before
 // it starts, and the input each step hands to the application.
-#include "ScriptRunner.h"
+#include "app/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

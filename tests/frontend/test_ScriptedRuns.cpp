@@ -1,7 +1,7 @@
 // Whole paths through the real program, played headless from input scripts:
 // what a newcomer does on the first evenings, checked by what the program
 // leaves in its data folder and by its exit status.
-#include "Image.h"
+#include "render/Image.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

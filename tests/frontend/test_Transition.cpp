@@ -1,8 +1,8 @@
 // The star transition: the screen operation runs exactly once, only after the
 // star has covered the screen, and the transition ends by itself.
-#include "GloobApp.h"
+#include "app/GloobApp.h"
 #include "TestSupport.h"
-#include "TransitionStar.h"
+#include "screens/TransitionStar.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "FuzzSupport.h"
-#include "GameInterface.h"
-#include "GloobApp.h"
+#include "modes/GameInterface.h"
+#include "app/GloobApp.h"
 
 #include <memory>
 

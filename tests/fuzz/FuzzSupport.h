@@ -3,9 +3,9 @@
 // hand the input to a reader as the file it normally reads.
 #pragma once
 
-#include "Audio.h"
-#include "DiagnosticLog.h"
-#include "FileUtil.h"
+#include "audio/Audio.h"
+#include "base/DiagnosticLog.h"
+#include "base/FileUtil.h"
 #include "Platform.h"
 #include "PlatformAudio.h"
 

@@ -5,10 +5,10 @@
 // beside it, and text is measured and drawn with it. Output: nothing; a
 // crash, a sanitizer report or a time-out is the finding.
 #include "App.h"
-#include "Font.h"
+#include "render/Font.h"
 #include "FuzzSupport.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 
 #include <memory>
 

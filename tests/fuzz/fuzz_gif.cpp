@@ -3,7 +3,7 @@
 // Input: the bytes of a GIF file. Output: nothing; a crash, a sanitizer
 // report, a time-out, or a decoded picture whose pixel count disagrees with
 // its size (a trap) is the finding.
-#include "GifDecoder.h"
+#include "render/GifDecoder.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,8 +9,8 @@
 // bytes, are then read as an update-service answer.
 // Output: nothing; a crash, a sanitizer report or a time-out is the finding.
 #include "FuzzSupport.h"
-#include "VersionChecker.h"
-#include "WebClient.h"
+#include "net/VersionChecker.h"
+#include "net/WebClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

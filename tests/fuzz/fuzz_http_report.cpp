@@ -5,7 +5,7 @@
 // (shown in the report window's text, built into a report with the same
 // bytes as the player's description, and URL-encoded).
 // Output: nothing; a crash, a sanitizer report or a time-out is the finding.
-#include "CrashReport.h"
+#include "app/CrashReport.h"
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,8 +8,8 @@
 // report, a time-out or an image whose size disagrees with its pixels (a trap)
 // is the finding.
 #include "FuzzSupport.h"
-#include "IOBuffer.h"
-#include "Image.h"
+#include "base/IOBuffer.h"
+#include "render/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

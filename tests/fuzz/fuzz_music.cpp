@@ -6,7 +6,7 @@
 // at start) or a module file itself. Songs are started, faded and updated.
 // Output: nothing; a crash, a sanitizer report or a time-out is the finding.
 #include "FuzzSupport.h"
-#include "Music.h"
+#include "audio/Music.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,9 +7,9 @@
 // lead outside "Profiles"); the high-score list is read and a score inserted. Output: nothing; a crash, a sanitizer report, a folder
 // made outside the scratch folder or a list that changed size (a trap) is the finding.
 #include "FuzzSupport.h"
-#include "HighScoreList.h"
-#include "ProfileManager.h"
-#include "Trophies.h"
+#include "base/HighScoreList.h"
+#include "base/ProfileManager.h"
+#include "modes/Trophies.h"
 
 #include <filesystem>
 

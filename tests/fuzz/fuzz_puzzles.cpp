@@ -5,7 +5,7 @@
 // played for a moment. Output: nothing; a crash, a sanitizer report or a
 // time-out (a shuffle that never ends, say) is the finding.
 #include "FuzzGame.h"
-#include "GameInterface_Mindbender.h"
+#include "modes/GameInterface_Mindbender.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,7 @@
 // finding. The file is checked too: what was written back must read back to
 // the same entries.
 #include "FuzzSupport.h"
-#include "Registry.h"
+#include "base/Registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

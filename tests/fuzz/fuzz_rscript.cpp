@@ -10,8 +10,8 @@
 // a sanitizer report or a time-out is the finding.
 // Limits: the host is small, so command names beyond these three only
 // exercise the reader and the argument passing.
-#include "DiagnosticLog.h"
-#include "RScript.h"
+#include "base/DiagnosticLog.h"
+#include "base/RScript.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // out again, must be accepted again. Output: nothing; a crash, a sanitizer report, a time-out
 // or a broken round trip (a trap) is the finding.
 #include "FuzzGame.h"
-#include "IOBuffer.h"
+#include "base/IOBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 // loaded with a few instances on the silent output and played once. Output:
 // nothing; a crash, a sanitizer report or a time-out is the finding.
 #include "FuzzSupport.h"
-#include "Sound.h"
+#include "audio/Sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,8 +7,8 @@
 // Output: nothing; a crash, a sanitizer report or a time-out is the finding.
 #include "App.h"
 #include "FuzzSupport.h"
-#include "Graphics.h"
-#include "ParseXML.h"
+#include "render/Graphics.h"
+#include "base/ParseXML.h"
 #include "PartnerProperties.h"
 
 namespace

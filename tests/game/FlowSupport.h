@@ -5,9 +5,9 @@
 #pragma once
 
 #include "GameFixture.h"
-#include "IOBuffer.h"
+#include "base/IOBuffer.h"
 
-#include "Object.h"
+#include "base/Object.h"
 #include "Platform.h"
 
 #include <functional>

@@ -3,11 +3,11 @@
 // board, and helpers to lay out boards by hand.
 #pragma once
 
-#include "Board.h"
-#include "GameInterface.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Registry.h"
+#include "board/Board.h"
+#include "modes/GameInterface.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "base/Registry.h"
 #include "TestSupport.h"
 
 #include <cmath>

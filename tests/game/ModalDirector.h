@@ -6,7 +6,7 @@
 #pragma once
 
 #include "App.h"
-#include "Object.h"
+#include "base/Object.h"
 
 #include <functional>
 #include <map>

@@ -5,8 +5,8 @@
 
 #include "FlowSupport.h"
 
-#include "Board_Mindbender.h"
-#include "GameInterface_Mindbender.h"
+#include "board/Board_Mindbender.h"
+#include "modes/GameInterface_Mindbender.h"
 
 #include <string>
 #include <vector>

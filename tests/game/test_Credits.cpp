@@ -2,8 +2,8 @@
 // scrolls and loops.
 #include "FlowSupport.h"
 
-#include "CreditsDialog.h"
-#include "Options.h"
+#include "dialogs/CreditsDialog.h"
+#include "dialogs/Options.h"
 
 TEST_F(FlowTest, TheCreditsOpenFromTheOptionsAndLoopUntilDone)
 {

@@ -2,9 +2,9 @@
 // it, the number of dancers over a long run, and the way back to the main menu.
 #include "FlowSupport.h"
 
-#include "Dance.h"
-#include "GameMenu.h"
-#include "Graphics.h"
+#include "screens/Dance.h"
+#include "dialogs/GameMenu.h"
+#include "render/Graphics.h"
 
 class DanceTest : public FlowTest
 {

@@ -3,12 +3,12 @@
 // list files, the modes that keep no list, and the high-score screen.
 #include "FlowSupport.h"
 
-#include "EditBox.h"
-#include "GameOver.h"
-#include "HighScoreDialog.h"
-#include "HighScoreList.h"
-#include "HighScores.h"
-#include "MainMenu.h"
+#include "gui/EditBox.h"
+#include "modes/GameOver.h"
+#include "dialogs/HighScoreDialog.h"
+#include "base/HighScoreList.h"
+#include "screens/HighScores.h"
+#include "screens/MainMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 // button. Keys travel through the application's input queue as real ones do.
 #include "PuzzleSupport.h"
 
-#include "Button.h"
-#include "GameMenu.h"
-#include "ScriptRunner.h"
+#include "gui/Button.h"
+#include "dialogs/GameMenu.h"
+#include "app/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // line of the credits fits the credits window.
 #include "PuzzleSupport.h"
 
-#include "CreditsDialog.h"
-#include "Font.h"
-#include "TrophyAward.h"
+#include "dialogs/CreditsDialog.h"
+#include "render/Font.h"
+#include "dialogs/TrophyAward.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 // field; a damaged tail refused without touching the game).
 #include "PuzzleSupport.h"
 
-#include "Dance.h"
-#include "IOBuffer.h"
-#include "MainMenu.h"
-#include "OKDialog.h"
+#include "screens/Dance.h"
+#include "base/IOBuffer.h"
+#include "screens/MainMenu.h"
+#include "dialogs/OKDialog.h"
 #include "Platform.h"
 
 #include <cstring>

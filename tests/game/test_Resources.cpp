@@ -1,12 +1,12 @@
 // The generated asset kit, loaded through the game's own resource lists.
 #include "GameFixture.h"
 
-#include "Audio.h"
-#include "Graphics.h"
-#include "Music.h"
+#include "audio/Audio.h"
+#include "render/Graphics.h"
+#include "audio/Music.h"
 #include "PlatformAudio.h"
-#include "Sound.h"
-#include "Sprite.h"
+#include "audio/Sound.h"
+#include "render/Sprite.h"
 
 #include <cstdlib>
 #include <filesystem>

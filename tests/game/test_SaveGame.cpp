@@ -3,15 +3,15 @@
 // touching the game, and refused files are set aside and the player told.
 #include "FlowSupport.h"
 
-#include "Animator_EscapingEye.h"
-#include "FileUtil.h"
-#include "GameMenu.h"
-#include "GameWillBeSaved.h"
-#include "IOBuffer.h"
-#include "Levelup.h"
-#include "MainMenu.h"
-#include "NoMoves.h"
-#include "OKDialog.h"
+#include "effects/Animator_EscapingEye.h"
+#include "base/FileUtil.h"
+#include "dialogs/GameMenu.h"
+#include "dialogs/GameWillBeSaved.h"
+#include "base/IOBuffer.h"
+#include "modes/Levelup.h"
+#include "screens/MainMenu.h"
+#include "modes/NoMoves.h"
+#include "dialogs/OKDialog.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -2,20 +2,20 @@
 // profile caption, the bonus button, the settings a click writes and reads,
 // and the ways from the title and the menu into a game. Dialogs are answered
 // by a script of input steps, as a player would answer them.
-#include "DifficultyDialog.h"
-#include "FileUtil.h"
-#include "GameInterface.h"
-#include "Font.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "IOBuffer.h"
-#include "MainMenu.h"
-#include "Object.h"
-#include "OKDialog.h"
-#include "Registry.h"
-#include "ScriptRunner.h"
+#include "dialogs/DifficultyDialog.h"
+#include "base/FileUtil.h"
+#include "modes/GameInterface.h"
+#include "render/Font.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "base/IOBuffer.h"
+#include "screens/MainMenu.h"
+#include "base/Object.h"
+#include "dialogs/OKDialog.h"
+#include "base/Registry.h"
+#include "app/ScriptRunner.h"
 #include "TestSupport.h"
-#include "TitleScreen.h"
+#include "screens/TitleScreen.h"
 
 #include <functional>
 #include <gtest/gtest.h>

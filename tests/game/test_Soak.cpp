@@ -4,7 +4,7 @@
 // and updates by hand.
 #include "GameFixture.h"
 
-#include "SelfPlay.h"
+#include "app/SelfPlay.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,8 @@
 // rainbow gloobs, the puzzle board, and deterministic self-play.
 #include "GameFixture.h"
 
-#include "Board_Mindbender.h"
-#include "SelfPlay.h"
+#include "board/Board_Mindbender.h"
+#include "app/SelfPlay.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -4,12 +4,12 @@
 // the trophy room's secret order that unlocks the bonus mode.
 #include "FlowSupport.h"
 
-#include "GameOver.h"
-#include "MainMenu.h"
-#include "Registry.h"
-#include "TrophyAward.h"
-#include "TrophyRoom.h"
-#include "Trophies.h"
+#include "modes/GameOver.h"
+#include "screens/MainMenu.h"
+#include "base/Registry.h"
+#include "dialogs/TrophyAward.h"
+#include "screens/TrophyRoom.h"
+#include "modes/Trophies.h"
 
 #include <gtest/gtest.h>
 #include <set>

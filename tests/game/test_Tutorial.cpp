@@ -2,18 +2,18 @@
 // whole loop of its script, the commands a damaged script may give, and the
 // ways it appears: over the first game of a new player, before new games
 // unless switched off, and from the options.
-#include "DiagnosticLog.h"
-#include "DifficultyDialog.h"
-#include "FileUtil.h"
-#include "GameInterface.h"
-#include "GloobApp.h"
-#include "HowToPlay.h"
-#include "MainMenu.h"
-#include "Options.h"
-#include "Registry.h"
-#include "ScriptRunner.h"
+#include "base/DiagnosticLog.h"
+#include "dialogs/DifficultyDialog.h"
+#include "base/FileUtil.h"
+#include "modes/GameInterface.h"
+#include "app/GloobApp.h"
+#include "screens/HowToPlay.h"
+#include "screens/MainMenu.h"
+#include "dialogs/Options.h"
+#include "base/Registry.h"
+#include "app/ScriptRunner.h"
 #include "TestSupport.h"
-#include "TitleScreen.h"
+#include "screens/TitleScreen.h"
 
 #include <functional>
 #include <gtest/gtest.h>

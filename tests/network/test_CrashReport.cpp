@@ -2,8 +2,8 @@
 // faults (report file, the fault's module and offset, a fresh process
 // started, the faulting one gone), the report's texts and URL encoding, the
 // server's answers, and the report window's states against our own server.
-#include "CrashReport.h"
-#include "CrashReportWindow.h"
+#include "app/CrashReport.h"
+#include "app/CrashReportWindow.h"
 #include "LocalHttpServer.h"
 #include "PlatformCrash.h"
 #include "TestSupport.h"

@@ -1,13 +1,13 @@
 // The update check: the service's two-line answers read into "update" or "no
 // update" (only a safe web address is ever offered), the checker against our
 // own loopback server, and the dialog's outcomes as the player sees them.
-#include "CheckVersionDialog.h"
-#include "FileUtil.h"
+#include "dialogs/CheckVersionDialog.h"
+#include "base/FileUtil.h"
 #include "game/GameFixture.h"
 #include "LocalHttpServer.h"
-#include "Options.h"
-#include "Registry.h"
-#include "VersionChecker.h"
+#include "dialogs/Options.h"
+#include "base/Registry.h"
+#include "net/VersionChecker.h"
 
 #include <gtest/gtest.h>
 

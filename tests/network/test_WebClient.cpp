@@ -2,7 +2,7 @@
 // way an answer can come (or not come) ends in the right state and text, with
 // the notifications in order, and the request is exactly what we mean to send.
 #include "LocalHttpServer.h"
-#include "WebClient.h"
+#include "net/WebClient.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "App.h"
-#include "DiagnosticLog.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "base/DiagnosticLog.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "PlatformGraphics.h"
-#include "Registry.h"
-#include "SWHelper.h"
+#include "base/Registry.h"
+#include "render/software/SWHelper.h"
 #include "TestSupport.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The game's own cursors: frames cut from the art, the hot spot, the built-in
 // picture when there is no art, and the frame following the application's cursor.
-#include "CursorManager.h"
+#include "render/CursorManager.h"
 #include "RenderSupport.h"
 
 #include <set>

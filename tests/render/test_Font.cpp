@@ -1,6 +1,6 @@
-#include "FXImage.h"
-#include "Font.h"
-#include "IOBuffer.h"
+#include "render/FXImage.h"
+#include "render/Font.h"
+#include "base/IOBuffer.h"
 #include "RenderSupport.h"
 
 namespace

@@ -1,8 +1,8 @@
 // The probe pass: a frame whose draw calls repeat the frame on screen is
 // recognised, and every change a player could see makes it differ.
 #include "RenderSupport.h"
-#include "Sprite.h"
-#include "Texture.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 
 namespace
 {

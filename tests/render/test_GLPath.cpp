@@ -1,13 +1,13 @@
 // The hardware path on a real GL context (Mesa under a virtual X server in CI)
 // draws a reference scene, which is compared with the software renderer's
 // picture of the same scene. Skips when no display is reachable.
-#include "FileUtil.h"
-#include "GraphicDevice.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "base/FileUtil.h"
+#include "render/GraphicDevice.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
 #include "PlatformGraphics.h"
-#include "Sprite.h"
+#include "render/Sprite.h"
 #include "TestSupport.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The hardware tester against devices that draw right and devices with one
 // fault each: the verdict, the reason and the records of the results file.
-#include "HWTester.h"
-#include "Registry.h"
+#include "render/HWTester.h"
+#include "base/Registry.h"
 #include "TestSupport.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "FXImage.h"
-#include "IOBuffer.h"
+#include "render/FXImage.h"
+#include "base/IOBuffer.h"
 #include "RenderSupport.h"
 
 #include <jpeglib.h>

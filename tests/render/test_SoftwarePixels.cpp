@@ -9,8 +9,8 @@
 // change of a drawing rule must renew the table; every failure prints the new
 // value.
 #include "RenderSupport.h"
-#include "Sprite.h"
-#include "Texture.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "RenderSupport.h"
-#include "Sprite.h"
-#include "Texture.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 
 #include <cstdlib>
 

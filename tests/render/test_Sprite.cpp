@@ -1,10 +1,10 @@
 #include "RenderSupport.h"
-#include "Sprite.h"
-#include "SpriteDynamic.h"
-#include "SpriteStrip.h"
-#include "SpriteStripDynamic.h"
-#include "TextureMosaic.h"
-#include "TextureSplatter.h"
+#include "render/Sprite.h"
+#include "render/SpriteDynamic.h"
+#include "render/SpriteStrip.h"
+#include "render/SpriteStripDynamic.h"
+#include "render/TextureMosaic.h"
+#include "render/TextureSplatter.h"
 
 #include <cstring>
 #include <filesystem>

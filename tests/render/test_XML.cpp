@@ -1,4 +1,4 @@
-#include "ParseXML.h"
+#include "base/ParseXML.h"
 #include "PartnerProperties.h"
 #include "RenderSupport.h"
 

@@ -1,6 +1,6 @@
 // The letterbox: the picture's rectangle in windows of many sizes, and window
 // points mapped to picture points and back.
-#include "Letterbox.h"
+#include "render/Letterbox.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // maps through the same rectangle, the windowed size survives a trip to
 // fullscreen. Skips when no display is reachable.
 #include "App.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
 #include "PlatformGraphics.h"
-#include "Registry.h"
+#include "base/Registry.h"
 #include "TestSupport.h"
 
 #include <cstdlib>

@@ -3,12 +3,12 @@
 // and a texture written again keeps its new texels. Real window (Xvfb in CI);
 // skips where no GL is reachable.
 #include "App.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
-#include "Registry.h"
+#include "base/Registry.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "render/Texture.h"
 
 #include <cstdlib>
 #include <memory>

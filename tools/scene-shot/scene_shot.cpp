@@ -9,12 +9,12 @@
 // pause. Without scene names all are drawn. Limits: the scenes are set up
 // through the game's own rules on a seeded Classic board; they show the
 // effects a few updates after they start.
-#include "Board.h"
-#include "GameInterface.h"
-#include "Gloob.h"
-#include "GloobApp.h"
-#include "Graphics.h"
-#include "Image.h"
+#include "board/Board.h"
+#include "modes/GameInterface.h"
+#include "board/Gloob.h"
+#include "app/GloobApp.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
 
 #include <cstdio>

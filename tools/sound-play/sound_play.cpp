@@ -12,12 +12,12 @@
 //         song ends where the module would loop. Without an audio device and
 //         without --wav it says so and exits with 1. Settings are written to a
 //         scratch data folder that is removed afterwards.
-#include "Audio.h"
-#include "FileUtil.h"
-#include "Music.h"
+#include "audio/Audio.h"
+#include "base/FileUtil.h"
+#include "audio/Music.h"
 #include "Platform.h"
 #include "PlatformAudio.h"
-#include "Sound.h"
+#include "audio/Sound.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "ViewerApp.h"
 
-#include "Graphics.h"
-#include "Image.h"
+#include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
 
 #include <cstdlib>

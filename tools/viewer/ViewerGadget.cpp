@@ -1,7 +1,7 @@
 #include "ViewerGadget.h"
 
 #include "App.h"
-#include "Graphics.h"
+#include "render/Graphics.h"
 #include "Platform.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 // Page Up/Page Down switch items, Escape quits.
 #pragma once
 
-#include "Font.h"
-#include "Gadget.h"
-#include "Sprite.h"
-#include "SpriteStrip.h"
+#include "render/Font.h"
+#include "gui/Gadget.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
 
 #include <memory>
 #include <string>

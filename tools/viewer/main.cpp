@@ -10,10 +10,10 @@
 // be written.
 // Limits: shows one item at a time (Page Up/Down switch); no editing; settings
 // are kept in a data folder of its own, never in the game's.
-#include "FileUtil.h"
-#include "Graphics.h"
+#include "base/FileUtil.h"
+#include "render/Graphics.h"
 #include "Platform.h"
-#include "Registry.h"
+#include "base/Registry.h"
 #include "ViewerApp.h"
 
 #include <cstdio>

@@ -1,0 +1,642 @@
+#include "render/Font.h"
+
+#include "base/DiagnosticLog.h"
+#include "render/FXImage.h"
+#include "render/Graphics.h"
+#include "base/IOBuffer.h"
+#include "Platform.h"
+#include "render/TextureSplatter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// Sizes beyond these are a damaged description, not a font.
+constexpr int kMaxPages = 256;
+constexpr int kMaxGlyphRecords = 65536;
+
+// The glyph atlas shared by every text-format font.
+TextureSplatter& SharedGlyphAtlas()
+{
+    static TextureSplatter* atlas = new TextureSplatter();
+    return *atlas;
+}
+
+// The characters of a parenthesised list of quoted characters: ('a', 'b', '"').
+// No glyph of a real font comes near these; a description that says otherwise
+// is damaged, and its glyph is left out rather than cut from outside the page.
+constexpr float kMaxGlyphExtent = 4096;
+
+bool GlyphFits(float x, float y, float w, float h)
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h) && x >= 0 && y >= 0 &&
+           x <= kMaxGlyphExtent && y <= kMaxGlyphExtent && w >= 0 && h >= 0 && w <= kMaxGlyphExtent &&
+           h <= kMaxGlyphExtent;
+}
+
+std::vector<unsigned char> QuotedCharacters(const std::string& line, size_t from = 0)
+{
+    std::vector<unsigned char> out;
+    size_t open = line.find('(', from);
+    if (open == std::string::npos) return out;
+    for (size_t i = open + 1; i < line.size(); i++)
+    {
+        char c = line[i];
+        if (c == ')') break;
+        if ((c == '\'' || c == '"') && i + 2 < line.size() + 1 && i + 1 < line.size())
+        {
+            out.push_back(static_cast<unsigned char>(line[i + 1]));
+            i += 2;  // the character and its closing quote
+        }
+    }
+    return out;
+}
+
+// Every integer inside the first parenthesised part of the line, nested groups flattened.
+std::vector<int> Numbers(const std::string& line)
+{
+    std::vector<int> out;
+    size_t open = line.find('(');
+    if (open == std::string::npos) return out;
+    int depth = 0;
+    for (size_t i = open; i < line.size(); i++)
+    {
+        char c = line[i];
+        if (c == '(') depth++;
+        else if (c == ')')
+        {
+            if (--depth == 0) break;
+        }
+        else if ((c >= '0' && c <= '9') || (c == '-' && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9'))
+        {
+            char* end = nullptr;
+            out.push_back(int(std::strtol(line.c_str() + i, &end, 10)));
+            i = size_t(end - line.c_str()) - 1;
+        }
+    }
+    return out;
+}
+
+String Keyword(const String& line, size_t& rest)
+{
+    size_t start = 0;
+    while (start < line.size() && line[start] == ' ') start++;
+    size_t space = line.find(' ', start);
+    rest = space == std::string::npos ? line.size() : space + 1;
+    return line.substr(start, space == std::string::npos ? std::string::npos : space - start);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+} // namespace
+
+Font::~Font() { Clear(); }
+
+void Font::Clear()
+{
+    loaded = false;
+    for (Glyph& g : glyphs) g = Glyph();
+    savedMetrics.clear();
+    sprites.clear();
+    images.clear();
+    pages.clear();
+    unscaledPages.clear();
+    spaceWidth = lineHeight = 0;
+}
+
+bool Font::Load(const std::string& name, bool keepColours)
+{
+    Clear();
+    if (!LoadBinary(name, keepColours) && !LoadText(name, keepColours))
+    {
+        gLog.Write("Could not load font: %s", name.c_str());
+        Clear();
+        return false;
+    }
+    loaded = true;
+    return true;
+}
+
+void Font::AddPage(const Image& loadedPage, bool keepColours)
+{
+    Image page(loadedPage);
+    if (!keepColours && !page.IsEmpty())
+    {
+        uint32_t* p = page.Pixels();
+        for (int i = 0; i < page.Width() * page.Height(); i++)
+        {
+            uint32_t red = (p[i] >> 16) & 0xFF, alpha = p[i] >> 24;
+            uint32_t coverage = uint32_t(255.0 * (double(red) / 255.0) * (double(alpha) / 255.0));
+            p[i] = (coverage << 24) | 0x00FFFFFFu;
+        }
+    }
+    auto texture = std::make_unique<Texture>();
+    float fx = gGraphics.SoftwareScaleX(), fy = gGraphics.SoftwareScaleY();
+    if (!page.IsEmpty() && gGraphics.UsesSoftwareRenderer() && (fx != 1 || fy != 1))
+    {
+        unscaledPages.push_back(page);
+        int w = page.Width(), h = page.Height();
+        page.Resize(std::max(1, int(float(w) * fx + 0.5f)), std::max(1, int(float(h) * fy + 0.5f)));
+        texture->Upload(page);
+        texture->SetReportedScale(fx, fy);
+    }
+    else
+    {
+        unscaledPages.emplace_back();
+        if (!page.IsEmpty()) texture->Upload(page);
+    }
+    pages.push_back(std::move(texture));
+}
+
+void Font::DefineGlyph(unsigned char c, int page, float x, float y, float wMinus1, float hMinus1, float advance,
+                       float xOffset, float yOffset)
+{
+    Glyph& g = glyphs[c];
+    if (g.defined) return;
+    if (c == ' ')
+    {
+        spaceWidth = advance;
+        g.defined = true;
+        g.advance = advance;
+        return;
+    }
+    g.advance = advance;
+    g.defined = true;
+    g.xOffset = xOffset;
+    g.yOffset = yOffset;
+    g.rect = Rect(x, y, wMinus1 + 1, hMinus1 + 1);
+    if (page >= 0 && page < int(pages.size()) && !pages[size_t(page)]->IsEmpty())
+    {
+        const Image* unscaled = size_t(page) < unscaledPages.size() ? &unscaledPages[size_t(page)] : nullptr;
+        int gx = int(std::lround(x)), gy = int(std::lround(y));
+        int gw = int(std::lround(wMinus1)) + 1, gh = int(std::lround(hMinus1)) + 1;
+        if (unscaled && !unscaled->IsEmpty() && gx >= 0 && gy >= 0 && gw > 0 && gh > 0 &&
+            gx + gw <= unscaled->Width() && gy + gh <= unscaled->Height())
+        {
+            // A page scaled down for a smaller frame cuts each glyph at a
+            // fraction of a texel, so letters would come out a pixel wider or
+            // narrower by where they lie in the page and stand unevenly apart
+            // ("Musi c"). Each glyph is scaled on its own instead: every
+            // letter starts on a whole pixel where it is drawn.
+            Image glyph(gw, gh);
+            for (int row = 0; row < gh; row++)
+                std::copy(unscaled->Pixels() + size_t(gy + row) * size_t(unscaled->Width()) + size_t(gx),
+                          unscaled->Pixels() + size_t(gy + row) * size_t(unscaled->Width()) + size_t(gx + gw),
+                          glyph.Pixels() + size_t(row) * size_t(gw));
+            auto sprite = std::make_unique<Sprite>();
+            sprite->LoadImage(glyph);
+            sprites.push_back(std::move(sprite));
+        }
+        else
+        {
+            sprites.push_back(std::make_unique<Sprite>(pages[size_t(page)].get(), g.rect));
+        }
+        g.sprite = sprites.back().get();
+    }
+}
+
+bool Font::LoadBinary(const std::string& name, bool keepColours)
+{
+    IOBuffer in;
+    if (!in.LoadFromFile(String::Format("%s\\font.description", name.c_str())) || in.Size() < 8) return false;
+    int pageCount = in.ReadInt(), glyphCount = in.ReadInt();
+    if (pageCount < 0 || pageCount > kMaxPages || glyphCount < 0 || glyphCount > kMaxGlyphRecords)
+    {
+        gLog.Write("Damaged font description: %s", name.c_str());
+        return false;
+    }
+    // A short file defines the glyphs it holds.
+    glyphCount = std::min(glyphCount, (in.Size() - 8) / 33);
+    for (int i = 0; i < pageCount; i++)
+    {
+        Image page;
+        page.Load(String::Format("%s\\data%d", name.c_str(), i));
+        AddPage(page, keepColours);
+    }
+    lineHeight = 0;
+    for (int i = 0; i < glyphCount; i++)
+    {
+        unsigned char c = in.ReadByte();
+        int page = in.ReadInt();
+        float x = in.ReadFloat(), y = in.ReadFloat(), wMinus1 = in.ReadFloat(), hMinus1 = in.ReadFloat();
+        int advance = in.ReadInt(), xOffset = in.ReadInt(), yOffset = in.ReadInt();
+        if (!GlyphFits(x, y, wMinus1 + 1, hMinus1 + 1) || std::abs(float(advance)) > kMaxGlyphExtent ||
+            std::abs(float(xOffset)) > kMaxGlyphExtent || std::abs(float(yOffset)) > kMaxGlyphExtent)
+            continue;
+        lineHeight = std::max(lineHeight, hMinus1);
+        DefineGlyph(c, page, x, y, wMinus1, hMinus1, float(advance), float(xOffset), float(yOffset));
+    }
+    return true;
+}
+
+bool Font::LoadText(const std::string& name, bool keepColours)
+{
+    IOBuffer in;
+    if (!in.LoadFromFile(String::Format("%s.txt", name.c_str()))) return false;
+    std::vector<unsigned char> chars;
+    std::vector<int> widths, rects, offsets;
+    String imageFile;
+    int layerSpace = -1;
+    unsigned char layerChar = 0;
+    int layerAdvance = 0;
+    bool haveLayerWidth = false;
+    String line;
+    while (in.ReadLine(line))
+    {
+        size_t rest = 0;
+        String keyword = Keyword(line, rest);
+        if (keyword == "Define")
+        {
+            size_t after = 0;
+            String list = Keyword(line.substr(rest), after);
+            if (list == "CharList") chars = QuotedCharacters(line, rest);
+            else if (list == "WidthList") widths = Numbers(line.substr(rest));
+            else if (list == "RectList") rects = Numbers(line.substr(rest));
+            else if (list == "OffsetList") offsets = Numbers(line.substr(rest));
+        }
+        else if (keyword == "LayerSetImage")
+        {
+            size_t open = line.find('\'', rest);
+            size_t close = open == std::string::npos ? open : line.find('\'', open + 1);
+            if (close != std::string::npos) imageFile = line.substr(open + 1, close - open - 1);
+        }
+        else if (keyword == "LayerSetCharWidths")
+        {
+            std::vector<unsigned char> listed = QuotedCharacters(line, rest);
+            size_t closeParen = line.find(')', rest);
+            if (!listed.empty() && closeParen != std::string::npos)
+            {
+                size_t p = closeParen + 1;
+                while (p < line.size() && IsBlank(line[p])) p++;
+                layerChar = listed[0];
+                layerAdvance = std::atoi(line.c_str() + p);
+                haveLayerWidth = true;
+            }
+        }
+    }
+
+    // The page image sits beside the description.
+    size_t slash = name.find_last_of("\\/");
+    String folder = slash == std::string::npos ? String() : String(name.substr(0, slash)) + "\\";
+    Image page;
+    if (!imageFile.empty())
+    {
+        String path = String::Format("%s%s", folder.c_str(), imageFile.c_str());
+        if (path.find('.', folder.size()) != std::string::npos) page.LoadFile(path);
+        else page.Load(path);
+    }
+    if (page.IsEmpty()) gLog.Write("Font page image missing: %s", imageFile.c_str());
+
+    Graphics& g = gGraphics;
+    g.PushBatching(true);
+    TextureSplatter* previous = g.CurrentSplatter();
+    if (!previous)
+    {
+        TextureSplatter& atlas = SharedGlyphAtlas();
+        if (!atlas.IsEnabled()) atlas.Init(256, 256);
+        g.SetCurrentSplatter(&atlas);
+    }
+
+    lineHeight = 0;
+    std::vector<unsigned char> order;
+    for (size_t i = 0; i < chars.size(); i++)
+    {
+        unsigned char c = chars[i];
+        Glyph& glyph = glyphs[c];
+        glyph.advance = i < widths.size() ? float(widths[i]) : 0;
+        if (c == ' ') spaceWidth = glyph.advance, layerSpace = 1;
+        glyph.xOffset = 2 * i + 1 < offsets.size() ? float(offsets[2 * i]) : 0;
+        glyph.yOffset = 2 * i + 1 < offsets.size() ? float(offsets[2 * i + 1]) : 0;
+        if (4 * i + 3 < rects.size() &&
+            GlyphFits(float(rects[4 * i]), float(rects[4 * i + 1]), float(rects[4 * i + 2]), float(rects[4 * i + 3])))
+            glyph.rect = Rect(float(rects[4 * i]), float(rects[4 * i + 1]), float(rects[4 * i + 2]), float(rects[4 * i + 3]));
+        lineHeight = std::max(lineHeight, glyph.rect.height);
+        glyph.defined = true;
+        if (c == ' ' || page.IsEmpty() || glyph.rect.width <= 0 || glyph.rect.height <= 0) continue;
+
+        // Cut the glyph with a one-pixel border, make it white, and crop it to its
+        // visible pixels from an even corner.
+        int w = int(glyph.rect.width), h = int(glyph.rect.height);
+        FXImage cell;
+        cell.Create(w + 2, h + 2);
+        cell.BlitRegion(page, int(glyph.rect.x), int(glyph.rect.y), w, h, 1, 1);
+        uint32_t* p = cell.Pixels();
+        for (int k = 0; k < cell.Width() * cell.Height(); k++) p[k] |= 0x00FFFFFFu;
+        glyph.xOffset -= 1;
+        glyph.yOffset -= 1;
+        Rect box = cell.BoundsOfVisible();
+        int left = int(box.x) & ~1, top = int(box.y) & ~1;
+        glyph.xOffset += float(left);
+        glyph.yOffset += float(top);
+        // Up to one transparent column and row past the visible box; the sprite
+        // leaves them out.
+        int right = std::min(cell.Width(), int(box.x + box.width) + 1);
+        int bottom = std::min(cell.Height(), int(box.y + box.height) + 1);
+        auto image = std::make_unique<Image>();
+        image->CopyRegion(cell, left, top, right - left, bottom - top);
+        glyph.image = image.get();
+        images.push_back(std::move(image));
+        order.push_back(c);
+    }
+
+    // Largest glyphs first, so that the packer places them best.
+    auto area = [&](unsigned char c) { return glyphs[c].image->Width() * glyphs[c].image->Height(); };
+    for (bool swapped = true; swapped;)
+    {
+        swapped = false;
+        for (size_t i = 0; i + 1 < order.size(); i++)
+            if (area(order[i]) < area(order[i + 1]))
+            {
+                std::swap(order[i], order[i + 1]);
+                swapped = true;
+            }
+    }
+    for (unsigned char c : order)
+    {
+        const Image& image = *glyphs[c].image;
+        auto sprite = std::make_unique<Sprite>();
+        sprite->LoadRegion(image, Rect(0, 0, float(image.Width() - 1), float(image.Height() - 1)));
+        glyphs[c].sprite = sprite.get();
+        sprites.push_back(std::move(sprite));
+    }
+    if (layerSpace < 0 && haveLayerWidth && layerChar == ' ') spaceWidth = float(layerAdvance);
+    if (haveLayerWidth)
+    {
+        glyphs[layerChar].defined = true;
+        if (layerChar != ' ' || layerSpace < 0) glyphs[layerChar].advance = float(layerAdvance);
+    }
+
+    if (!previous) g.SetCurrentSplatter(nullptr);
+    g.PopBatching();
+    (void)keepColours;
+    return true;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Font::Draw(const std::string& text, float x, float y)
+{
+    if (!loaded) return;
+    float penX = x, penY = y;
+    for (char ch : text)
+    {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+        {
+            penX = x;
+            penY += lineHeight;
+            continue;
+        }
+        const Glyph& g = glyphs[c];
+        if (!g.defined) continue;
+        if (c == ' ')
+        {
+            penX += spaceWidth;
+            continue;
+        }
+        if (g.sprite) g.sprite->Draw(penX + g.xOffset, penY + g.yOffset);
+        penX += g.advance;
+    }
+}
+
+void Font::DrawTransformed(const std::string& text, const Matrix& matrix)
+{
+    if (!loaded) return;
+    float penX = 0, lineY = 0;
+    for (char ch : text)
+    {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+        {
+            penX = 0;
+            lineY += lineHeight;
+            continue;
+        }
+        const Glyph& g = glyphs[c];
+        if (!g.defined) continue;
+        if (c == ' ')
+        {
+            penX += spaceWidth;
+            continue;
+        }
+        if (g.sprite)
+        {
+            Point centre = matrix.TransformVector(penX + g.advance / 2, lineY + lineHeight / 2);
+            Matrix m = matrix;
+            m.At(3, 0) += centre.x;
+            m.At(3, 1) += centre.y;
+            g.sprite->Draw(m);
+        }
+        penX += g.advance;
+    }
+}
+
+// ---------------------------------------------------------------- measuring
+
+int Font::TextWidth(const std::string& text) const
+{
+    if (!loaded) return 0;
+    float widest = 0, line = 0;
+    for (char ch : text)
+    {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+        {
+            widest = std::max(widest, line);
+            line = 0;
+            continue;
+        }
+        if (c == ' ') line += spaceWidth;
+        else if (glyphs[c].defined) line += glyphs[c].advance;
+    }
+    widest = std::max(widest, line);
+    return int(widest + 0.5f);
+}
+
+Point Font::MeasureText(const std::string& text) const
+{
+    if (!loaded || text.empty()) return Point(0, 0);
+    float penX = 0, widest = 0;
+    int lineNumber = 1, lastLine = 0;
+    unsigned char last = 0;
+    for (char ch : text)
+    {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+        {
+            penX = 0;
+            lineNumber++;
+            continue;
+        }
+        if (!glyphs[c].defined) continue;
+        penX += c == ' ' ? spaceWidth : glyphs[c].advance;
+        widest = std::max(widest, penX);
+        lastLine = lineNumber;
+        last = c;
+    }
+    if (last && glyphs[last].image && float(glyphs[last].image->Width()) > glyphs[last].advance)
+        widest += float(glyphs[last].image->Width()) - glyphs[last].advance;
+    return Point(widest, lineHeight * float(lastLine));
+}
+
+String Font::WrapText(const std::string& text, float width) const
+{
+    String out(text);
+    if (!loaded) return out;
+    float x = 0;
+    bool justBroke = false;
+    size_t lineStart = 0;
+    for (size_t b = 0; b < out.size(); b++)
+    {
+        unsigned char c = static_cast<unsigned char>(out[b]);
+        float w = 0;
+        if (c == '\n')
+        {
+            // A break already in the text starts a new line: later breaks never reach back past it.
+            x = 0;
+            lineStart = b + 1;
+            justBroke = false;
+            continue;
+        }
+        if (c != ' ' && glyphs[c].defined)
+        {
+            w = glyphs[c].advance;
+            justBroke = false;
+        }
+        else if (c == ' ' && justBroke)
+        {
+            size_t end = b;
+            while (end < out.size() && out[end] == ' ') end++;
+            out.erase(b, end - b);
+            if (b == 0) { b = size_t(-1); continue; }
+            b--;
+            continue;
+        }
+        else if (c == ' ')
+        {
+            w = spaceWidth;
+        }
+        if (width < x + w)
+        {
+            x = 0;
+            size_t breakAt = std::string::npos;
+            for (size_t k = b; k-- > lineStart;)
+            {
+                if (out[k] == ' ')
+                {
+                    out[k] = '\n';
+                    breakAt = k;
+                    break;
+                }
+                if (out[k] == '-')
+                {
+                    // The hyphen stays at the end of its line.
+                    out.insert(k + 1, 1, '\n');
+                    breakAt = k + 1;
+                    break;
+                }
+            }
+            if (breakAt == std::string::npos)
+            {
+                // A word longer than the line: break before its overflowing character
+                // (never at the very start of a line, which would loop forever).
+                if (b > lineStart)
+                {
+                    out.insert(b, 1, '\n');
+                    lineStart = b + 1;
+                    justBroke = true;
+                    // The loop measures the moved character next.
+                    x = 0;
+                    continue;
+                }
+                x += w;
+                continue;
+            }
+            lineStart = breakAt + 1;
+            b = breakAt;
+            justBroke = true;
+            x = w;
+            continue;
+        }
+        x += w;
+    }
+    return out;
+}
+
+int Font::CharWidth(unsigned char c) const
+{
+    if (c == ' ') return int(spaceWidth);
+    return glyphs[c].defined ? int(glyphs[c].advance) : 0;
+}
+
+int Font::CharAdvance(unsigned char c) const { return int(glyphs[c].advance); }
+
+Point Font::CharOffset(unsigned char c) const { return Point(glyphs[c].xOffset, glyphs[c].yOffset); }
+
+void Font::GetCharPositions(const std::string& text, std::vector<Point>& out) const
+{
+    out.clear();
+    float penX = 0, penY = 0;
+    for (char ch : text)
+    {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+        {
+            penX = 0;
+            penY += lineHeight;
+            out.push_back(Point(0, penY));
+            continue;
+        }
+        if (c == ' ')
+        {
+            out.push_back(Point(penX, penY));
+            penX += spaceWidth;
+            continue;
+        }
+        out.push_back(Point(penX + glyphs[c].xOffset, penY + glyphs[c].yOffset));
+        penX += glyphs[c].advance;
+    }
+}
+
+Sprite* Font::CharSprite(unsigned char c) const { return glyphs[c].defined ? glyphs[c].sprite : nullptr; }
+
+const Image* Font::CharImage(unsigned char c) const { return glyphs[c].defined ? glyphs[c].image : nullptr; }
+
+void Font::AdjustSpacing(float dx, float dy)
+{
+    for (Glyph& g : glyphs)
+        if (g.defined) g.advance += dx;
+    spaceWidth += dx;
+    lineHeight += dy;
+}
+
+void Font::ScaleMetrics(float factor)
+{
+    for (Glyph& g : glyphs)
+    {
+        if (!g.defined) continue;
+        g.advance = g.advance * factor + 0.5f;
+        g.xOffset = g.xOffset * factor + 0.5f;
+        g.yOffset = g.yOffset * factor + 0.5f;
+    }
+}
+
+void Font::PushMetrics()
+{
+    savedMetrics.emplace_front();
+    Metrics& m = savedMetrics.front();
+    m.spaceWidth = spaceWidth;
+    m.lineHeight = lineHeight;
+    std::copy(std::begin(glyphs), std::end(glyphs), std::begin(m.glyphs));
+}
+
+void Font::PopMetrics()
+{
+    if (savedMetrics.empty()) return;
+    const Metrics& m = savedMetrics.front();
+    spaceWidth = m.spaceWidth;
+    lineHeight = m.lineHeight;
+    std::copy(std::begin(m.glyphs), std::end(m.glyphs), std::begin(glyphs));
+    savedMetrics.pop_front();
+}
