@@ -9,6 +9,7 @@
 #include "modes/GameMode.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
+#include "core/Resources.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,16 +20,10 @@
 #include <unordered_set>
 #include <vector>
 
-class Font;
-class Image;
 class GameInterface;
-class Music;
 class ScriptRunner;
 class SelfPlay;
 class Transition;
-class Sound;
-class Sprite;
-class SpriteStrip;
 
 // How the program was asked to run (from the command line).
 struct LaunchOptions
@@ -82,21 +77,8 @@ public:
     void SetActive(bool active) override;
     void CheatKeys() override;
 
-    // ---- Resources by name (as the game asks for them; case and separator do not matter) ----
-    // Never null: a missing image gives an empty sprite that draws nothing.
-    Sprite* Tex(const std::string& name);
-    SpriteStrip* Strip(const std::string& name);
-    Font* GetFont(const std::string& name);
-    // A texture's pixels in memory (images the game reads, such as the digit strips); null when absent.
-    Image* CpuImage(const std::string& name);
-    Sound* Sfx(const std::string& name);
-    // Plays a sound by name at a volume and playback rate.
-    void PlaySound(const std::string& name, float volume = 1, float pitch = 1);
-    void PlaySoundSemitones(const std::string& name, float semitones, float volume = 1);
-    Music* GetMusic() { return music.get(); }
-    // After loading: one line for every resource of the lists that did not load
-    // as listed (missing, or a strip with another frame count). Empty when all is well.
-    std::vector<std::string> CheckResources();
+    // The textures, strips, fonts, sounds and music of the game (also Res()).
+    Resources resources;
 
     // ---- Screens ----
     // Each operation kills what is showing and builds the next screen; the
@@ -144,15 +126,6 @@ public:
     // The seed for a new Board's generator.
     uint32_t BoardSeed() const;
     bool IsBusy() const { return busyCount > 0; }
-    int LoadedCount() const { return loadedCount; }
-    // Whole-screen pictures (backdrops, the backgrounds of the screens seen now
-    // and then) held in memory now: a few seconds' worth of use at most.
-    size_t CachedBackdrops() const
-    {
-        std::lock_guard<std::mutex> guard(resourceMutex);
-        return backdropUse.size();
-    }
-    int LoadTotal() const { return loadTotal; }
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
     int GamesStarted() const { return gamesStarted; }
@@ -203,36 +176,7 @@ public:
 private:
     void SaveSettingsAndLists();
 
-    void LoadResources();
-    static std::string Key(const std::string& name);
-
-    // Lets go of whole-screen pictures not drawn for a few seconds (each is a
-    // screen of texels; a long game passes through many backdrops).
-    void ReleaseIdleBackdrops();
-    // Backdrops and the backgrounds of screens seen now and then are loaded on
-    // first use and let go when idle, rather than all held from the start.
-    static bool IsLoadedOnDemand(const std::string& key);
-    // Loads one picture, through the image cache where that saves work.
-    void LoadPicture(Sprite& sprite, const std::string& name);
-
-    std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
-    // Pictures loaded on demand: key -> the update they were last asked for in.
-    std::unordered_map<std::string, int> backdropUse;
-    // Pictures loaded on demand whose files were missing at the start.
-    std::unordered_set<std::string> missingPictures;
-    std::atomic<int> updatesRun{0};
-    std::unordered_map<std::string, std::unique_ptr<SpriteStrip>> strips;
-    std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
-    std::unordered_map<std::string, std::unique_ptr<Sound>> sounds;
-    std::unordered_map<std::string, std::unique_ptr<Image>> cpuImages;
-    // The loader thread fills the tables while the main thread may look names up.
-    mutable std::mutex resourceMutex;
-    std::unique_ptr<Sprite> emptySprite;
-    std::unique_ptr<SpriteStrip> emptyStrip;
-    std::unique_ptr<Music> music;
     bool musicWanted = false;  // made after the first frame (Update)
-    std::atomic<int> loadedCount{0};
-    int loadTotal = 228;
     int gameUpdates = 0;
     int gamesStarted = 0;
     uint64_t finalStateHash = 0;

@@ -1,5 +1,6 @@
 // Board: construction, the palette, the per-update step and the doors.
 #include "board/Board.h"
+#include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
@@ -183,8 +184,8 @@ void Board::Update()
     if (popSoundPending)
     {
         static const char* pops[5] = {"Sounds\\Pop", "Sounds\\Pop2", "Sounds\\Pop3", "Sounds\\Pop4", "Sounds\\Pop5"};
-        if (Mode() == GameMode::Begloobed) app->PlaySound("Sounds\\Bonus\\GotJewel", soundVolume);
-        else app->PlaySound(pops[std::clamp(popSoundIndex, 0, 4)], soundVolume);
+        if (Mode() == GameMode::Begloobed) Res().PlaySound("Sounds\\Bonus\\GotJewel", soundVolume);
+        else Res().PlaySound(pops[std::clamp(popSoundIndex, 0, 4)], soundVolume);
         popSoundPending = false;
     }
 
@@ -232,7 +233,7 @@ void Board::Update()
                         owner->effects.Add(s);
                     }
                 }
-                app->PlaySound("sounds\\go");
+                Res().PlaySound("sounds\\go");
             }
         }
         else if (goState == 1)

@@ -1,5 +1,6 @@
 // Board: Mouse, dragging and the move preview.
 #include "board/Board.h"
+#include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
@@ -62,8 +63,8 @@ void Board::OnMouseDown(int x, int y, int button)
         if (!g) return;
         if (g->fatPart) g = OwnerAt(column, row);
         if (!g || g->locked) return;
-        if (g->fat) app->PlaySound("sounds\\speaks\\poke_boredom", 1, 0.75f);
-        else app->PlaySoundSemitones("sounds\\speaks\\poke_boredom", float(x) / 80.0f * 2 + float(y) / 80.0f * 0.5f);
+        if (g->fat) Res().PlaySound("sounds\\speaks\\poke_boredom", 1, 0.75f);
+        else Res().PlaySoundSemitones("sounds\\speaks\\poke_boredom", float(x) / 80.0f * 2 + float(y) / 80.0f * 0.5f);
         g->Wake();
         g->squashDown = 20;
         g->Blink(50);
@@ -169,7 +170,7 @@ void Board::UpdateRestingMouse()
     if (idleMouseTicks == 1100 && glaringGloob)
     {
         CancelDrag();
-        app->PlaySound("sounds\\speaks\\handsoff");
+        Res().PlaySound("sounds\\speaks\\handsoff");
         glaringGloob->squashDown = 20;
         glaringGloob->Unstare();
         glaringGloob->shake = 0.75f;
@@ -306,7 +307,7 @@ void Board::MoveLines(bool rows, float delta)
         if (lockLimited)
         {
             lockBumped = true;
-            app->PlaySound("sounds\\lockclank");
+            Res().PlaySound("sounds\\lockclank");
             if (rows) reversals = 0;
             flashTicks = 40;
         }
@@ -317,7 +318,7 @@ void Board::MoveLines(bool rows, float delta)
             int fatLine = lineCount == 2 ? std::min(lines[0], lines[1]) : lines[0];
             if (rows) SparkleLine(o > 0 ? 480.0f : 0.0f, 80.0f * float(fatLine) + 25, 0, 1);
             else SparkleLine(80.0f * float(fatLine) + 25, o > 0 ? 480.0f : 0.0f, 1, 0);
-            app->PlaySound("Sounds\\GloobBump");
+            Res().PlaySound("Sounds\\GloobBump");
         }
     }
     int& plain = rows ? rowPreviewTicks : columnPreviewTicks;
@@ -449,7 +450,7 @@ void Board::OnDragEnd(int x, int y)
 void Board::RejectMove(bool quiet)
 {
     if (!quiet && owner && !owner->ShowsDialog()) owner->noBadMove = false;
-    app->PlaySound("sounds\\badmove", soundVolume);
+    Res().PlaySound("sounds\\badmove", soundVolume);
     std::copy(&cellsBackup[0][0], &cellsBackup[0][0] + 36, &cells[0][0]);
     if (draggingRows) slideBackRows = true;
     if (draggingColumns) slideBackColumns = true;
@@ -583,7 +584,7 @@ void Board::RunPreview(bool strong)
                 g->shake = 1;
                 g->Wake();
             }
-            app->PlaySound("sounds\\Gloobled", soundVolume);
+            Res().PlaySound("sounds\\Gloobled", soundVolume);
         }
         return;
     }
@@ -615,7 +616,7 @@ void Board::RunPreview(bool strong)
             float a = float(gRandom.Get(360)) * kPi / 180.0f;
             float cx = origin.x + p.x + size / 2 + std::sin(a) * size * 0.45f;
             float cy = origin.y + p.y + size / 2 - std::cos(a) * size * 0.45f;
-            auto* fizz = new Animator_SpriteFader(app->Tex("Textures\\fizzystar"), palette.highlight[g->color], cx, cy,
+            auto* fizz = new Animator_SpriteFader(Res().Tex("Textures\\fizzystar"), palette.highlight[g->color], cx, cy,
                                                   Point(std::sin(a) * 0.3f, -std::cos(a) * 0.3f), 0.02f, 0.0f, 0);
             fizz->tag = kOutlineTag;
             owner->effects.Add(fizz);

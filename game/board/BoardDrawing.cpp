@@ -1,5 +1,6 @@
 // Board: Drawing the board.
 #include "board/Board.h"
+#include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
@@ -74,7 +75,7 @@ void Board::DrawDragRainbow()
 {
     if (flashTicks == 0)
     {
-        Sprite* rainbow = app->Tex("Textures\\DragRainbow");
+        Sprite* rainbow = Res().Tex("Textures\\DragRainbow");
         if (draggingRows && !(owner && owner->ShowsDialog()))
         {
             float alpha = std::min(std::fabs(rowOffset[lines[0]]), 400.0f) / 250.0f;
@@ -121,19 +122,19 @@ void Board::Draw()
     gGraphics.ResetColor();
     if (doorsPosition < 265)
     {
-        SpriteStrip* doors = app->Strip("Textures\\LevelupDoors");
+        SpriteStrip* doors = Res().Strip("Textures\\LevelupDoors");
         Draw::TopLeft(doors, 0, -8, -7 - doorsPosition);
         Draw::TopLeft(doors, 1, -8, doorsPosition + 247);
     }
-    Draw::TopLeft(app->Tex("Textures\\border"), 229 - origin.x, 29 - origin.y);
+    Draw::TopLeft(Res().Tex("Textures\\border"), 229 - origin.x, 29 - origin.y);
     GameMode mode = Mode();
     if ((mode == GameMode::Classic || mode == GameMode::Speed) && owner)
     {
-        Draw::TopLeft(app->Tex("Textures\\Scrambles"), 497 - origin.x, 0 - origin.y);
+        Draw::TopLeft(Res().Tex("Textures\\Scrambles"), 497 - origin.x, 0 - origin.y);
         int shown = std::min(owner->scramblesShown, 3);
         for (int i = 0; i < shown; i++)
-            Draw::TopLeft(app->Tex("Textures\\ScrambleStar"), 675.0f + 36.0f * float(i) - origin.x, 0 - origin.y);
-        Draw::TopLeft(app->Tex("Textures\\LevelStar"), 627 - origin.x, 535 - origin.y);
+            Draw::TopLeft(Res().Tex("Textures\\ScrambleStar"), 675.0f + 36.0f * float(i) - origin.x, 0 - origin.y);
+        Draw::TopLeft(Res().Tex("Textures\\LevelStar"), 627 - origin.x, 535 - origin.y);
         owner->DrawLevelBadge(731 - origin.x, 573 - origin.y);
     }
 }

@@ -1,5 +1,6 @@
 // Board: Falling and refill.
 #include "board/Board.h"
+#include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
@@ -112,7 +113,7 @@ void Board::UpdateFalling()
                 }
                 if (Mode() == GameMode::Begloobed && !fullRefill && gemLandingCooldown == 0)
                 {
-                    app->PlaySound("Sounds\\Bonus\\JewelLand");
+                    Res().PlaySound("Sounds\\Bonus\\JewelLand");
                     gemLandingCooldown = 10;
                 }
             }
@@ -383,7 +384,7 @@ void Board::Refill()
     for (const Drop& d : drops) DropGloob(d.column, d.row, d.leaving);
 
     // 8. The shuffle sound when anything falls.
-    if (!falling.empty() && mode != GameMode::Begloobed && !fullRefill) app->PlaySound("Sounds\\Shuffle", soundVolume);
+    if (!falling.empty() && mode != GameMode::Begloobed && !fullRefill) Res().PlaySound("Sounds\\Shuffle", soundVolume);
 
     // 9. Gloobs above an exploded super are thrown up first: 4 in its column,
     // 3 in the columns beside it. A falling fat gloob takes the kick of its own

@@ -1,5 +1,6 @@
 // Board: Groups, popping and scoring.
 #include "board/Board.h"
+#include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
@@ -155,7 +156,7 @@ bool Board::PopGroupAt(int column, int row)
                 PopFatEffect(cell);
                 columnSpanned[cell.column] = columnSpanned[Wrap(cell.column + 1)] = true;
                 rowSpanned[cell.row] = rowSpanned[Wrap(cell.row + 1)] = true;
-                app->PlaySound("Sounds\\BigPop", soundVolume);
+                Res().PlaySound("Sounds\\BigPop", soundVolume);
             }
             for (int dc = 0; dc < 2; dc++)
                 for (int dr = 0; dr < 2; dr++)
@@ -190,7 +191,7 @@ bool Board::PopGroupAt(int column, int row)
         points = rainbowPoints[std::min(m, 6) - 3];
         if (!fullRefill) app->stats.rainbows++;
         AdjustLockSkip(3);
-        app->PlaySound("sounds\\gotrainbow");
+        Res().PlaySound("sounds\\gotrainbow");
     }
 
     if (!fullRefill)
@@ -216,7 +217,7 @@ bool Board::PopGroupAt(int column, int row)
             AdjustLockSkip(1);
             if (!exploded && groupSupersAllowed)
             {
-                app->PlaySound("sounds\\manygloobs", soundVolume);
+                Res().PlaySound("sounds\\manygloobs", soundVolume);
                 bigGroupMark = true;
                 MakeGroupSuper(members, poppedColors, poppedNormal, g);
             }
@@ -236,7 +237,7 @@ bool Board::PopGroupAt(int column, int row)
                 auto* burst = new Animator_Starburst(g.x, g.y);
                 burst->scale = cascadeStep >= 5 ? 2.0f : cascadeStep >= 4 ? 1.5f : 1.0f;
                 owner->effects.Add(burst);
-                app->PlaySound("sounds\\cascadepop", soundVolume);
+                Res().PlaySound("sounds\\cascadepop", soundVolume);
             }
             if (cascadeStep >= 4 && !begloobed && owner)
             {
@@ -301,7 +302,7 @@ void Board::FinishMove(int groups)
     if (evaluatingMove && !fullRefill && groups >= 2 && sumCount > 0)
     {
         float cx = sumX / float(sumCount), cy = sumY / float(sumCount);
-        app->PlaySound("sounds\\MultiPop");
+        Res().PlaySound("sounds\\MultiPop");
         ShowCascadeMark(cx, cy, -1);
         if (owner) owner->comboCount++;
         AdjustLockSkip(3);
@@ -318,7 +319,7 @@ void Board::FinishMove(int groups)
         }
         if (sixGroupMark)
         {
-            app->PlaySound("sounds\\BigScore");
+            Res().PlaySound("sounds\\BigScore");
             AwardPoints(1000, bigGroupCentre.x, bigGroupCentre.y);
         }
     }
@@ -344,7 +345,7 @@ void Board::ShowCascadeMark(float x, float y, int step)
     if (!owner || Mode() == GameMode::Begloobed) return;
     // Step -1 marks a combo, -2 a big group; positive steps the cascade.
     const char* image = step == -1 ? "Textures\\Combo" : step == -2 ? "Textures\\Chaboom" : "Textures\\ScoreUp";
-    auto* mark = new Animator_ScoreUp(x, y, app->Tex(image), step > 0 ? step : 0);
+    auto* mark = new Animator_ScoreUp(x, y, Res().Tex(image), step > 0 ? step : 0);
     owner->effects.Add(mark);
 }
 
@@ -356,7 +357,7 @@ void Board::PopEffect(Cell cell)
     Point p = CellCentreScreen(cell.column, cell.row);
     if (Mode() == GameMode::Begloobed)
     {
-        owner->effects.Add(new Animator_SpriteShrinker(app->Strip("Textures\\Bonus\\BeGloobs"), std::min(g->color, 7), p.x, p.y));
+        owner->effects.Add(new Animator_SpriteShrinker(Res().Strip("Textures\\Bonus\\BeGloobs"), std::min(g->color, 7), p.x, p.y));
         return;
     }
     if (g->locked) BreakLock(cell, g);
@@ -364,7 +365,7 @@ void Board::PopEffect(Cell cell)
     LaunchEye(g, p.x, p.y, g->color == kRainbow);
     const Color& base = palette.base[g->color];
     owner->effects.Add(new Animator_Shockwave(p.x, p.y));
-    auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
+    auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
     splash->scale = 0.5f;
     splash->color = base;
     owner->effects.Add(splash);
@@ -390,7 +391,7 @@ void Board::PopEffect(Cell cell)
     if (lastShriekId != popId)
     {
         lastShriekId = popId;
-        app->PlaySound(String::Format("sounds\\speaks\\popshriek%d", gShriekCounter % 6 + 1), soundVolume);
+        Res().PlaySound(String::Format("sounds\\speaks\\popshriek%d", gShriekCounter % 6 + 1), soundVolume);
         gShriekCounter += 1 + gRandom.Get(2);
     }
 }

@@ -1,5 +1,6 @@
 // Board: Special gloobs: locks, supers and their explosions, fat gloobs.
 #include "board/Board.h"
+#include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
@@ -80,7 +81,7 @@ void Board::LockRandomGloob(bool keepTrying)
             CancelDrag();
         if (!extraLockRunning)
         {
-            app->PlaySound("Sounds\\Lockit", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
+            Res().PlaySound("Sounds\\Lockit", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
             if (owner)
             {
                 owner->lockSeen = true;
@@ -126,7 +127,7 @@ void Board::UnlockEffect(Cell cell)
         Point v(SinDeg(a) * 3, -CosDeg(a) * 3);
         owner->effects.Add(new Animator_Light(p.x, p.y, v, sparks[i % 6]));
     }
-    app->PlaySound("sounds\\BreakLock", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
+    Res().PlaySound("sounds\\BreakLock", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
 }
 
 void Board::ExplodeSuper(Cell cell)
@@ -139,7 +140,7 @@ void Board::ExplodeSuper(Cell cell)
     Point p = CellCentreScreen(cell.column, cell.row);
     LaunchEye(g, p.x, p.y, false);
     const Color& base = palette.base[g->color];
-    auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f * 2.5f);
+    auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f * 2.5f);
     splash->scale = 0.5f;
     splash->color = base;
     owner->effects.Add(splash);
@@ -194,7 +195,7 @@ void Board::PopFatEffect(Cell cell)
     auto* wave = new Animator_Shockwave(p.x, p.y);
     wave->scale = 1.5f;
     owner->effects.Add(wave);
-    auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
+    auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
     splash->scale = 1.0f;
     splash->color = base;
     owner->effects.Add(splash);
@@ -262,7 +263,7 @@ void Board::ResolveExplosions()
                 if (!fullRefill && owner) owner->PopCounter();
             }
         }
-        app->PlaySound(cascadeStep < 5 ? "Sounds\\BigBang" : "sounds\\cascadepop", soundVolume);
+        Res().PlaySound(cascadeStep < 5 ? "Sounds\\BigBang" : "sounds\\cascadepop", soundVolume);
         if (owner) owner->ReduceSpeedBar(8);
     }
     for (const Cell& cell : blast)
@@ -275,7 +276,7 @@ void Board::ResolveExplosions()
             {
                 if (owner) owner->PopCounter();
                 PopFatEffect(cell);
-                app->PlaySound("Sounds\\BigPop", soundVolume);
+                Res().PlaySound("Sounds\\BigPop", soundVolume);
             }
             for (int dc = 0; dc < 2; dc++)
                 for (int dr = 0; dr < 2; dr++)

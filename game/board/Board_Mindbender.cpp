@@ -1,4 +1,5 @@
 #include "board/Board_Mindbender.h"
+#include "core/Resources.h"
 
 #include "base/DiagnosticLog.h"
 #include "modes/GameInterface_Mindbender.h"
@@ -141,7 +142,7 @@ void Board_Mindbender::OnDragEnd(int, int)
             int n = o > 0 ? (o + 40) / 80 : (o - 40) / 80;
             RotateLine(cells, rows, lines[k], n);
         }
-        app->PlaySound("sounds\\click");
+        Res().PlaySound("sounds\\click");
         for (int i = 0; i < 6; i++) rowOffset[i] = columnOffset[i] = 0;
         lineCount = 1;
         draggingRows = draggingColumns = false;
@@ -156,7 +157,7 @@ void Board_Mindbender::OnDragEnd(int, int)
                 glaringGloob->Unstare();
                 glaringGloob = nullptr;
             }
-            app->PlaySound("sounds\\MultiPop");
+            Res().PlaySound("sounds\\MultiPop");
             if (auto* screen = dynamic_cast<GameInterface_Mindbender*>(owner)) screen->PuzzleSolved();
         }
     }

@@ -1,4 +1,5 @@
 #include "board/Gloob.h"
+#include "core/Resources.h"
 
 #include "effects/Animators.h"
 #include "board/Board.h"
@@ -92,7 +93,7 @@ void Gloob::Recolor(Random& generator) { color = generator.Get(gGloobColorCount)
 
 void Gloob::SpinEyes()
 {
-    if (spinTicks == 0) app->PlaySound("sounds\\speaks\\dizzy");
+    if (spinTicks == 0) Res().PlaySound("sounds\\speaks\\dizzy");
     spinTicks = 125;
 }
 
@@ -112,7 +113,7 @@ void Gloob::Unstare()
 
 void Gloob::GiveOutfit()
 {
-    outfit = app->Tex(String::Format("textures\\bonus\\outfits\\glasses%d", 1 + gRandom.Get(12)));
+    outfit = Res().Tex(String::Format("textures\\bonus\\outfits\\glasses%d", 1 + gRandom.Get(12)));
     hasOutfit = outfit != nullptr;
 }
 
@@ -129,7 +130,7 @@ bool Gloob::Poke()
     Wake();
     if (expressing || app->mode == GameMode::Begloobed) return false;
     Blink(30);
-    app->PlaySound("sounds\\speaks\\pokegloob");
+    Res().PlaySound("sounds\\speaks\\pokegloob");
     shake = 1;
     return true;
 }
@@ -139,7 +140,7 @@ bool Gloob::Oggle()
     Wake();
     if (expressing || app->mode == GameMode::Begloobed) return false;
     StartExpression(0);
-    app->PlaySound("sounds\\speaks\\oggleoggle");
+    Res().PlaySound("sounds\\speaks\\oggleoggle");
     shake = 1;
     return true;
 }
@@ -158,7 +159,7 @@ bool Gloob::SmallSneeze()
     StartExpression(2);
     expressionOffset = Point(0, 10);
     sneezing = true;
-    app->PlaySound("sounds\\speaks\\smallsneeze");
+    Res().PlaySound("sounds\\speaks\\smallsneeze");
     return true;
 }
 
@@ -169,7 +170,7 @@ bool Gloob::HugeSneeze()
     StartExpression(3);
     expressionOffset = Point(0, 10);
     sneezing = true;
-    app->PlaySound("sounds\\speaks\\hugesneeze");
+    Res().PlaySound("sounds\\speaks\\hugesneeze");
     return true;
 }
 
@@ -177,7 +178,7 @@ bool Gloob::FatPoke()
 {
     Wake();
     if (expressing || app->mode == GameMode::Begloobed) return false;
-    app->PlaySound("sounds\\speaks\\pokegloob", 1, 0.75f);
+    Res().PlaySound("sounds\\speaks\\pokegloob", 1, 0.75f);
     shake = 1;
     StartExpression(4);
     Blink(30);
@@ -188,7 +189,7 @@ bool Gloob::FatDizzy()
 {
     Wake();
     if (expressing || app->mode == GameMode::Begloobed) return false;
-    app->PlaySound("sounds\\speaks\\hurk");
+    Res().PlaySound("sounds\\speaks\\hurk");
     shake = 1;
     StartExpression(5);
     expressionWobble = 0;
@@ -201,7 +202,7 @@ bool Gloob::FatHurk()
 {
     Wake();
     if (expressing || app->mode == GameMode::Begloobed) return false;
-    app->PlaySound("sounds\\speaks\\hurk");
+    Res().PlaySound("sounds\\speaks\\hurk");
     shake = 1;
     StartExpression(6);
     expressionWobble = 0;
@@ -214,7 +215,7 @@ bool Gloob::FatRelief()
 {
     Wake();
     if (expressing || app->mode == GameMode::Begloobed) return false;
-    app->PlaySound("sounds\\speaks\\sweetrelief");
+    Res().PlaySound("sounds\\speaks\\sweetrelief");
     shake = 1;
     StartExpression(7);
     relieved = true;
@@ -266,7 +267,7 @@ void Gloob::AdvanceExpression()
     case 1:  // cough
         if (t == 0 || t == 40)
         {
-            app->PlaySound("sounds\\speaks\\cough");
+            Res().PlaySound("sounds\\speaks\\cough");
             shake = 1;
         }
         wincing = t < 20 || t >= 41;
@@ -309,7 +310,7 @@ void Gloob::AdvanceExpression()
                     fx.Add(new Animator_Fuzz(cx + std::sin(rad) * 75 + jitter.x,
                                              cy - std::cos(rad) * 75 + jitter.y, base));
                 }
-                auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), cx, cy, 0.5f);
+                auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), cx, cy, 0.5f);
                 splash->scale = 0.5f;
                 splash->color = base;
                 fx.Add(splash);
@@ -328,7 +329,7 @@ void Gloob::AdvanceExpression()
     case 4:  // fat poke
         if (t == 50)
         {
-            app->PlaySound("sounds\\speaks\\pokegloob", 1, 0.75f);
+            Res().PlaySound("sounds\\speaks\\pokegloob", 1, 0.75f);
             shake = 1;
             Blink(25);
             end();
@@ -346,7 +347,7 @@ void Gloob::AdvanceExpression()
         expressionWobble = std::min(1.0f, std::fabs(4 * SinDeg(1.75f * float(t))));
         if (t == 90)
         {
-            app->PlaySound("sounds\\speaks\\hurk");
+            Res().PlaySound("sounds\\speaks\\hurk");
             shake = 2;
             Blink(70);
         }
@@ -393,7 +394,7 @@ void Gloob::Update()
                 float zx = origin.x + sleepZPosition.x + 20 + (Id() % 2 == 0 ? 40.0f : 0.0f);
                 float zy = origin.y + sleepZPosition.y + 40;
                 board->owner->effects.Add(
-                    new Animator_SleepyZ(app->Tex("Textures\\sleepyz"), zx, zy, sleepCount == 149 ? 1.0f : 0.75f, -0.2f));
+                    new Animator_SleepyZ(Res().Tex("Textures\\sleepyz"), zx, zy, sleepCount == 149 ? 1.0f : 0.75f, -0.2f));
             }
             if (sleepCount > 1000) sleepCount = 0;
         }
@@ -452,7 +453,7 @@ void Gloob::Update()
     {
         if (scale == 1 && gRandom.Get(25) == 0)
         {
-            Sprite* lockImage = app->Tex("Textures\\Lock");
+            Sprite* lockImage = Res().Tex("Textures\\Lock");
             int w = lockImage ? lockImage->Width() : 0, h = lockImage ? lockImage->Height() : 0;
             if (w > 0 && h > 0)
             {
@@ -572,7 +573,7 @@ void Gloob::DrawAt(float x, float y)
     if (app->mode == GameMode::Begloobed)
     {
         gGraphics.ResetColor();
-        Draw::Centered(app->Strip("Textures\\Bonus\\BeGloobs"), std::min(color, 7), x + 40, y + 40);
+        Draw::Centered(Res().Strip("Textures\\Bonus\\BeGloobs"), std::min(color, 7), x + 40, y + 40);
     }
     else
     {
@@ -581,7 +582,7 @@ void Gloob::DrawAt(float x, float y)
         if (naked && !fat)
         {
             gGraphics.SetColor(base, 1);
-            Draw::Centered(app->Tex("Textures\\nakedgloob"), x + 40, y + 47);
+            Draw::Centered(Res().Tex("Textures\\nakedgloob"), x + 40, y + 47);
             if (!drawFur) DrawEyes(x, y + 1, false);
         }
         if (drawFur)
@@ -595,9 +596,9 @@ void Gloob::DrawAt(float x, float y)
                 else if (squashRight) frame = 20 + int(squashRight / 2);
                 else if (squashUp) frame = 25 + int(squashUp / 2);
                 gGraphics.SetColor(base, alpha);
-                Draw::Centered(app->Strip("Textures\\GloobHuge-Base"), frame, x + 80, y + 81);
+                Draw::Centered(Res().Strip("Textures\\GloobHuge-Base"), frame, x + 80, y + 81);
                 gGraphics.SetColor(fatHighlight, alpha);
-                Draw::Centered(app->Strip("Textures\\GloobHuge-Hilite"), frame, x + 80, y + 81);
+                Draw::Centered(Res().Strip("Textures\\GloobHuge-Hilite"), frame, x + 80, y + 81);
                 DrawEyes(x + 44, y + 71, true);
             }
             else
@@ -610,14 +611,14 @@ void Gloob::DrawAt(float x, float y)
                 if (color == kRainbow)
                 {
                     gGraphics.SetColor(Color(1, 1, 1), alpha);
-                    Draw::Centered(app->Strip("textures\\rainbowgloob"), frame, x + 40, y + 41);
+                    Draw::Centered(Res().Strip("textures\\rainbowgloob"), frame, x + 40, y + 41);
                 }
                 else
                 {
                     gGraphics.SetColor(base, alpha);
-                    Draw::Centered(app->Strip("Textures\\Gloob-Base"), frame, x + 40, y + 41);
+                    Draw::Centered(Res().Strip("Textures\\Gloob-Base"), frame, x + 40, y + 41);
                     gGraphics.SetColor(highlight, alpha);
-                    Draw::Centered(app->Strip("Textures\\Gloob-Hilite"), frame, x + 40, y + 41);
+                    Draw::Centered(Res().Strip("Textures\\Gloob-Hilite"), frame, x + 40, y + 41);
                 }
                 DrawEyes(x, y + 1, false);
                 if (hasOutfit && outfit)
@@ -647,23 +648,23 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     if (app->colorBlind && color != kWhite && color != kRainbow)
     {
         int symbol = color == kTeal ? 6 : color;
-        Draw::Centered(app->Strip("Textures\\ColorblindSymbols"), symbol, ex + 41 + eyeOffsetX, ey + 25 + eyeOffsetY + bob);
+        Draw::Centered(Res().Strip("Textures\\ColorblindSymbols"), symbol, ex + 41 + eyeOffsetX, ey + 25 + eyeOffsetY + bob);
     }
     if (relieved)
     {
-        Draw::Centered(app->Tex("Textures\\Beauty"), ex + 30 + eyeOffsetX, ey + 25 + eyeOffsetY + bob);
+        Draw::Centered(Res().Tex("Textures\\Beauty"), ex + 30 + eyeOffsetX, ey + 25 + eyeOffsetY + bob);
         return;
     }
     if (isFat && expressing)
     {
         gGraphics.SetColor(board->palette.fatHighlight[color], 1);
-        Draw::Centered(app->Tex("Textures\\GloobCheeks"), ex + 44, ey + 68 + bob);
-        Draw::Centered(app->Tex("Textures\\RosyCheeks"), ex + 44, ey + 72 + bob);
+        Draw::Centered(Res().Tex("Textures\\GloobCheeks"), ex + 44, ey + 68 + bob);
+        Draw::Centered(Res().Tex("Textures\\RosyCheeks"), ex + 44, ey + 72 + bob);
         gGraphics.ResetColor();
     }
     if (wincing)
     {
-        Draw::Centered(app->Tex("textures\\wince"), ex + 40 + eyeOffsetX + expressionOffset.x,
+        Draw::Centered(Res().Tex("textures\\wince"), ex + 40 + eyeOffsetX + expressionOffset.x,
                        ey + 60 + eyeOffsetY + bob + expressionOffset.y);
         return;
     }
@@ -674,16 +675,16 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     // puts both whites at their centres.
     if (staring)
     {
-        Draw::Centered(app->Tex("Textures\\angryeyes"), ox + 40, oy + 40);
+        Draw::Centered(Res().Tex("Textures\\angryeyes"), ox + 40, oy + 40);
         return;
     }
-    Draw::Centered(app->Strip("Textures\\eyes"), eyeStyle, ox + 40, oy + 40);
+    Draw::Centered(Res().Strip("Textures\\eyes"), eyeStyle, ox + 40, oy + 40);
 
     bool asleep = sleepTicks == 0;
     if (blinking || asleep)
     {
         gGraphics.SetColor(board->palette.base[color], 1);
-        Draw::Centered(app->Tex("Textures\\sleepyeyes"), ox + 40, oy + 40);
+        Draw::Centered(Res().Tex("Textures\\sleepyeyes"), ox + 40, oy + 40);
         gGraphics.ResetColor();
         return;
     }
@@ -699,8 +700,8 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     float reach = 1 - previewGlow;
     Point look(SinDeg(lookAngle), -SinDeg(lookAngle + 90));
     float px = look.x * layout.reachX * reach, py = look.y * layout.reachY * reach;
-    Draw::Centered(app->Strip("Textures\\pupils"), pupilStyle, ox + layout.lx + px, oy + layout.ly + py);
-    Draw::Centered(app->Strip("Textures\\pupils"), pupilStyle, ox + layout.rx + px, oy + layout.ry + py);
+    Draw::Centered(Res().Strip("Textures\\pupils"), pupilStyle, ox + layout.lx + px, oy + layout.ly + py);
+    Draw::Centered(Res().Strip("Textures\\pupils"), pupilStyle, ox + layout.rx + px, oy + layout.ry + py);
 
     // Drowsy: during the last 200 ticks before sleep the lids hang over the eyes,
     // coming down by up to 5 pixels until they close.
@@ -708,7 +709,7 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     {
         float raised = std::min(1.0f, 2.0f * float(sleepTicks) / 200.0f) * 5;
         gGraphics.SetColor(board->palette.base[color], 1);
-        Draw::Centered(app->Tex("Textures\\sleepyeyes"), ox + 40, oy + 40 - raised);
+        Draw::Centered(Res().Tex("Textures\\sleepyeyes"), ox + 40, oy + 40 - raised);
         gGraphics.ResetColor();
         if (ex > 0 && ey > 0 && ex < 480 && ey < 480) sleepZPosition = Point(ex, ey);
     }
@@ -717,7 +718,7 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
 void Gloob::DrawLockOverlay()
 {
     if (!locked) return;
-    Sprite* lockImage = app->Tex("Textures\\Lock");
+    Sprite* lockImage = Res().Tex("Textures\\Lock");
     for (const Point& p : drawPositions)
     {
         float cx = p.x + 40, cy = p.y + 40;
@@ -739,7 +740,7 @@ void Gloob::DrawLockOverlay()
             gGraphics.PushColor();
             gGraphics.SetAlpha(0.5f);
             gGraphics.SetAdditive(true);
-            Sprite* glint = app->Tex("Textures\\LockGlint");
+            Sprite* glint = Res().Tex("Textures\\LockGlint");
             for (float turn : {0.0f, 180.0f})
             {
                 // The glint pivots about a point (-5, -30) from the lock's centre.

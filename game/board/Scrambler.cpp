@@ -1,4 +1,5 @@
 #include "board/Scrambler.h"
+#include "core/Resources.h"
 
 #include "board/Board.h"
 #include "board/Gloob.h"
@@ -83,7 +84,7 @@ void Scrambler::Update()
 {
     if (phase == 0)
     {
-        if (countdown == 70) TheApp()->PlaySound("sounds\\scramble");
+        if (countdown == 70) Res().PlaySound("sounds\\scramble");
         for (int c = 0; c < 6; c++)
         {
             board->columnOffset[c] += speed[c];

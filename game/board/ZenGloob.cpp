@@ -1,4 +1,5 @@
 #include "board/ZenGloob.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "modes/GameInterface_Zen.h"
@@ -145,14 +146,14 @@ void ZenGloob::Draw()
     gGraphics.ResetColor();
     if (kind == 0)
     {
-        Draw::Centered(app->Strip("textures\\zens\\pop-rainbow"), bodyFrame, x, y, 1, angle);
+        Draw::Centered(Res().Strip("textures\\zens\\pop-rainbow"), bodyFrame, x, y, 1, angle);
     }
     else
     {
         gGraphics.SetColor(baseColour);
-        Draw::Centered(app->Strip("textures\\zens\\pop-color"), bodyFrame, x, y, 1, angle);
+        Draw::Centered(Res().Strip("textures\\zens\\pop-color"), bodyFrame, x, y, 1, angle);
         gGraphics.SetColor(highlightColour);
-        Draw::Centered(app->Strip("textures\\zens\\pop-hilite"), bodyFrame, x, y, 1, angle);
+        Draw::Centered(Res().Strip("textures\\zens\\pop-hilite"), bodyFrame, x, y, 1, angle);
     }
     gGraphics.ResetColor();
 
@@ -163,7 +164,7 @@ void ZenGloob::Draw()
     // Offsets from the body centre of the eye strip's frame centre, before turning.
     const float fx = (40 - meanX) * scale, fy = kEyeDrop + (40 - meanY) * scale;
     Point whites = Turn(fx, fy, angle);
-    Draw::Centered(app->Strip("Textures\\eyes"), eyeStyle, x + whites.x, y + whites.y, scale, angle);
+    Draw::Centered(Res().Strip("Textures\\eyes"), eyeStyle, x + whites.x, y + whites.y, scale, angle);
     float speed = std::sqrt(vx * vx + vy * vy);
     float lookX = speed > 0 ? vx / speed : 0, lookY = speed > 0 ? vy / speed : 0;
     for (int side = 0; side < 2; side++)
@@ -172,13 +173,13 @@ void ZenGloob::Draw()
         // The pupil turns with the body; its reach follows the flight on screen.
         Point centre = Turn(fx + (ex - 40) * scale, fy + (ey - 40) * scale, angle);
         float px = x + centre.x + lookX * eyes.reachX * scale, py = y + centre.y + lookY * eyes.reachY * scale;
-        Draw::Centered(app->Strip("Textures\\pupils"), pupilStyle, px, py, scale, angle);
+        Draw::Centered(Res().Strip("Textures\\pupils"), pupilStyle, px, py, scale, angle);
     }
 
     if (glow != 0)
     {
         gGraphics.SetColor(1, 1, 1, glow);
-        Draw::Centered(app->Tex("Textures\\zenlight"), x, y);
+        Draw::Centered(Res().Tex("Textures\\zenlight"), x, y);
     }
     gGraphics.PopColor();
 }

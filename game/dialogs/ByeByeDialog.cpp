@@ -1,4 +1,5 @@
 #include "dialogs/ByeByeDialog.h"
+#include "core/Resources.h"
 
 #include "dialogs/DialogLook.h"
 #include "app/Draw.h"
@@ -15,10 +16,10 @@ ByeByeDialog::ByeByeDialog(GloobApp* owner, bool withDimLayer) : YesNoDialog(own
     debugName = "ByeByeDialog";
     if (app)
     {
-        sadGloob = app->Tex("Textures\\sadsadgloob");
-        tears = app->Tex("Textures\\sadsadtears");
-        blink = app->Tex("Textures\\sadsadblink");
-        caption = app->Tex("textures\\reallyquit");
+        sadGloob = Res().Tex("Textures\\sadsadgloob");
+        tears = Res().Tex("Textures\\sadsadtears");
+        blink = Res().Tex("Textures\\sadsadblink");
+        caption = Res().Tex("textures\\reallyquit");
     }
     wobble = std::make_unique<Oscillator>(10);
 }
@@ -35,7 +36,7 @@ void ByeByeDialog::Update()
         blinkCountdown = 20;
         if (noHovered)
         {
-            if (app) app->PlaySound("sounds\\Gloobled", 1);
+            if (app) Res().PlaySound("sounds\\Gloobled", 1);
             shake = 1;
             blinkCountdown = 5;
         }

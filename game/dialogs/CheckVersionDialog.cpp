@@ -1,4 +1,5 @@
 #include "dialogs/CheckVersionDialog.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "base/DiagnosticLog.h"
@@ -34,7 +35,7 @@ CheckVersionDialog::CheckVersionDialog(GloobApp* owner, const std::string& host)
     keyNavigation = true;
     SetFullScreen();
     button.SetRect(346, 405, 108, 41);
-    if (app) button.SetClickSound(app->Sfx("sounds\\gameselect"));
+    if (app) button.SetClickSound(Res().Sfx("sounds\\gameselect"));
     button.SetTarget(this, true);
     SetText(kWaitingText);
 }
@@ -47,7 +48,7 @@ CheckVersionDialog::~CheckVersionDialog()
 
 void CheckVersionDialog::SetText(const std::string& message)
 {
-    Font* font = app ? app->GetFont(kFont) : nullptr;
+    Font* font = app ? Res().GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
 }
 
@@ -62,7 +63,7 @@ void CheckVersionDialog::Update()
     if (!waiting || checker.IsBusy()) return;
 
     waiting = false;
-    if (app) app->PlaySound("sounds\\ting", 1);
+    if (app) Res().PlaySound("sounds\\ting", 1);
     button.SetRect(294, 405, 213, 41);
     // Records when this check ran, so that the next question comes in a month.
     if (app) app->IsUpdateCheckDue(true);
@@ -70,7 +71,7 @@ void CheckVersionDialog::Update()
     {
         SetText("A new version of Gloob is available!");
         link.text = "Click Here";
-        link.font = app ? app->GetFont(kFont) : nullptr;
+        link.font = app ? Res().GetFont(kFont) : nullptr;
         // "Click Here to download!" is laid out from the font's own widths
         // and centred, so the link and the words after it never overlap.
         float lineWidth = Draw::TextWidth(link.font, "Click Here ") + Draw::TextWidth(link.font, kAfterLink);
@@ -105,8 +106,8 @@ void CheckVersionDialog::Draw()
     gGraphics.ResetColor();
     DialogLook::DrawPanel(app);
     if (!app) return;
-    DialogLook::DrawCentred(app->Tex("Textures\\Update"), 400, 200);
-    Font* font = app->GetFont(kFont);
+    DialogLook::DrawCentred(Res().Tex("Textures\\Update"), 400, 200);
+    Font* font = Res().GetFont(kFont);
     Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), 240);
 
     if (checker.IsBusy())
@@ -118,7 +119,7 @@ void CheckVersionDialog::Draw()
         gGraphics.SetColor(1, 1, 0, 1);
         gGraphics.FillRect(300, 330, 200, 50);
         gGraphics.ResetColor();
-        Sprite* arrow = app->Tex("Textures\\UpdateArrow");
+        Sprite* arrow = Res().Tex("Textures\\UpdateArrow");
         for (float offset : {400.0f, 480.0f, 560.0f, 320.0f, 240.0f, 160.0f})
             Draw::TopLeft(arrow, spinnerPhase + offset, 342);
         gGraphics.PopClip();
@@ -128,7 +129,7 @@ void CheckVersionDialog::Draw()
         Draw::Text(font, kAfterLink, link.x + Draw::TextWidth(font, "Click Here "), 295);
     }
 
-    SpriteStrip* art = app->Strip(checker.IsBusy() ? "Textures\\Profiles_Cancel" : "Textures\\Options_Done");
+    SpriteStrip* art = Res().Strip(checker.IsBusy() ? "Textures\\Profiles_Cancel" : "Textures\\Options_Done");
     const Rect& r = button.GetRect();
     Draw::Centered(art, button.IsHovered() || button.down ? 1 : 0, r.x + r.width / 2, r.y + r.height / 2);
     gGraphics.ResetColor();

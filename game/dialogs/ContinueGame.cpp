@@ -1,4 +1,5 @@
 #include "dialogs/ContinueGame.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -24,11 +25,11 @@ ContinueGame::ContinueGame(GloobApp* owner) : app(owner)
     debugName = "ContinueGame";
     keyNavigation = true;
     SetFullScreen();
-    Font* font = app ? app->GetFont(kFont) : nullptr;
+    Font* font = app ? Res().GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);
     for (Button* b : {&yesButton, &noButton})
     {
-        if (app) b->SetClickSound(app->Sfx("sounds\\gameselect"));
+        if (app) b->SetClickSound(Res().Sfx("sounds\\gameselect"));
         b->SetTarget(this, true);
     }
     PlaceButtons();
@@ -71,7 +72,7 @@ void ContinueGame::OnChar(int key)
 {
     if (closing || !InModalLoop()) return;
     if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape) return;
-    if (app) app->PlaySound("sounds\\gameselect");
+    if (app) Res().PlaySound("sounds\\gameselect");
     EndModal(key == DialogLook::kCharReturn ? 1 : 0);
 }
 
@@ -96,12 +97,12 @@ void ContinueGame::Draw()
         gGraphics.offsetY += offset;
         gGraphics.SetAlpha(std::max(0.0f, fade));
         DialogLook::DrawPanel(app);
-        Draw::Centered(app->Tex("Textures\\ContinueDialog"), 400, kHeadingY);
-        Font* font = app->GetFont(kFont);
+        Draw::Centered(Res().Tex("Textures\\ContinueDialog"), 400, kHeadingY);
+        Font* font = Res().GetFont(kFont);
         Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), kTextY);
-        Draw::Centered(app->Strip("Textures\\YesButton"), DialogLook::ButtonFrame(yesButton.IsHovered(), yesButton.down),
+        Draw::Centered(Res().Strip("Textures\\YesButton"), DialogLook::ButtonFrame(yesButton.IsHovered(), yesButton.down),
                        kYesX, kButtonY);
-        Draw::Centered(app->Strip("Textures\\NoButton"), DialogLook::ButtonFrame(noButton.IsHovered(), noButton.down),
+        Draw::Centered(Res().Strip("Textures\\NoButton"), DialogLook::ButtonFrame(noButton.IsHovered(), noButton.down),
                        kNoX, kButtonY);
         gGraphics.offsetY = savedOffset;
     }

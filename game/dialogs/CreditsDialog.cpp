@@ -1,4 +1,5 @@
 #include "dialogs/CreditsDialog.h"
+#include "core/Resources.h"
 
 #include "dialogs/DialogLook.h"
 #include "app/Draw.h"
@@ -26,7 +27,7 @@ constexpr float kHeadingHeight = 20, kBodyHeight = 15;
 
 float LineHeightOf(GloobApp* app, const char* name, float fallback)
 {
-    Font* font = app ? app->GetFont(name) : nullptr;
+    Font* font = app ? Res().GetFont(name) : nullptr;
     return font ? std::floor(font->LineHeight()) : fallback;
 }
 
@@ -112,7 +113,7 @@ CreditsDialog::CreditsDialog(GloobApp* owner) : app(owner)
     totalHeight += 10;
 
     doneButton.SetRect(294, 445, 213, 41);
-    doneButton.SetClickSound(app ? app->Sfx("sounds\\gameselect") : nullptr);
+    doneButton.SetClickSound(app ? Res().Sfx("sounds\\gameselect") : nullptr);
     doneButton.SetTarget(this, true);
 }
 
@@ -137,7 +138,7 @@ void CreditsDialog::Notify(void* sender)
 void CreditsDialog::OnChar(int key)
 {
     if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape) return;
-    if (app) app->PlaySound("sounds\\gameselect");
+    if (app) Res().PlaySound("sounds\\gameselect");
     EndModal(1);
 }
 
@@ -155,8 +156,8 @@ void CreditsDialog::Update()
 
 void CreditsDialog::DrawList(float top)
 {
-    Font* heading = app->GetFont(kHeadingFont);
-    Font* body = app->GetFont(kBodyFont);
+    Font* heading = Res().GetFont(kHeadingFont);
+    Font* body = Res().GetFont(kBodyFont);
     float headingHeight = LineHeightOf(app, kHeadingFont, kHeadingHeight);
     float bodyHeight = LineHeightOf(app, kBodyFont, kBodyHeight);
     float y = top;
@@ -209,7 +210,7 @@ void CreditsDialog::Draw()
     float panelHeight = DialogLook::PanelHeight(app);
     float lift = std::max(0.0f, kPanelScale * panelHeight / 2 - (30 + panelHeight / 2));
     DialogLook::DrawPanel(app, lift, kPanelScale);
-    Draw::Centered(app->Tex("Textures\\GameCredits"), 400, 170);
+    Draw::Centered(Res().Tex("Textures\\GameCredits"), 400, 170);
     gGraphics.ResetColor();
 
     gGraphics.PushClip();
@@ -223,7 +224,7 @@ void CreditsDialog::Draw()
     gGraphics.PopClip();
 
     gGraphics.SetAlpha(fade);
-    DialogLook::DrawStripFrame(app->Strip("Textures\\Options_Done"),
+    DialogLook::DrawStripFrame(Res().Strip("Textures\\Options_Done"),
                                DialogLook::StateFrame(doneButton.IsHovered(), doneButton.down), doneButton.rect.x,
                                doneButton.rect.y);
     gGraphics.ResetColor();

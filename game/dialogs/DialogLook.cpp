@@ -1,4 +1,5 @@
 #include "dialogs/DialogLook.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "app/Draw.h"
@@ -36,14 +37,14 @@ void DrawDimLayer(float dim, float fade)
 
 float PanelHeight(GloobApp* app)
 {
-    int h = app ? Draw::Height(app->Tex("Textures\\DialogBox")) : 0;
+    int h = app ? Draw::Height(Res().Tex("Textures\\DialogBox")) : 0;
     return h > 0 ? float(h) : kFallbackPanelHeight;
 }
 
 void DrawPanel(GloobApp* app, float offsetY, float scale)
 {
     if (!app) return;
-    Draw::Centered(app->Tex("Textures\\DialogBox"), 400, 30 + PanelHeight(app) / 2 + offsetY, scale);
+    Draw::Centered(Res().Tex("Textures\\DialogBox"), 400, 30 + PanelHeight(app) / 2 + offsetY, scale);
 }
 
 int ButtonFrame(bool hovered, bool down)

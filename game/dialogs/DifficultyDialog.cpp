@@ -1,4 +1,5 @@
 #include "dialogs/DifficultyDialog.h"
+#include "core/Resources.h"
 
 #include "dialogs/DialogLook.h"
 #include "app/Draw.h"
@@ -34,9 +35,9 @@ DifficultyDialog::DifficultyDialog(GloobApp* owner, bool inPlace) : app(owner)
     else offset = kStartOffset;
     if (app)
     {
-        casualButton.SetClickSound(app->Sfx("sounds\\gameselect"));
-        expertButton.SetClickSound(app->Sfx("sounds\\gameselect"));
-        Font* font = app->GetFont(kFont);
+        casualButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
+        expertButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
+        Font* font = Res().GetFont(kFont);
         text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);
     }
     else text = kQuestion;
@@ -101,13 +102,13 @@ void DifficultyDialog::Draw()
     const float savedOffset = gGraphics.offsetY;
     gGraphics.offsetY += offset;
     DialogLook::DrawPanel(app);
-    DialogLook::DrawCentred(app->Tex("Textures\\Difficulty"), 400, kHeadingY);
-    Font* font = app->GetFont(kFont);
+    DialogLook::DrawCentred(Res().Tex("Textures\\Difficulty"), 400, kHeadingY);
+    Font* font = Res().GetFont(kFont);
     Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), kTextY);
     gGraphics.SetAlpha(std::max(0.0f, fade));
-    Draw::Centered(app->Strip("Textures\\CasualButton"),
+    Draw::Centered(Res().Strip("Textures\\CasualButton"),
                    DialogLook::ButtonFrame(casualButton.IsHovered(), casualButton.down), kCasualX, kButtonY);
-    Draw::Centered(app->Strip("Textures\\ExpertButton"),
+    Draw::Centered(Res().Strip("Textures\\ExpertButton"),
                    DialogLook::ButtonFrame(expertButton.IsHovered(), expertButton.down), kExpertX, kButtonY);
     gGraphics.offsetY = savedOffset;
 }

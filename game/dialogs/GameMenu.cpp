@@ -1,4 +1,5 @@
 #include "dialogs/GameMenu.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -24,8 +25,8 @@ GameMenu::GameMenu(GloobApp* owner) : app(owner)
         item.button->SetRect(267.0f, item.y, 267.0f, 60.0f);
         if (app)
         {
-            item.button->SetHoverSound(app->Sfx("sounds\\hilite"));
-            item.button->SetClickSound(app->Sfx("sounds\\gameselect"));
+            item.button->SetHoverSound(Res().Sfx("sounds\\hilite"));
+            item.button->SetClickSound(Res().Sfx("sounds\\gameselect"));
         }
         item.button->SetTarget(this, true);
     }
@@ -93,7 +94,7 @@ void GameMenu::Draw()
     gGraphics.SetAlpha(fade);
     DialogLook::DrawPanel(app, slide);
     if (!app) return;
-    Draw::Centered(app->Tex("Textures\\Menu"), 400, 195 + slide);
+    Draw::Centered(Res().Tex("Textures\\Menu"), 400, 195 + slide);
     const struct
     {
         Button* button;
@@ -102,6 +103,6 @@ void GameMenu::Draw()
                  {&optionsButton, "Textures\\GM_Options"},
                  {&mainMenuButton, "Textures\\GM_MainMenu"}};
     for (const auto& item : items)
-        DialogLook::DrawStripFrame(app->Strip(item.strip), DialogLook::StateFrame(item.button->IsHovered(), item.button->down),
+        DialogLook::DrawStripFrame(Res().Strip(item.strip), DialogLook::StateFrame(item.button->IsHovered(), item.button->down),
                                    item.button->rect.x, item.button->rect.y + slide);
 }

@@ -1,4 +1,5 @@
 #include "dialogs/GameWillBeSaved.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -26,9 +27,9 @@ GameWillBeSaved::GameWillBeSaved(GloobApp* owner) : app(owner)
     debugName = "GameWillBeSaved";
     keyNavigation = true;
     SetFullScreen();
-    Font* font = app ? app->GetFont(kFont) : nullptr;
+    Font* font = app ? Res().GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(kMessage, kTextWidth)) : std::string(kMessage);
-    if (app) okButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+    if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     okButton.SetTarget(this, true);
     PlaceButton();
 }
@@ -59,7 +60,7 @@ void GameWillBeSaved::OnChar(int key)
 {
     if (closing || !InModalLoop()) return;
     if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape && key != ' ') return;
-    if (app) app->PlaySound("sounds\\gameselect");
+    if (app) Res().PlaySound("sounds\\gameselect");
     EndModal(1);
 }
 
@@ -84,10 +85,10 @@ void GameWillBeSaved::Draw()
         gGraphics.offsetY += offset;
         gGraphics.SetAlpha(std::max(0.0f, fade));
         DialogLook::DrawPanel(app);
-        Draw::Centered(app->Tex("Textures\\GameSaved"), 400, kHeadingY);
-        Font* font = app->GetFont(kFont);
+        Draw::Centered(Res().Tex("Textures\\GameSaved"), 400, kHeadingY);
+        Font* font = Res().GetFont(kFont);
         Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), kTextY);
-        DialogLook::DrawStripFrame(app->Strip("Textures\\OKButton"),
+        DialogLook::DrawStripFrame(Res().Strip("Textures\\OKButton"),
                                    DialogLook::ButtonFrame(okButton.IsHovered(), okButton.down), 365, 369);
         gGraphics.offsetY = savedOffset;
     }

@@ -1,4 +1,5 @@
 #include "dialogs/HighScoreDialog.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -26,14 +27,14 @@ HighScoreDialog::HighScoreDialog(GloobApp* owner, int value, HighScoreList* targ
     debugName = "HighScoreDialog";
     keyNavigation = true;
     SetFullScreen();
-    if (app) app->PlaySound("Sounds\\HighScore");
+    if (app) Res().PlaySound("Sounds\\HighScore");
     String text = String::Format("Congratulations!  %d is a high score!  Enter your name!", score);
-    Font* font = app ? app->GetFont(kFont) : nullptr;
+    Font* font = app ? Res().GetFont(kFont) : nullptr;
     message = font ? std::string(font->WrapText(text, kTextWidth)) : std::string(text);
     playerName = app ? app->profiles.GetCurrentName() : String();
 
     okButton.SetHitCircle(kOkX, kOkY, kOkRadius);
-    if (app) okButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+    if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     okButton.SetTarget(this, true);
     okButton.disabled = true;
 
@@ -144,16 +145,16 @@ void HighScoreDialog::Draw()
     gGraphics.PushColor();
     gGraphics.SetAlpha(std::max(0.0f, fade));
     float panelY = 30 + DialogLook::PanelHeight(app) / 2;
-    Draw::Centered(app->Tex("Textures\\DialogBox"), 400, panelY, std::max(0.01f, scale), angle);
+    Draw::Centered(Res().Tex("Textures\\DialogBox"), 400, panelY, std::max(0.01f, scale), angle);
     if (IsOpen())
     {
-        Draw::Centered(app->Tex("Textures\\HighScore"), 400, kHeadingY);
-        Font* font = app->GetFont(kFont);
+        Draw::Centered(Res().Tex("Textures\\HighScore"), 400, kHeadingY);
+        Font* font = Res().GetFont(kFont);
         Draw::Text(font, message, float(400 - int(Draw::TextWidth(font, message)) / 2), kTextY);
         // A light frame around the name box.
         const Rect& box = nameBox->rect;
         gGraphics.FillRect(box.x - 3, box.y - 3, box.width + 6, box.height + 6);
-        DialogLook::DrawStripFrame(app->Strip("Textures\\OKButton"),
+        DialogLook::DrawStripFrame(Res().Strip("Textures\\OKButton"),
                                    DialogLook::ButtonFrame(okButton.IsHovered(), okButton.down), 365, 369);
     }
     gGraphics.PopColor();

@@ -1,4 +1,5 @@
 #include "dialogs/NewProfileDialog.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -22,7 +23,7 @@ NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
     debugName = "NewProfileDialog";
     keyNavigation = true;
     SetFullScreen();
-    Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
+    Sound* select = app ? Res().Sfx("sounds\\gameselect") : nullptr;
     okButton.SetRect(280, 405, 108, 41);
     cancelButton.SetRect(417, 405, 108, 41);
     for (Button* b : {&okButton, &cancelButton})
@@ -44,7 +45,7 @@ NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
     nameBox->backgroundColor = Color(0, 0, 0, 1);
     nameBox->textColor = Color(1, 1, 1, 1);
     nameBox->margin = 6;
-    nameBox->font = app ? app->GetFont(kFont) : nullptr;
+    nameBox->font = app ? Res().GetFont(kFont) : nullptr;
     nameBox->caretWidth = 4;
     nameBox->caretHeight = 25;
     nameBox->maxWidthOn = true;
@@ -121,7 +122,7 @@ void NewProfileDialog::TryCreate()
     if (app->profiles.Exists(name))
     {
         auto* message = new OKDialog(app, false);
-        message->picture = app->Tex("Textures\\Oops");
+        message->picture = Res().Tex("Textures\\Oops");
         message->SetText("A profile with this name already exists!  Please choose another name!");
         message->Run();
         // The name stays in the box for the player to change.
@@ -155,17 +156,17 @@ void NewProfileDialog::Draw()
     DialogLook::DrawPanel(app);
     if (!app) return;
     float h = DialogLook::PanelHeight(app);
-    Font* font = app->GetFont(kFont);
-    Draw::Centered(app->Tex("Textures\\NewProfile"), 400, h / 2 - 80);
+    Font* font = Res().GetFont(kFont);
+    Draw::Centered(Res().Tex("Textures\\NewProfile"), 400, h / 2 - 80);
     const char* prompt = "Enter your name to\ncreate a new profile";
     Draw::Text(font, prompt, float(400 - int(Draw::TextWidth(font, prompt)) / 2), h / 2 - 25);
     const Rect& box = nameBox->rect;
     gGraphics.FillRect(box.x - 4, box.y - 4, box.width + 8, box.height + 8);
-    DialogLook::DrawStripFrame(app->Strip("Textures\\Profiles_Accept"),
+    DialogLook::DrawStripFrame(Res().Strip("Textures\\Profiles_Accept"),
                                DialogLook::StateFrame(okButton.IsHovered(), okButton.down), okButton.rect.x,
                                okButton.rect.y);
     if (!cancelRemoved)
-        DialogLook::DrawStripFrame(app->Strip("Textures\\Profiles_Cancel"),
+        DialogLook::DrawStripFrame(Res().Strip("Textures\\Profiles_Cancel"),
                                    DialogLook::StateFrame(cancelButton.IsHovered(), cancelButton.down),
                                    cancelButton.rect.x, cancelButton.rect.y);
 }

@@ -1,4 +1,5 @@
 #include "dialogs/OKDialog.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -21,7 +22,7 @@ OKDialog::OKDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimLayer),
     keyNavigation = true;
     SetFullScreen();
     okButton.SetHitCircle(400, 406, 35);
-    if (app) okButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+    if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     okButton.SetTarget(this, true);
 }
 
@@ -29,7 +30,7 @@ OKDialog::~OKDialog() { RemoveChild(&okButton); }
 
 void OKDialog::SetText(const std::string& message)
 {
-    Font* font = app ? app->GetFont(kFont) : nullptr;
+    Font* font = app ? Res().GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
 }
 
@@ -73,7 +74,7 @@ void OKDialog::OnChar(int key)
     if (closing || (!InModalLoop() && !modeless)) return;
     if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape || key == ' ')
     {
-        if (app) app->PlaySound("sounds\\gameselect");
+        if (app) Res().PlaySound("sounds\\gameselect");
         if (modeless) Close();
         else EndModal(1);
     }
@@ -97,11 +98,11 @@ void OKDialog::Draw()
     if (picture) DialogLook::DrawCentred(picture, 400, 200);
     if (app)
     {
-        Font* font = app->GetFont(kFont);
+        Font* font = Res().GetFont(kFont);
         Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), 240);
     }
     gGraphics.SetAlpha(fade);
     if (app)
-        DialogLook::DrawStripFrame(app->Strip("Textures\\OKButton"),
+        DialogLook::DrawStripFrame(Res().Strip("Textures\\OKButton"),
                                    DialogLook::ButtonFrame(okButton.IsHovered(), okButton.down), 365, 369);
 }

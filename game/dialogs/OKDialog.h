@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/Button.h"
+#include "core/Resources.h"
 #include "gui/Gadget.h"
 #include "base/String.h"
 
@@ -32,7 +33,7 @@ public:
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
 
-    // Drawn centred at (400, 200) when set; owned by the caller (usually app->Tex(...)).
+    // Drawn centred at (400, 200) when set; owned by the caller (usually Res().Tex(...)).
     Sprite* picture = nullptr;
 
     float fade = 1;

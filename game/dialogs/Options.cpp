@@ -1,4 +1,5 @@
 #include "dialogs/Options.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "audio/Audio.h"
@@ -73,8 +74,8 @@ Options::Options(GloobApp* owner) : app(owner)
     height = gGraphics.ChosenHeight();
     updateChecks = app && app->updateCheckAllowed;
 
-    Sound* click = app ? app->Sfx("sounds\\click") : nullptr;
-    Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
+    Sound* click = app ? Res().Sfx("sounds\\click") : nullptr;
+    Sound* select = app ? Res().Sfx("sounds\\gameselect") : nullptr;
     const float boxY[] = {281, 311, 341, 371};
     Button* boxes[] = {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox};
     for (int i = 0; i < 4; i++)
@@ -108,7 +109,7 @@ Options::Options(GloobApp* owner) : app(owner)
         updateButton.SetRect(-1, -1, 0, 0);
     }
 
-    Sprite* bar = app ? app->Tex("Textures\\OptionSliderbar") : nullptr;
+    Sprite* bar = app ? Res().Tex("Textures\\OptionSliderbar") : nullptr;
     float barWidth = bar && bar->Width() > 0 ? float(bar->Width()) : 170.0f;
     float barHeight = bar && bar->Height() > 0 ? float(bar->Height()) : 20.0f;
     effectsSlider = std::make_unique<Slider>();
@@ -129,7 +130,7 @@ Options::Options(GloobApp* owner) : app(owner)
         s->SetTarget(this, true);
     }
 
-    if (Sound* pop = app ? app->Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
+    if (Sound* pop = app ? Res().Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
 
     if (app && !app->dialog) app->dialog = this;
     previousFocus = gApp ? gApp->keyboardFocus : nullptr;
@@ -221,7 +222,7 @@ void Options::OnChar(int key)
     if (closing) return;
     if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape)
     {
-        if (app) app->PlaySound("sounds\\gameselect");
+        if (app) Res().PlaySound("sounds\\gameselect");
         PressDone();
     }
 }
@@ -234,7 +235,7 @@ void Options::ToggleWindowed()
         return;
     }
     auto* message = new OKDialog(app, false);
-    if (app) message->picture = app->Tex("Textures\\Oops");
+    if (app) message->picture = Res().Tex("Textures\\Oops");
     message->SetText(String::Format("Gloob cannot run in windowed mode because: %s.", gGraphics.DesktopMessage().c_str()));
     message->Run();
 }
@@ -244,7 +245,7 @@ void Options::ToggleHardware()
     if (gGraphics.IsSafeModeRequired())
     {
         auto* message = new OKDialog(app, false);
-        if (app) message->picture = app->Tex("Textures\\Oops");
+        if (app) message->picture = Res().Tex("Textures\\Oops");
         message->SetText("This machine and/or video card cannot use hardware acceleration.");
         message->Run();
         return;
@@ -252,7 +253,7 @@ void Options::ToggleHardware()
     if (gGraphics.IsSafeModeRecommended() && safeModeChoice)
     {
         auto* question = new YesNoDialog(app, false);
-        if (app) question->picture = app->Tex("Textures\\AreYouSure");
+        if (app) question->picture = Res().Tex("Textures\\AreYouSure");
         question->SetText("Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?");
         int answer = question->Run();
         gGraphics.ConfirmHardwareNextRun();
@@ -278,7 +279,7 @@ void Options::PressDone()
     if (safeModeChoice != gGraphics.IsSafeMode())
     {
         auto* question = new YesNoDialog(app, true);
-        if (app) question->picture = app->Tex("Textures\\ContinueDialog");
+        if (app) question->picture = Res().Tex("Textures\\ContinueDialog");
         question->pictureOffset = -5;
         question->SetText("Changing HW Acceleration requires a restart.  Restart the game now (If you do not, this "
                           "change will take effect next time you play)?");
@@ -361,17 +362,17 @@ void Options::Draw()
         drawCheck = false;
     }
     if (!app) return;
-    Font* font = app->GetFont(kFont);
+    Font* font = Res().GetFont(kFont);
     gGraphics.SetAlpha(fade);
     // The enlarged panel would reach above the screen (its art has gloobs
     // peeking over the top edge): it moves down just enough to show whole.
     float panelHeight = DialogLook::PanelHeight(app);
     float lift = std::max(0.0f, kPanelScale * panelHeight / 2 - (30 + panelHeight / 2));
     DialogLook::DrawPanel(app, lift, kPanelScale);
-    Draw::Centered(app->Tex("Textures\\GameOptions"), 400, 170);
+    Draw::Centered(Res().Tex("Textures\\GameOptions"), 400, 170);
 
-    Sprite* bar = app->Tex("Textures\\OptionSliderbar");
-    Sprite* thumb = app->Tex("Textures\\SliderThumb");
+    Sprite* bar = Res().Tex("Textures\\OptionSliderbar");
+    Sprite* thumb = Res().Tex("Textures\\SliderThumb");
     for (Slider* s : {effectsSlider.get(), musicSlider.get()})
     {
         Draw::TopLeft(bar, s->rect.x, s->rect.y);
@@ -381,7 +382,7 @@ void Options::Draw()
     rightAligned("FX Volume:", 222);
     rightAligned("Music Volume:", 247);
 
-    SpriteStrip* checkbox = app->Strip("Textures\\OptionCheckbox");
+    SpriteStrip* checkbox = Res().Strip("Textures\\OptionCheckbox");
     bool unsuitable = gGraphics.IsDesktopUnsuitable();
     const struct
     {
@@ -410,7 +411,7 @@ void Options::Draw()
     // box would seem to do nothing.
     if (!safeModeChoice && gGraphics.IsSoftwareRasterizer())
     {
-        if (Font* small = app->GetFont("Fonts\\bauhaus9312"))
+        if (Font* small = Res().GetFont("Fonts\\bauhaus9312"))
         {
             const char* note = "This 3D driver draws in software, so Gloob uses its own renderer.";
             gGraphics.SetColor(1, 1, 0.8f, 0.85f * fade);
@@ -421,7 +422,7 @@ void Options::Draw()
     if (!(gGraphics.IsSafeMode() && safeModeChoice))
     {
         gGraphics.SetAlpha(fade);
-        Draw::TopLeft(app->Tex("Textures\\OptionDisplayBox"), 430, 278);
+        Draw::TopLeft(Res().Tex("Textures\\OptionDisplayBox"), 430, 278);
         // The chosen size's bar lies on the box (the box art is opaque).
         for (const ResolutionRow& row : kResolutions)
         {
@@ -457,6 +458,6 @@ void Options::Draw()
     };
     for (const auto& b : bottom)
         if (b.shown)
-            DialogLook::DrawStripFrame(app->Strip(b.strip), DialogLook::StateFrame(b.button->IsHovered(), b.button->down),
+            DialogLook::DrawStripFrame(Res().Strip(b.strip), DialogLook::StateFrame(b.button->IsHovered(), b.button->down),
                                        b.button->rect.x, b.button->rect.y);
 }

@@ -1,4 +1,5 @@
 #include "dialogs/ProfilesDialog.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -23,8 +24,8 @@ ProfilesDialog::ProfilesDialog(GloobApp* owner) : app(owner)
     debugName = "ProfilesDialog";
     keyNavigation = true;
     SetFullScreen();
-    Sound* select = app ? app->Sfx("sounds\\gameselect") : nullptr;
-    Sound* click = app ? app->Sfx("sounds\\click") : nullptr;
+    Sound* select = app ? Res().Sfx("sounds\\gameselect") : nullptr;
+    Sound* click = app ? Res().Sfx("sounds\\click") : nullptr;
     newButton.SetRect(285, 372, 108, 41);
     deleteButton.SetRect(397, 372, 108, 41);
     acceptButton.SetRect(285, 415, 108, 41);
@@ -149,7 +150,7 @@ void ProfilesDialog::Notify(void* sender)
         else
         {
             auto* message = new OKDialog(app, false);
-            message->picture = app->Tex("Textures\\Oops");
+            message->picture = Res().Tex("Textures\\Oops");
             message->SetText("You don't have a profile selected.  Select the profile you want to use before clicking "
                              "the accept button.");
             message->Run();
@@ -160,7 +161,7 @@ void ProfilesDialog::Notify(void* sender)
         if (selected >= 0 && selected < count)
         {
             auto* question = new YesNoDialog(app, false);
-            question->picture = app->Tex("Textures\\AreYouSure");
+            question->picture = Res().Tex("Textures\\AreYouSure");
             question->SetText("All information and saved games associated with this profile will be removed!  Really "
                               "delete this profile?");
             if (question->Run() == 1)
@@ -174,7 +175,7 @@ void ProfilesDialog::Notify(void* sender)
         else
         {
             auto* message = new OKDialog(app, false);
-            message->picture = app->Tex("Textures\\Oops");
+            message->picture = Res().Tex("Textures\\Oops");
             message->SetText("You don't have a profile selected.  Select the profile you want to remove before "
                              "clicking the delete button.");
             message->Run();
@@ -190,7 +191,7 @@ void ProfilesDialog::Notify(void* sender)
                       (app->CurrentMessage() == platform::MsgChar && selected == top + i);
         selected = top + i;
         if (accept) Notify(&acceptButton);
-        else app->PlaySound("sounds\\click");
+        else Res().PlaySound("sounds\\click");
     }
     FollowSelection();
 }
@@ -288,11 +289,11 @@ void ProfilesDialog::Draw()
     DialogLook::DrawPanel(app);
     if (!app) return;
     float h = DialogLook::PanelHeight(app);
-    Font* font = app->GetFont(kFont);
-    Draw::Centered(app->Tex("Textures\\Profiles"), 390, h / 2 - 80);
+    Font* font = Res().GetFont(kFont);
+    Draw::Centered(Res().Tex("Textures\\Profiles"), 390, h / 2 - 80);
     const char* title = "Choose a Profile";
     Draw::Text(font, title, float(400 - int(Draw::TextWidth(font, title)) / 2), h / 2 - 45);
-    Draw::TopLeft(app->Tex("Textures\\ProfileBox"), 267, h / 2 - 20);
+    Draw::TopLeft(Res().Tex("Textures\\ProfileBox"), 267, h / 2 - 20);
 
     const struct
     {
@@ -302,7 +303,7 @@ void ProfilesDialog::Draw()
                   {&acceptButton, "Textures\\Profiles_Accept"}, {&cancelButton, "Textures\\Profiles_Cancel"},
                   {&scrollUp, "Textures\\ScrollUp"},            {&scrollDown, "Textures\\ScrollDown"}};
     for (const auto& s : strips)
-        DialogLook::DrawStripFrame(app->Strip(s.strip), DialogLook::StateFrame(s.button->IsHovered(), s.button->down),
+        DialogLook::DrawStripFrame(Res().Strip(s.strip), DialogLook::StateFrame(s.button->IsHovered(), s.button->down),
                                    s.button->rect.x, s.button->rect.y);
 
     auto highlight = [&](const Button& row) {

@@ -1,4 +1,5 @@
 #include "dialogs/TrophyAward.h"
+#include "core/Resources.h"
 
 #include "effects/Animator_Star.h"
 #include "App.h"
@@ -46,7 +47,7 @@ TrophyAward::TrophyAward(GloobApp* owner, int n)
 {
     debugName = "TrophyAward";
     SetFullScreen();
-    Font* font = app ? app->GetFont(kTextFont) : nullptr;
+    Font* font = app ? Res().GetFont(kTextFont) : nullptr;
     description = font ? font->WrapText(Trophies::Description(n), kTextWidth) : String(Trophies::Description(n));
     if (!app) return;
     title.Render(kTitleFont, Trophies::Title(n), TitleGlow());
@@ -75,10 +76,10 @@ int TrophyAward::Run()
     {
         app->gadgets.Add(this);
         // Loaded now, so the first frames do not wait for them.
-        app->Tex(Trophies::ImageName(trophy));
-        app->Tex("textures\\trophies\\newtrophy");
-        app->Tex("textures\\clicktocontinue");
-        app->PlaySound("sounds\\gettrophy");
+        Res().Tex(Trophies::ImageName(trophy));
+        Res().Tex("textures\\trophies\\newtrophy");
+        Res().Tex("textures\\clicktocontinue");
+        Res().PlaySound("sounds\\gettrophy");
     }
     TakeKeyboardFocus();
     DoModal();
@@ -133,8 +134,8 @@ void TrophyAward::Update()
             flash = 1;
             if (app)
             {
-                app->PlaySound("Sounds\\flash");
-                app->PlaySound("sounds\\trophyjoy");
+                Res().PlaySound("Sounds\\flash");
+                Res().PlaySound("sounds\\trophyjoy");
             }
             for (int i = 0; i < 18; i++)
             {
@@ -178,16 +179,16 @@ void TrophyAward::Draw()
 
     const float centreX = panelX + kPanelWidth / 2;
     gGraphics.SetColor(1, 1, 1, contentFade);
-    Sprite* panel = app->Tex("textures\\trophies\\newtrophy");
+    Sprite* panel = Res().Tex("textures\\trophies\\newtrophy");
     Draw::TopLeft(panel, panelX, kPanelTop);
 
     // The shine turns behind the trophy once it has landed.
     if (phase >= 3)
     {
         gGraphics.SetColor(1, 1, 0.8f, 0.8f * contentFade);
-        Draw::Centered(app->Tex("textures\\wonderglare"), centreX, trophyY, 1.4f, shine);
+        Draw::Centered(Res().Tex("textures\\wonderglare"), centreX, trophyY, 1.4f, shine);
     }
-    Sprite* picture = app->Tex(Trophies::ImageName(trophy));
+    Sprite* picture = Res().Tex(Trophies::ImageName(trophy));
     gGraphics.SetColor(1, 1, 1, contentFade);
     Draw::Centered(picture, centreX, trophyY, trophyScale);
     if (cover > 0)
@@ -202,7 +203,7 @@ void TrophyAward::Draw()
         gGraphics.SetColor(1, 1, 1, textFade * contentFade);
         float fit = title.Width() > 0 ? std::min(1.0f, (kTextWidth + 20) / float(title.Width())) : 1.0f;
         title.DrawCentered(centreX, kTitleY - 16, fit);
-        Font* font = app->GetFont(kTextFont);
+        Font* font = Res().GetFont(kTextFont);
         float y = kDescriptionY;
         size_t start = 0;
         while (start <= description.size())
@@ -218,7 +219,7 @@ void TrophyAward::Draw()
     if (clickFade > 0)
     {
         gGraphics.SetColor(1, 1, 1, clickFade * contentFade);
-        Draw::Centered(app->Tex("textures\\clicktocontinue"), centreX, kClickY);
+        Draw::Centered(Res().Tex("textures\\clicktocontinue"), centreX, kClickY);
     }
     if (flash > 0)
     {

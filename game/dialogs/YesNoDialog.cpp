@@ -1,4 +1,5 @@
 #include "dialogs/YesNoDialog.h"
+#include "core/Resources.h"
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -24,8 +25,8 @@ YesNoDialog::YesNoDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimL
     noButton.SetHitCircle(477, 406, 35);
     if (app)
     {
-        yesButton.SetClickSound(app->Sfx("sounds\\gameselect"));
-        noButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+        yesButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
+        noButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     }
     yesButton.SetTarget(this, true);
     noButton.SetTarget(this, true);
@@ -39,7 +40,7 @@ YesNoDialog::~YesNoDialog()
 
 void YesNoDialog::SetText(const std::string& message)
 {
-    Font* font = app ? app->GetFont(kFont) : nullptr;
+    Font* font = app ? Res().GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
 }
 
@@ -69,7 +70,7 @@ void YesNoDialog::OnChar(int key)
 {
     if (closing || !InModalLoop()) return;
     if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape) return;
-    if (app) app->PlaySound("sounds\\gameselect");
+    if (app) Res().PlaySound("sounds\\gameselect");
     EndModal(key == DialogLook::kCharReturn ? 1 : 0);
 }
 
@@ -94,13 +95,13 @@ void YesNoDialog::Draw()
     if (picture) DialogLook::DrawCentred(picture, 400, float(200 + pictureOffset));
     if (app)
     {
-        Font* font = app->GetFont(kFont);
+        Font* font = Res().GetFont(kFont);
         Draw::Text(font, text, float(400 - int(Draw::TextWidth(font, text)) / 2), 240);
     }
     gGraphics.SetAlpha(fade);
     if (!app) return;
-    DialogLook::DrawStripFrame(app->Strip("Textures\\YesButton"),
+    DialogLook::DrawStripFrame(Res().Strip("Textures\\YesButton"),
                                DialogLook::ButtonFrame(yesButton.IsHovered(), yesButton.down), 289, 369);
-    DialogLook::DrawStripFrame(app->Strip("Textures\\NoButton"),
+    DialogLook::DrawStripFrame(Res().Strip("Textures\\NoButton"),
                                DialogLook::ButtonFrame(noButton.IsHovered(), noButton.down), 443, 370);
 }

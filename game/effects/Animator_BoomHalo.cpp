@@ -1,4 +1,5 @@
 #include "effects/Animator_BoomHalo.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -35,6 +36,6 @@ void Animator_BoomHalo::Draw()
     gGraphics.PushColor();
     gGraphics.SetColor(Color(base.r * brightness, base.g * brightness, base.b * brightness), alpha);
     for (const Point& p : gloob->drawPositions)
-        Draw::Centered(app->Tex("Textures\\RetroCircle"), p.x + 40, p.y + 40, scale);
+        Draw::Centered(Res().Tex("Textures\\RetroCircle"), p.x + 40, p.y + 40, scale);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "effects/Animator_EscapingEye.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -44,12 +45,12 @@ Animator_EscapingEye::~Animator_EscapingEye()
     if (!owner) return;
     float f = owner->bottleCapacity > 0 ? owner->bottleFill / owner->bottleCapacity : 0;
     float rate = 1 + 0.18f * f + (f > 0.8f ? 2 * (f - 0.8f) : 0);
-    app->PlaySound("sounds\\bottled", 1, rate);
+    Res().PlaySound("sounds\\bottled", 1, rate);
     owner->bottleShake = std::min(5.0f, owner->bottleShake + 3);
     if (owner->destroying) return;
     if (sparkling)
     {
-        app->PlaySound("sounds\\eyebonus");
+        Res().PlaySound("sounds\\eyebonus");
         owner->AddToBottle(amount * 10);
     }
     else
@@ -98,7 +99,7 @@ void Animator_EscapingEye::Update()
     twinkle = 0.25f + 0.75f * gRandom.GetFloat();
     if (rainbow && owner)
     {
-        auto* trail = new Animator_SpriteFader(app->Tex("Textures\\rainbowbonus"), Color(1, 1, 1), x, y, Point(), 0.05f,
+        auto* trail = new Animator_SpriteFader(Res().Tex("Textures\\rainbowbonus"), Color(1, 1, 1), x, y, Point(), 0.05f,
                                                0, 0);
         trail->alpha = t < 3 ? t / 3.0f : 1.0f;
         trail->angle = angle;
@@ -117,8 +118,8 @@ void Animator_EscapingEye::Draw()
 {
     gGraphics.PushColor();
     gGraphics.SetColor(base, 1);
-    Draw::Centered(app->Strip("Textures\\eyes"), eyeStyle, x, y, 0.7f, angle);
+    Draw::Centered(Res().Strip("Textures\\eyes"), eyeStyle, x, y, 0.7f, angle);
     gGraphics.SetColor(1, 1, 1, 0.5f + 0.5f * twinkle);
-    Draw::Centered(app->Strip("Textures\\pupils"), pupilStyle, x, y, 0.7f, angle);
+    Draw::Centered(Res().Strip("Textures\\pupils"), pupilStyle, x, y, 0.7f, angle);
     gGraphics.PopColor();
 }

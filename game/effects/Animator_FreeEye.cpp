@@ -1,4 +1,5 @@
 #include "effects/Animator_FreeEye.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -51,8 +52,8 @@ void Animator_FreeEye::Draw()
     if (delay > 0 || !owner || !owner->board) return;
     gGraphics.PushColor();
     gGraphics.SetColor(owner->board->palette.base[colorIndex], 1);
-    Draw::Centered(app->Strip("Textures\\eyes"), eyeStyle, x, y, 0.8f, angle);
+    Draw::Centered(Res().Strip("Textures\\eyes"), eyeStyle, x, y, 0.8f, angle);
     gGraphics.ResetColor();
-    Draw::Centered(app->Strip("Textures\\pupils"), pupilStyle, x, y, 0.8f, angle);
+    Draw::Centered(Res().Strip("Textures\\pupils"), pupilStyle, x, y, 0.8f, angle);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "effects/Animator_Fuzz.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -39,6 +40,6 @@ void Animator_Fuzz::Draw()
     if (delay > 0) return;
     gGraphics.PushColor();
     gGraphics.SetColor(color, alpha);
-    Draw::Centered(app->Tex("Textures\\fuzz"), x, y, 1, tilt);
+    Draw::Centered(Res().Tex("Textures\\fuzz"), x, y, 1, tilt);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "effects/Animator_Hint.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -33,9 +34,9 @@ void Animator_Hint::Draw()
     float ringScale = fat ? 2.0f : 1.0f;
     gGraphics.PushColor();
     gGraphics.SetAlpha(circleAlpha * (0.6f + 0.4f * pulse));
-    Draw::Centered(app->Tex("Textures\\HintCircle"), from.x, from.y, ringScale * (1 + 0.08f * pulse));
+    Draw::Centered(Res().Tex("Textures\\HintCircle"), from.x, from.y, ringScale * (1 + 0.08f * pulse));
     gGraphics.SetAlpha(circleAlpha * (0.4f + 0.6f * (1 - pulse)));
-    Draw::Centered(app->Tex("Textures\\HintCircleBig"), to.x, to.y, ringScale);
+    Draw::Centered(Res().Tex("Textures\\HintCircleBig"), to.x, to.y, ringScale);
 
     // A file of arrows marches from the gloob toward its target.
     float dx = to.x - from.x, dy = to.y - from.y;
@@ -45,7 +46,7 @@ void Animator_Hint::Draw()
         // The arrow picture points to the right.
         float degrees = std::atan2(dy, dx) * 180.0f / 3.1415925f;
         float ux = dx / length, uy = dy / length;
-        Sprite* arrow = app->Tex("Textures\\HintArrow");
+        Sprite* arrow = Res().Tex("Textures\\HintArrow");
         float spacing = 52;
         float start = 36, end = length - 36;
         float phase = std::fmod(float(ticks) * 0.8f, spacing);
@@ -61,8 +62,8 @@ void Animator_Hint::Draw()
     if (firstMove)
     {
         gGraphics.SetAlpha(circleAlpha);
-        Draw::Centered(app->Tex("textures\\dragfrom"), from.x, from.y - 58);
-        Draw::Centered(app->Tex("textures\\dragto"), to.x, to.y + 58);
+        Draw::Centered(Res().Tex("textures\\dragfrom"), from.x, from.y - 58);
+        Draw::Centered(Res().Tex("textures\\dragto"), to.x, to.y + 58);
     }
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "effects/Animator_Light.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -32,7 +33,7 @@ void Animator_Light::Draw()
     gGraphics.PushColor();
     gGraphics.SetColor(color, SinDeg(p));
     gGraphics.SetAdditive(true);
-    Draw::Centered(app->Tex("Textures\\LevelupLight"), x, y, SinDeg(p) * size, spin);
+    Draw::Centered(Res().Tex("Textures\\LevelupLight"), x, y, SinDeg(p) * size, spin);
     gGraphics.SetAdditive(false);
     gGraphics.PopColor();
 }

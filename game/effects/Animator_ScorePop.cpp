@@ -1,4 +1,5 @@
 #include "effects/Animator_ScorePop.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -17,7 +18,7 @@ Animator_ScorePop::Animator_ScorePop(int points, float px, float py) : Animator(
     debugName = "Animator_ScorePop";
     text = String::Format("%d", points);
     alpha = 0;
-    Font* font = app->GetFont("fonts\\harlowsoliditalic28bold");
+    Font* font = Res().GetFont("fonts\\harlowsoliditalic28bold");
     width = Draw::TextWidth(font, text);
     height = Draw::TextHeight(font);
     if (width <= 0) width = 16.0f * float(text.size());
@@ -40,7 +41,7 @@ void Animator_ScorePop::Update()
 
 void Animator_ScorePop::Draw()
 {
-    Font* font = app->GetFont("fonts\\harlowsoliditalic28bold");
+    Font* font = Res().GetFont("fonts\\harlowsoliditalic28bold");
     gGraphics.PushColor();
     // A dark shadow keeps the digits readable over bright gloobs.
     gGraphics.SetColor(0.15f, 0.05f, 0.2f, alpha * 0.7f);

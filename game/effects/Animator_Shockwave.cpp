@@ -1,4 +1,5 @@
 #include "effects/Animator_Shockwave.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -29,6 +30,6 @@ void Animator_Shockwave::Draw()
 {
     gGraphics.PushColor();
     gGraphics.SetAlpha(std::min(alpha, 1.0f));
-    Draw::Centered(app->Tex(image), x, y, scale);
+    Draw::Centered(Res().Tex(image), x, y, scale);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "effects/Animator_Star.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -23,6 +24,6 @@ void Animator_Star::Draw()
 {
     gGraphics.PushColor();
     gGraphics.SetColor(1, 1, 0, 1);
-    Draw::Centered(app->Tex("Textures\\star"), x, y, SinDeg(p) * size, spin);
+    Draw::Centered(Res().Tex("Textures\\star"), x, y, SinDeg(p) * size, spin);
     gGraphics.PopColor();
 }

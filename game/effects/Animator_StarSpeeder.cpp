@@ -1,4 +1,5 @@
 #include "effects/Animator_StarSpeeder.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -33,6 +34,6 @@ void Animator_StarSpeeder::Draw()
 {
     gGraphics.PushColor();
     gGraphics.SetColor(1, 1, 0, std::min(1.0f, life));
-    Draw::Centered(app->Tex("Textures\\star"), x, y, size * 0.5f, tilt);
+    Draw::Centered(Res().Tex("Textures\\star"), x, y, size * 0.5f, tilt);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "effects/Animator_Starbubble.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -28,7 +29,7 @@ void Animator_Starbubble::Update()
     alpha = std::min(0.8f, alpha + 0.05f);
     if (y < topY)
     {
-        if (gRandom.Get(3) == 0) app->PlaySound(gRandom.Get(2) ? "sounds\\bubble1" : "sounds\\bubble2", 0.15f);
+        if (gRandom.Get(3) == 0) Res().PlaySound(gRandom.Get(2) ? "sounds\\bubble1" : "sounds\\bubble2", 0.15f);
         Kill();
     }
 }
@@ -37,6 +38,6 @@ void Animator_Starbubble::Draw()
 {
     gGraphics.PushColor();
     gGraphics.SetColor(1, 1, 1, alpha);
-    Draw::Centered(app->Tex("Textures\\fizzystar"), x, y, scale);
+    Draw::Centered(Res().Tex("Textures\\fizzystar"), x, y, scale);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "effects/Animator_Starburst.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -24,7 +25,7 @@ void Animator_Starburst::Draw()
     gGraphics.PushColor();
     gGraphics.SetAlpha(std::min(alpha, 1.0f));
     gGraphics.SetAdditive(true);
-    Draw::Centered(app->Tex("Textures\\burst"), x, y, scale);
+    Draw::Centered(Res().Tex("Textures\\burst"), x, y, scale);
     gGraphics.SetAdditive(false);
     gGraphics.PopColor();
 }

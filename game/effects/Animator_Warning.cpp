@@ -1,4 +1,5 @@
 #include "effects/Animator_Warning.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -29,6 +30,6 @@ void Animator_Warning::Draw()
 {
     gGraphics.PushColor();
     gGraphics.SetColor(1, green, 0, SinDeg(p));
-    Draw::Centered(app->Tex("Textures\\SpeedWarning"), x, y, scale);
+    Draw::Centered(Res().Tex("Textures\\SpeedWarning"), x, y, scale);
     gGraphics.PopColor();
 }

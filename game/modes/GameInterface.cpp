@@ -1,4 +1,5 @@
 #include "modes/GameInterface.h"
+#include "core/Resources.h"
 
 #include "modes/GameOver.h"
 #include "dialogs/GameWillBeSaved.h"
@@ -88,10 +89,10 @@ GameInterface::GameInterface() : app(TheApp())
     AddChild(board);
     hintButton = new Button();
     hintButton->SetRect(75, 232, 80, 80);
-    hintButton->Setup(this, app->Strip("Textures\\HintButton"), 75, 232, nullptr, nullptr);
+    hintButton->Setup(this, Res().Strip("Textures\\HintButton"), 75, 232, nullptr, nullptr);
     menuButton = new Button();
     menuButton->SetRect(0, 550, 113, 49);
-    menuButton->Setup(this, app->Strip("Textures\\MainMenuButton"), 0, 550, nullptr, nullptr);
+    menuButton->Setup(this, Res().Strip("Textures\\MainMenuButton"), 0, 550, nullptr, nullptr);
 
     // 6. Scrambles and this game's extra lock factor.
     scrambles = TuningInt(tuning, "ScrambleCount", 0, 99);
@@ -134,7 +135,7 @@ GameInterface::GameInterface() : app(TheApp())
     }
 
     // 8. The mode's music.
-    if (Music* music = app->GetMusic())
+    if (Music* music = Res().GetMusic())
     {
         const char* song = mode == GameMode::Speed        ? "Speed Theme"
                            : mode == GameMode::Zen        ? "Zen Theme"
@@ -192,7 +193,7 @@ GameInterface::~GameInterface()
         RemoveChild(b);
         delete b;
     }
-    if (Music* music = app->GetMusic()) music->Stop();
+    if (Music* music = Res().GetMusic()) music->Stop();
     SavePlayerRecords();
     delete scoreBlink;
     delete levelBadge;
@@ -493,8 +494,8 @@ void GameInterface::BuildLevelBadge(int forLevel)
 {
     // The level number from the digit strips: the outline digits at half
     // opacity under the coloured ones, 20 pixels apart, centred in 90 x 45.
-    Image* colorDigits = app->CpuImage("Textures\\levelfont_color");
-    Image* outlineDigits = app->CpuImage("Textures\\levelfont_outline");
+    Image* colorDigits = Res().CpuImage("Textures\\levelfont_color");
+    Image* outlineDigits = Res().CpuImage("Textures\\levelfont_outline");
     delete badgeImage;
     badgeImage = new Image(90, 45);
     if (colorDigits && outlineDigits && colorDigits->Width() > 0 && outlineDigits->Width() > 0)
@@ -652,7 +653,7 @@ void GameInterface::SetPaused(int mode)
     bool want = mode == -1 ? !paused : mode == 1;
     if (want == paused) return;
     paused = want;
-    if (Music* music = app->GetMusic()) music->Pause(paused);
+    if (Music* music = Res().GetMusic()) music->Pause(paused);
     for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
     {
         if (!g) continue;
@@ -696,7 +697,7 @@ void GameInterface::Update()
     {
         scrambleGainTicks++;
         int t = scrambleGainTicks;
-        if (t == 50 || t == 100 || t == 150) app->PlaySound("sounds\\bonuslife");
+        if (t == 50 || t == 100 || t == 150) Res().PlaySound("sounds\\bonuslife");
         bool showNew = (t >= 50 && t < 75) || (t >= 100 && t < 125) || (t >= 150 && t < 175);
         if (!showNew) scramblesShown = scrambles - 1;
         if (t >= 175) scrambleGainActive = false;
@@ -755,7 +756,7 @@ void GameInterface::Update()
             board->ShowHint();
             if (app->mode != GameMode::Begloobed)
             {
-                if (bottleFill > 0) app->PlaySound("sounds\\eyesescape");
+                if (bottleFill > 0) Res().PlaySound("sounds\\eyesescape");
                 for (int i = 0; i < 20; i++) effects.Add(new Animator_FreeEye(this, i % 4 == 3 ? 1 : 0));
             }
         }
@@ -806,7 +807,7 @@ void GameInterface::UpdateSpeedBar()
         if (speedBar >= speedWarnAt && !speedWarned)
         {
             speedWarned = true;
-            app->PlaySound("sounds\\SpeedWarning");
+            Res().PlaySound("sounds\\SpeedWarning");
             warningFreeLevels = 0;
             effects.Add(new Animator_Warning());
         }
@@ -836,7 +837,7 @@ void GameInterface::UpdateSpeedBar()
 void GameInterface::Draw()
 {
     // Backdrop (cross-fading while the level changes).
-    auto backdrop = [this](int index) { return app->Tex(String::Format("Textures\\Backdrops\\bkg%d", index + 1)); };
+    auto backdrop = [this](int index) { return Res().Tex(String::Format("Textures\\Backdrops\\bkg%d", index + 1)); };
     gGraphics.ResetColor();
     if (backdropFading)
     {
@@ -856,7 +857,7 @@ void GameInterface::Draw()
     if (app->mode != GameMode::Mindbender && !hintButton->hidden)
     {
         gGraphics.SetAlpha(1 - (0.5f + 0.15f * hintPulse));
-        Draw::Centered(app->Tex("Textures\\hintbutton_halo"), hintButton->rect.x + hintButton->rect.width / 2,
+        Draw::Centered(Res().Tex("Textures\\hintbutton_halo"), hintButton->rect.x + hintButton->rect.width / 2,
                        hintButton->rect.y + hintButton->rect.height / 2, 1.05f + 0.1f * hintPulse);
         gGraphics.ResetColor();
     }
@@ -864,11 +865,11 @@ void GameInterface::Draw()
     if (hintBlinkTicks > 0 && (hintBlinkTicks / 10) % 2 == 0) hintButton->forcedFrame = 2;
 
     // The marquee, the mode title and the score.
-    Draw::TopLeft(app->Tex("Textures\\Marquee"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\Marquee"), 0, 0);
     GameMode mode = app->mode;
     int titleFrame = mode == GameMode::Mindbender ? 0 : mode == GameMode::Zen ? 1 : mode == GameMode::Classic ? 2
                      : mode == GameMode::Speed ? 3 : 4;
-    Draw::Centered(app->Strip("Textures\\gamemodetitle"), titleFrame, 116, 183);
+    Draw::Centered(Res().Strip("Textures\\gamemodetitle"), titleFrame, 116, 183);
     DrawScore();
 
     // Speed bar.
@@ -876,9 +877,9 @@ void GameInterface::Draw()
     {
         gGraphics.PushClip();
         gGraphics.SetClip(256, 557, 354.0f * std::min(speedBar, 1.0f), 30);
-        Draw::TopLeft(app->Tex("Textures\\SpeedBar"), 243, 552);
+        Draw::TopLeft(Res().Tex("Textures\\SpeedBar"), 243, 552);
         gGraphics.PopClip();
-        Draw::TopLeft(app->Tex("Textures\\SpeedBarOverlay"), 255, 556);
+        Draw::TopLeft(Res().Tex("Textures\\SpeedBarOverlay"), 255, 556);
     }
 }
 
@@ -886,7 +887,7 @@ void GameInterface::DrawScore()
 {
     bool blinkHidden = scoreBlinkTicks > 0 && scoreBlink && !scoreBlink->state;
     if (blinkHidden) return;
-    Font* font = app->GetFont("Fonts\\texasled28");
+    Font* font = Res().GetFont("Fonts\\texasled28");
     float width = Draw::TextWidth(font, scoreText);
     gGraphics.PushClip();
     gGraphics.SetClip(36, 113, 160, 36);
@@ -916,17 +917,17 @@ void GameInterface::DrawBottle()
         sy = float(gRandom.Get(5, true));
     }
     float bx = bottleOffsetX + sx, by = bottleOffsetY + sy + bottleShake * Draw::SinDeg(float(app->UpdateCount()) * 40);
-    Draw::TopLeft(app->Tex("Textures\\bottle"), 7 + bx, 312 + by);
+    Draw::TopLeft(Res().Tex("Textures\\bottle"), 7 + bx, 312 + by);
     float ratio = std::clamp(bottleFill / std::max(1.0f, bottleCapacity), 0.0f, 1.0f);
     float shown = bubbling ? std::min(1.0f, ratio * 5) : ratio * 0.75f;
     if (bubbling)
     {
         gGraphics.SetAlpha(bottleAlpha + 0.25f);
     }
-    Draw::BottomPart(app->Tex("Textures\\BottleFill"), 33 + bx, 323 + by, shown);
+    Draw::BottomPart(Res().Tex("Textures\\BottleFill"), 33 + bx, 323 + by, shown);
     gGraphics.ResetColor();
     bubbles.Draw();
-    Draw::TopLeft(app->Tex("Textures\\Cork"), 115 + bx - float(Draw::Width(app->Tex("Textures\\Cork"))) / 2,
+    Draw::TopLeft(Res().Tex("Textures\\Cork"), 115 + bx - float(Draw::Width(Res().Tex("Textures\\Cork"))) / 2,
                   317 + by + corkOffset);
 }
 
@@ -938,7 +939,7 @@ void GameInterface::DrawOverlay()
         if (auto* sequence = dynamic_cast<Levelup*>(levelUp))
         {
             gGraphics.SetAlpha(veilAlpha);
-            Draw::Centered(app->Tex("Textures\\Spiral"), 480, 300, 4.4f, sequence->spiralAngle);
+            Draw::Centered(Res().Tex("Textures\\Spiral"), 480, 300, 4.4f, sequence->spiralAngle);
         }
         else
         {
@@ -952,7 +953,7 @@ void GameInterface::DrawOverlay()
     if (board && board->goEffect && board->goAlpha > 0)
     {
         gGraphics.SetAlpha(std::min(1.0f, board->goAlpha));
-        Draw::Centered(app->Tex("Textures\\Go"), board->rect.x + 240, board->rect.y + 240);
+        Draw::Centered(Res().Tex("Textures\\Go"), board->rect.x + 240, board->rect.y + 240);
         gGraphics.ResetColor();
     }
 }

@@ -1,6 +1,7 @@
 // GameInterface_Mindbender: creation, levels, puzzles, clicks, the per-update
 // step and the developer editor.
 #include "modes/GameInterface_Mindbender.h"
+#include "core/Resources.h"
 
 #include "effects/Animators.h"
 #include "App.h"
@@ -50,7 +51,7 @@ GameInterface_Mindbender::GameInterface_Mindbender()
     for (int i = 0; i < kPuzzles; i++) lines[size_t(i)] = read[size_t(i)];
     for (int& seed : levelSeeds) seed = gRandom.Get(100000);
 
-    Sound* click = app->Sfx(kClickSound);
+    Sound* click = Res().Sfx(kClickSound);
     for (int b = 0; b < kButtons; b++)
     {
         Button& button = puzzleButtons[b];
@@ -59,9 +60,9 @@ GameInterface_Mindbender::GameInterface_Mindbender()
         button.SetTarget(this, true);
         button.SetClickSound(click);
     }
-    previousButton.Setup(this, app->Strip("Textures\\mindbendersmallstarleft"), 0, 158, click, nullptr);
+    previousButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarleft"), 0, 158, click, nullptr);
     previousButton.sharedStrip = true;
-    nextButton.Setup(this, app->Strip("Textures\\mindbendersmallstarright"), 192, 158, click, nullptr);
+    nextButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarright"), 192, 158, click, nullptr);
     nextButton.sharedStrip = true;
     retryButton.SetRect(30, 405, 196, 44);
     retryButton.SetTarget(this, true);
@@ -131,7 +132,7 @@ void GameInterface_Mindbender::SelectPuzzle(int button, bool animate)
                 cellDelay[c][r] = 10 + gRandom.Get(10);
                 cellFrame[c][r] = gRandom.Get(4);
             }
-        app->PlaySound("sounds\\SelectPuzzle");
+        Res().PlaySound("sounds\\SelectPuzzle");
         Point at = PuzzleButtonCentre(currentButton);
         StartRings(at.x, at.y);
     }
@@ -287,7 +288,7 @@ void GameInterface_Mindbender::Update()
     if (gRandom.Get(6) == 0)
     {
         int c = gRandom.Get(6), r = gRandom.Get(6);
-        Sprite* glint = app->Tex(gRandom.Get(2) ? "Textures\\mindbenderglint1" : "Textures\\mindbenderglint2");
+        Sprite* glint = Res().Tex(gRandom.Get(2) ? "Textures\\mindbenderglint1" : "Textures\\mindbenderglint2");
         auto* sparkle = new Animator_SpriteFader(glint, Color(1, 1, 1, 1), previewView.x + 18.0f * float(c) + 9,
                                                  previewView.y + 18.0f * float(r) + 9, Point(0, 0), 0.04f, -0.01f, 0);
         sparkle->tag = kLevelEffectTag;
@@ -297,7 +298,7 @@ void GameInterface_Mindbender::Update()
     {
         if (unlockBlink % 10 == 0 && !nextButton.hidden)
         {
-            auto* blip = new Animator_SpriteFader(app->Tex("Textures\\mindbenderlevelup"), Color(1, 1, 0.5f, 1),
+            auto* blip = new Animator_SpriteFader(Res().Tex("Textures\\mindbenderlevelup"), Color(1, 1, 0.5f, 1),
                                                   nextButton.rect.x + 24, nextButton.rect.y + 24, Point(0, 0), 0.03f,
                                                   0.03f, 0);
             blip->tag = kLevelEffectTag;

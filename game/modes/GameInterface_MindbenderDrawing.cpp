@@ -1,6 +1,7 @@
 // GameInterface_Mindbender: drawing the panel, the target preview, the puzzle
 // buttons, the level title, the retry line and the editor.
 #include "modes/GameInterface_Mindbender.h"
+#include "core/Resources.h"
 
 #include "board/Board_Mindbender.h"
 #include "app/Draw.h"
@@ -33,9 +34,9 @@ void TextCentred(Font* font, const std::string& text, float x, float y)
 void GameInterface_Mindbender::Draw()
 {
     gGraphics.ResetColor();
-    Draw::TopLeft(app->Tex(String::Format("Textures\\Backdrops\\bkg%d", backdropIndex + 1)), 0, 0);
-    Draw::TopLeft(app->Tex("Textures\\mindbendermarquee"), 0, 0);
-    Draw::TopLeft(app->Tex("Textures\\mindbendergadget"), kPanelX, kPanelY);
+    Draw::TopLeft(Res().Tex(String::Format("Textures\\Backdrops\\bkg%d", backdropIndex + 1)), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\mindbendermarquee"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\mindbendergadget"), kPanelX, kPanelY);
     DrawPreview();
     DrawPuzzleButtons();
     if (editMode) DrawEditor();
@@ -47,14 +48,14 @@ void GameInterface_Mindbender::DrawOverlay()
 {
     GameInterface::DrawOverlay();
     gGraphics.ResetColor();
-    Draw::TopLeft(app->Tex("Textures\\LevelStar"), 627, 535);
+    Draw::TopLeft(Res().Tex("Textures\\LevelStar"), 627, 535);
     DrawLevelBadge(731, 573);
     if (PuzzleBoard()->solved && !emptyPuzzle && solvedGlow > 0)
     {
         // The finished picture glows: a soft light on every gloob, pulsing
         // across the board from its top-left corner.
         Point origin = board->GetScreenPosition();
-        Sprite* light = app->Tex("Textures\\LevelupLight");
+        Sprite* light = Res().Tex("Textures\\LevelupLight");
         gGraphics.SetAdditive(true);
         for (int c = 0; c < 6; c++)
             for (int r = 0; r < 6; r++)
@@ -67,13 +68,13 @@ void GameInterface_Mindbender::DrawOverlay()
         gGraphics.ResetColor();
         float pulse = 1 + 0.04f * Draw::SinDeg(previewPhase * 4);
         gGraphics.SetAlpha(std::min(1.0f, solvedGlow * 2));
-        Draw::Centered(app->Tex("Textures\\matched"), 128, 500, pulse);
+        Draw::Centered(Res().Tex("Textures\\matched"), 128, 500, pulse);
         gGraphics.ResetColor();
     }
     if (editMode)
     {
         gGraphics.SetColor(1, 0.3f, 0.3f, 0.6f + 0.4f * std::fabs(Draw::SinDeg(previewPhase * 3)));
-        TextCentred(app->GetFont("Fonts\\bauhaus9336"), "EDIT MODE", 495, 30);
+        TextCentred(Res().GetFont("Fonts\\bauhaus9336"), "EDIT MODE", 495, 30);
         gGraphics.ResetColor();
     }
 }
@@ -81,9 +82,9 @@ void GameInterface_Mindbender::DrawOverlay()
 void GameInterface_Mindbender::DrawPreview()
 {
     Puzzle puzzle = CurrentPuzzle();
-    SpriteStrip* minis = app->Strip("Textures\\MiniGloobs");
-    SpriteStrip* symbols = app->Strip("Textures\\ColorblindSymbolsSmall");
-    Sprite* eyes = app->Tex("Textures\\MiniEyes");
+    SpriteStrip* minis = Res().Strip("Textures\\MiniGloobs");
+    SpriteStrip* symbols = Res().Strip("Textures\\ColorblindSymbolsSmall");
+    Sprite* eyes = Res().Tex("Textures\\MiniEyes");
     float cell = previewView.width / 6;
     auto centreOf = [&](int c, int r) {
         return Point(previewView.x + cell * (float(c) + 0.5f), previewView.y + cell * (float(r) + 0.5f));
@@ -116,7 +117,7 @@ void GameInterface_Mindbender::DrawPreview()
     if (IsSolvedAt(level, currentButton) && !editMode)
     {
         gGraphics.SetAlpha(std::min(1.0f, previewGlow + 0.2f));
-        Draw::Centered(app->Tex("Textures\\mindbendersolvedsmall"), previewView.x + previewView.width / 2,
+        Draw::Centered(Res().Tex("Textures\\mindbendersolvedsmall"), previewView.x + previewView.width / 2,
                        previewView.y + previewView.height + 4);
         gGraphics.ResetColor();
     }
@@ -124,7 +125,7 @@ void GameInterface_Mindbender::DrawPreview()
 
 void GameInterface_Mindbender::DrawPuzzleButtons()
 {
-    SpriteStrip* mini = app->Strip("Textures\\mindbendermini");
+    SpriteStrip* mini = Res().Strip("Textures\\mindbendermini");
     for (int b = 0; b < kButtons; b++)
     {
         const Button& button = puzzleButtons[b];
@@ -135,20 +136,20 @@ void GameInterface_Mindbender::DrawPuzzleButtons()
         {
             float pulse = 0.75f + 0.25f * Draw::SinDeg(previewPhase * 6);
             gGraphics.SetAlpha(pulse);
-            Draw::Centered(app->Tex("Textures\\mindbendermini_select"), centre.x, centre.y);
+            Draw::Centered(Res().Tex("Textures\\mindbendermini_select"), centre.x, centre.y);
             gGraphics.ResetColor();
         }
         if (IsSolvedAt(level, b))
         {
             float grow = b == currentButton && solvedGlow > 0 && solvedGlow < 1 ? 1 + 0.5f * (1 - solvedGlow) : 1;
-            Draw::Centered(app->Tex("Textures\\mindbendermini_check"), centre.x, centre.y, grow);
+            Draw::Centered(Res().Tex("Textures\\mindbendermini_check"), centre.x, centre.y, grow);
         }
     }
 }
 
 void GameInterface_Mindbender::DrawLevelTitle()
 {
-    Font* font = app->GetFont("Fonts\\bauhaus9316");
+    Font* font = Res().GetFont("Fonts\\bauhaus9316");
     if (!font) return;
     std::string title = String::Format("LEVEL %d", level);
     // The title slides in from the side it came from.
@@ -165,7 +166,7 @@ void GameInterface_Mindbender::DrawLevelTitle()
 
 void GameInterface_Mindbender::DrawRetryLine()
 {
-    Font* font = app->GetFont("Fonts\\bauhaus9312");
+    Font* font = Res().GetFont("Fonts\\bauhaus9312");
     if (!font) return;
     bool solvedHere = IsSolvedAt(level, currentButton) && !editMode;
     std::string text = emptyPuzzle          ? "This puzzle is missing"
@@ -187,7 +188,7 @@ void GameInterface_Mindbender::DrawRetryLine()
 void GameInterface_Mindbender::DrawEditor()
 {
     // The palette in the top bar and the current line's numbers in the bottom bar.
-    SpriteStrip* minis = app->Strip("Textures\\MiniGloobs");
+    SpriteStrip* minis = Res().Strip("Textures\\MiniGloobs");
     for (int i = 0; i < 8; i++)
     {
         float x = 52 + 20.0f * float(i) + 10;
@@ -200,7 +201,7 @@ void GameInterface_Mindbender::DrawEditor()
         Draw::Centered(minis, i, x, 180);
     }
     Puzzle puzzle = CurrentPuzzle();
-    Font* font = app->GetFont("Fonts\\bauhaus9310");
+    Font* font = Res().GetFont("Fonts\\bauhaus9310");
     gGraphics.SetColor(1, 0.8f, 0.8f, 1);
     TextCentred(font,
                 String::Format("puzzle %d  seed %03d  slides %02d", puzzleOfButton[currentButton] + 1, puzzle.seed,

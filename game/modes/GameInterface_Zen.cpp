@@ -1,6 +1,7 @@
 // GameInterface_Zen: creation, the zens' release and flight, the picture, its
 // glow, the tubes and the charms.
 #include "modes/GameInterface_Zen.h"
+#include "core/Resources.h"
 
 #include "effects/Animators.h"
 #include "board/Board.h"
@@ -113,7 +114,7 @@ void GameInterface_Zen::LevelComplete()
     const float vx = (kLaunchVectors[i].x + 0.25f * pushX) * 0.5f;
     const float vy = kLaunchVectors[i].y - pushY;
     lastLaunch = i;
-    app->PlaySound("Sounds\\Zen");
+    Res().PlaySound("Sounds\\Zen");
     allowTrophies = true;
     const float size = float(20 + gRandom.Get(10));
     const int kind = gRandom.Get(2);
@@ -180,7 +181,7 @@ void GameInterface_Zen::PaintZen(float x, float y, int flying, int kind, const Z
     if (paintedCount > 4)
     {
         glowSprite->LoadImage(picture);
-        app->PlaySound("sounds\\boilgloobs", 1);
+        Res().PlaySound("sounds\\boilgloobs", 1);
         pictureGlow = 0;
         glowRising = true;
         glowFalling = false;
@@ -380,7 +381,7 @@ void GameInterface_Zen::UpdateCharmFlight()
         flight.position = 0;
         flight.arrived = true;
         effects.Add(new Animator_Shockwave(flight.slot.x, flight.slot.y));
-        app->PlaySound("Sounds\\flash");
+        Res().PlaySound("Sounds\\flash");
         for (int direction = 0; direction < 24; direction++)
         {
             const float degrees = 15.0f * float(direction);
@@ -407,7 +408,7 @@ void GameInterface_Zen::UpdateCharmFlight()
 void GameInterface_Zen::TwinkleGoldCharms()
 {
     if (charmCount < kCharmSlots) return;
-    SpriteStrip* gold = app->Strip("Textures\\zens\\goldcharms");
+    SpriteStrip* gold = Res().Strip("Textures\\zens\\goldcharms");
     for (int slot = 0; slot < kCharmSlots; slot++)
     {
         if (CharmTier(slot, charmCount) != 2 || gRandom.Get(10) != 0) continue;

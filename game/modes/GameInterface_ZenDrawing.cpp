@@ -2,6 +2,7 @@
 // glow, the zens in the air, the level-complete sequence and the charms; and
 // the painting of a zen's stamp into the picture's pixels.
 #include "modes/GameInterface_Zen.h"
+#include "core/Resources.h"
 
 #include "board/Board.h"
 #include "app/Draw.h"
@@ -79,9 +80,9 @@ void Composite(Image& target, const Image& source, int left, int top, int width,
 
 void GameInterface_Zen::StampZen(float x, float y, int kind, const ZenGloob* zen)
 {
-    Image* rainbow = app->CpuImage("textures\\zens\\zen-rainbow");
-    Image* colour = app->CpuImage("textures\\zens\\zen-color");
-    Image* hilite = app->CpuImage("textures\\zens\\zen-hilite");
+    Image* rainbow = Res().CpuImage("textures\\zens\\zen-rainbow");
+    Image* colour = Res().CpuImage("textures\\zens\\zen-color");
+    Image* hilite = Res().CpuImage("textures\\zens\\zen-hilite");
     const Image* body = kind == 0 ? rainbow : colour;
     const int w = body && !body->IsEmpty() ? body->Width() : 56, h = body && !body->IsEmpty() ? body->Height() : 40;
     // Only a stamp that reaches into the picture is painted.
@@ -215,7 +216,7 @@ void GameInterface_Zen::DrawCharms()
     gGraphics.PushColor();
     gGraphics.ResetColor();
     const int arriving = charmFlight.active ? charmCount % kCharmSlots : -1;
-    Sprite* chaser = app->Tex("Textures\\rainbowchaser");
+    Sprite* chaser = Res().Tex("Textures\\rainbowchaser");
     // A charm that has just arrived flashes behind itself.
     if (charmFlight.active && charmFlight.arrived)
     {
@@ -232,7 +233,7 @@ void GameInterface_Zen::DrawCharms()
         const Point at = CharmSlot(slot);
         // Every tier lies over the one below it, so the plain charm shows under a fading gold one.
         for (int tier = 1; tier <= CharmTier(slot, count); tier++)
-            Draw::Centered(app->Strip(kStrips[tier]), slot, at.x, at.y);
+            Draw::Centered(Res().Strip(kStrips[tier]), slot, at.x, at.y);
     }
     if (charmFlight.active && !charmFlight.arrived)
     {
@@ -241,7 +242,7 @@ void GameInterface_Zen::DrawCharms()
         gGraphics.SetAdditive(true);
         Draw::Centered(chaser, at.x, at.y, 2.5f);
         gGraphics.SetAdditive(false);
-        if (tier > 0) Draw::Centered(app->Strip(kStrips[tier]), arriving, at.x, at.y);
+        if (tier > 0) Draw::Centered(Res().Strip(kStrips[tier]), arriving, at.x, at.y);
     }
     gGraphics.PopColor();
 }

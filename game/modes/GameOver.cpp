@@ -1,4 +1,5 @@
 #include "modes/GameOver.h"
+#include "core/Resources.h"
 
 #include "board/Board.h"
 #include "gui/Button.h"
@@ -87,12 +88,12 @@ void GameOver::Update()
     if (app->InTransition() || (game && game->trophyInProgress) || stage == Stage::Entry) return;
     if (ticks++ == 0)
     {
-        if (Music* music = app->GetMusic())
+        if (Music* music = Res().GetMusic())
         {
             music->Stop();
             music->PlaySong("Game Over Theme", false);
         }
-        app->PlaySound(app->mode == GameMode::Speed ? "sounds\\gameover2" : "sounds\\gameover");
+        Res().PlaySound(app->mode == GameMode::Speed ? "sounds\\gameover2" : "sounds\\gameover");
     }
     veilAlpha = std::min(0.66f, veilAlpha + 0.025f);
     switch (stage)
@@ -143,10 +144,10 @@ void GameOver::Draw()
     gGraphics.FillRect(0, 0, 800, 600);
     gGraphics.ResetColor();
     float x = kCentreX + slideX;
-    Draw::Centered(app->Tex("Textures\\GameOverCircle"), x, kCentreY);
-    Draw::Centered(app->Tex("Textures\\GameOver"), x, kCentreY - 100);
+    Draw::Centered(Res().Tex("Textures\\GameOverCircle"), x, kCentreY);
+    Draw::Centered(Res().Tex("Textures\\GameOver"), x, kCentreY - 100);
     finalLabel.DrawCentered(x, kCentreY - 20);
     finalScore.DrawCentered(x, kCentreY + 30);
-    if (qualifies) Draw::Centered(app->Tex("Textures\\HighScore"), x, kCentreY + 100);
+    if (qualifies) Draw::Centered(Res().Tex("Textures\\HighScore"), x, kCentreY + 100);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "modes/GlowText.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "render/Font.h"
@@ -153,7 +154,7 @@ void GlowText::Render(const std::string& fontName, const std::string& value, con
     Clear();
     text = value;
     GloobApp* app = TheApp();
-    Font* font = app ? app->GetFont(fontName) : nullptr;
+    Font* font = app ? Res().GetFont(fontName) : nullptr;
     if (!font || !font->IsLoaded() || value.empty()) return;
 
     // Where every glyph lands, relative to the first pen position.

@@ -1,4 +1,5 @@
 #include "modes/Levelup.h"
+#include "core/Resources.h"
 
 #include "effects/Animators.h"
 #include "board/Board.h"
@@ -48,7 +49,7 @@ Levelup::Levelup(GameInterface* owner) : game(owner)
     debugName = "Levelup";
     SetFullScreen();
     game->board->CancelDrag();
-    TheApp()->PlaySound("sounds\\levelup");
+    Res().PlaySound("sounds\\levelup");
     game->board->CloseDoors();
     bonusLevel = std::min(game->level, kMaxBonusLevel);
     // The figure shown is what the drain pays: in Expert every payment is
@@ -71,7 +72,7 @@ bool Levelup::HitTest(float x, float y)
 void Levelup::Milestone(int flashTicks)
 {
     GloobApp* app = TheApp();
-    app->PlaySound("sounds\\bonusting", 1, 1 + float(chimeStep) / 9.0f);
+    Res().PlaySound("sounds\\bonusting", 1, 1 + float(chimeStep) / 9.0f);
     chimeStep = std::min(9, chimeStep + 1);
     bonusShown = std::round(bonusShown / 1000.0f) * 1000.0f;
     milestoneTicks = flashTicks;
@@ -148,8 +149,8 @@ void Levelup::Update()
         game->corkOffset += 12;
         if (game->corkOffset > -5)
         {
-            app->PlaySound("sounds\\bottled");
-            app->PlaySound("sounds\\plugbottle");
+            Res().PlaySound("sounds\\bottled");
+            Res().PlaySound("sounds\\plugbottle");
             game->corkOffset = -5;
             game->bottleShake = 5;
             phase = 2;
@@ -167,7 +168,7 @@ void Levelup::Update()
     case 3:
         if (--phaseTicks <= 0)
         {
-            app->PlaySound("sounds\\shakebottle");
+            Res().PlaySound("sounds\\shakebottle");
             game->bubbling = true;
             phase = 4;
             phaseTicks = 155;
@@ -201,8 +202,8 @@ void Levelup::Update()
         {
             game->bottleOffsetY = -10;
             game->corkOffset = -1;
-            app->PlaySound("sounds\\leveluppop");
-            app->PlaySound("sounds\\releasegloobs");
+            Res().PlaySound("sounds\\leveluppop");
+            Res().PlaySound("sounds\\releasegloobs");
             for (int i = 0; i < kFountainEyes; i++)
             {
                 auto* eye = new Animator_FreeEye(game, 0);
@@ -232,7 +233,7 @@ void Levelup::Update()
         fadeBonus = std::max(0.0f, fadeBonus - 0.02f);
         if (!levelRaised && RaisedAt(phase, fadeBonus))
         {
-            app->PlaySound("sounds\\ready");
+            Res().PlaySound("sounds\\ready");
             game->level++;
             game->levelFade = 0;
             game->BuildLevelBadge(game->level);
@@ -276,38 +277,38 @@ void Levelup::Draw()
 
     // The circle comes in with the "Level complete" sign while the doors close.
     gGraphics.SetColor(1, 1, 1, fadeCircle);
-    Draw::Centered(app->Tex("Textures\\GameOverCircle"), 499, 300);
+    Draw::Centered(Res().Tex("Textures\\GameOverCircle"), 499, 300);
     if (phase >= 4)
     {
         gGraphics.SetColor(1, 1, 1, fadeBonus);
-        Draw::Centered(app->Tex("Textures\\LevelupBonus"), 482, 298);
+        Draw::Centered(Res().Tex("Textures\\LevelupBonus"), 482, 298);
         bool glowing = milestoneTicks > 0 || (phase == 8 && fadeReady < 0.25f);
         if (glowing && !flashFigure.IsEmpty()) flashFigure.DrawCentered(kFigureX, 355);
         else if (int(bonusShown) != 0)
         {
-            Font* font = app->GetFont("Fonts\\bauhaus9348");
+            Font* font = Res().GetFont("Fonts\\bauhaus9348");
             String figure = BonusText(int(bonusShown));
             Draw::Text(font, figure, float(int(kFigureX - Draw::TextWidth(font, figure) / 2)), 320);
         }
     }
     gGraphics.SetColor(1, 1, 1, fadeDisplay);
-    Draw::Centered(app->Tex("Textures\\LevelupDisplay"), 480, 300);
+    Draw::Centered(Res().Tex("Textures\\LevelupDisplay"), 480, 300);
     gGraphics.SetColor(1, 1, 1, fadeReady);
-    Draw::Centered(app->Tex("Textures\\Ready"), 497, 300);
+    Draw::Centered(Res().Tex("Textures\\Ready"), 497, 300);
 
     if (marqueeAlpha > 0)
     {
         gGraphics.PushClip();
         gGraphics.SetClip(0, 0, 800, kBandClipHeight);
         gGraphics.SetColor(1, 1, 1, marqueeAlpha);
-        Sprite* band = app->Tex("Textures\\ReleaseRainbow");
+        Sprite* band = Res().Tex("Textures\\ReleaseRainbow");
         int bandWidth = std::max(1, Draw::Width(band));
         for (float x = -float(marqueeScroll % bandWidth); x < 800; x += float(bandWidth)) Draw::TopLeft(band, x, kBandY);
         gGraphics.PopClip();
         float wave = Draw::SinDeg(float(marqueeScroll) * 0.25f);
         float soda = marqueeAlpha * (0.5f + 0.5f * wave) * (game->IsPaused() ? 0.5f : 1.0f);
         gGraphics.SetColor(1, 1, 1, soda);
-        Draw::TopLeft(app->Tex("Textures\\SodaPop"), 52, 45);
+        Draw::TopLeft(Res().Tex("Textures\\SodaPop"), 52, 45);
     }
     gGraphics.PopColor();
     effects.Draw();

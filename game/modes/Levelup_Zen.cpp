@@ -1,4 +1,5 @@
 #include "modes/Levelup_Zen.h"
+#include "core/Resources.h"
 
 #include "effects/Animators.h"
 #include "app/Draw.h"
@@ -57,14 +58,14 @@ void Levelup_Zen::PopEyePair()
     pair.pupilStyle = gRandom.Get(6);
     pair.bob = float(gRandom.Get(360));
     eyePairs.push_back(pair);
-    app->PlaySound("Sounds\\popeyes");
+    Res().PlaySound("Sounds\\popeyes");
     count++;
 }
 
 void Levelup_Zen::Burst()
 {
     game->NextZenLevel();
-    app->PlaySound("Sounds\\popeyes");
+    Res().PlaySound("Sounds\\popeyes");
     for (int i = 0; i < 7; i++)
     {
         float degrees = 90 + 30 * float(i);
@@ -148,7 +149,7 @@ void Levelup_Zen::Update()
         game->bottleFill = std::max(0.0f, game->bottleFill - drainPerTick);
         if (!squeezing)
         {
-            app->PlaySound("Sounds\\squeezeout");
+            Res().PlaySound("Sounds\\squeezeout");
             squeezing = true;
         }
         squeeze = std::min(kSqueezeMost, squeeze + squeezeRate);
@@ -175,7 +176,7 @@ void Levelup_Zen::Draw()
         const ZenGloob::EyeLayout& eyes = ZenGloob::Eyes(pair.eyeStyle);
         const float cx = pair.x, cy = pair.y - 15 + 2 * Draw::SinDeg(pair.bob);
         gGraphics.SetColor(1, 1, 1, pair.opacity);
-        Draw::Centered(app->Strip("Textures\\eyes"), pair.eyeStyle, cx, cy, pair.scale, pair.tilt);
+        Draw::Centered(Res().Strip("Textures\\eyes"), pair.eyeStyle, cx, cy, pair.scale, pair.tilt);
         Point look(Draw::SinDeg(pair.lookAngle), -Draw::CosDeg(pair.lookAngle));
         for (int side = 0; side < 2; side++)
         {
@@ -183,7 +184,7 @@ void Levelup_Zen::Draw()
             float ey = (side == 0 ? eyes.ly : eyes.ry) - 40 + look.y * eyes.reachY;
             float c = Draw::CosDeg(pair.tilt), s = Draw::SinDeg(pair.tilt);
             float px = cx + (ex * c - ey * s) * pair.scale, py = cy + (ex * s + ey * c) * pair.scale;
-            Draw::Centered(app->Strip("Textures\\pupils"), pair.pupilStyle, px, py, pair.scale, pair.tilt);
+            Draw::Centered(Res().Strip("Textures\\pupils"), pair.pupilStyle, px, py, pair.scale, pair.tilt);
         }
     }
 
@@ -197,14 +198,14 @@ void Levelup_Zen::Draw()
         gGraphics.ResetColor();
         if (zen->kind == 0)
         {
-            Draw::Stretched(app->Tex("Textures\\zens\\Squeezer-Rainbow"), kSqueezerX, y, wide, tall, 0);
+            Draw::Stretched(Res().Tex("Textures\\zens\\Squeezer-Rainbow"), kSqueezerX, y, wide, tall, 0);
         }
         else
         {
             gGraphics.SetColor(zen->baseColour);
-            Draw::Stretched(app->Tex("Textures\\zens\\Squeezer-Color"), kSqueezerX, y, wide, tall, 0);
+            Draw::Stretched(Res().Tex("Textures\\zens\\Squeezer-Color"), kSqueezerX, y, wide, tall, 0);
             gGraphics.SetColor(zen->highlightColour);
-            Draw::Stretched(app->Tex("Textures\\zens\\Squeezer-Hilite"), kSqueezerX, y, wide, tall, 0);
+            Draw::Stretched(Res().Tex("Textures\\zens\\Squeezer-Hilite"), kSqueezerX, y, wide, tall, 0);
         }
     }
     gGraphics.PopColor();

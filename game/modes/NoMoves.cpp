@@ -1,4 +1,5 @@
 #include "modes/NoMoves.h"
+#include "core/Resources.h"
 
 #include "effects/Animators.h"
 #include "board/Board.h"
@@ -47,14 +48,14 @@ NoMoves::NoMoves(GameInterface* owner) : game(owner)
         board->previewList.push_back(g);
         g->shake = 1.25f;
     }
-    app->PlaySound("sounds\\GloobledDoom", 1);
+    Res().PlaySound("sounds\\GloobledDoom", 1);
     if (!outOfScrambles && !zen)
     {
         scrambleButton = new Button();
         // The art's frame size, kept when the art is missing so the button still works.
         scrambleButton->SetRect(0, 0, 160, 60);
-        scrambleButton->Setup(this, app->Strip("Textures\\scrambulator_button"), 0, -1000, app->Sfx("sounds\\click"),
-                              app->Sfx("sounds\\hilite"));
+        scrambleButton->Setup(this, Res().Strip("Textures\\scrambulator_button"), 0, -1000, Res().Sfx("sounds\\click"),
+                              Res().Sfx("sounds\\hilite"));
     }
 }
 
@@ -120,7 +121,7 @@ void NoMoves::Update()
     case 0:  // the wait, then the flight
         if (delay > 0)
         {
-            if (--delay == 0) app->PlaySound("sounds\\NoMoreMoves");
+            if (--delay == 0) Res().PlaySound("sounds\\NoMoreMoves");
             break;
         }
         pathPos = std::min(1.0f, pathPos + 0.03f);
@@ -132,7 +133,7 @@ void NoMoves::Update()
         if (++trailTicks >= 10)
         {
             trailTicks = 0;
-            auto* ghost = new Animator_SpriteFader(app->Tex("Textures\\scrambulatordot"), Color(1, 0.75f, 0.9f), panelX,
+            auto* ghost = new Animator_SpriteFader(Res().Tex("Textures\\scrambulatordot"), Color(1, 0.75f, 0.9f), panelX,
                                                    panelY, Point(0, 0), 0.03f, -0.004f, 0);
             ghost->alpha = 0.45f;
             trail.Add(ghost);
@@ -160,7 +161,7 @@ void NoMoves::Update()
         if (--phaseTicks <= 0)
         {
             game->scrambles--;
-            app->PlaySound("sounds\\SwitchClick");
+            Res().PlaySound("sounds\\SwitchClick");
             phase = 5;
             phaseTicks = 10;
         }
@@ -217,7 +218,7 @@ void NoMoves::Draw()
     if (!scrambleButton || phase < 2) return;
     // The tray behind the button; the panel covers it until it has slid out.
     gGraphics.SetAlpha(alpha);
-    Draw::Centered(app->Tex("Textures\\scrambulatorbuttonbg"), panelX, buttonY);
+    Draw::Centered(Res().Tex("Textures\\scrambulatorbuttonbg"), panelX, buttonY);
     gGraphics.ResetColor();
 }
 
@@ -229,14 +230,14 @@ void NoMoves::DrawOverlay()
     gGraphics.SetAlpha(alpha);
     if (scrambleButton && phase >= 2)
     {
-        Sprite* arrow = app->Tex("Textures\\scrambulator_arrow");
+        Sprite* arrow = Res().Tex("Textures\\scrambulator_arrow");
         Draw::Centered(arrow, panelX - kArrowOffset, buttonY);
         Draw::Stretched(arrow, panelX + kArrowOffset, buttonY, -1, 1, 0);
     }
     // The panel, with the scrambles left in its round well.
-    Sprite* panel = app->Tex("Textures\\scrambulatordot");
+    Sprite* panel = Res().Tex("Textures\\scrambulatordot");
     float left = panelX - float(Draw::Width(panel)) / 2, top = panelY - float(slideOut) - float(Draw::Height(panel)) / 2;
     Draw::TopLeft(panel, left, top);
-    Draw::TopLeft(app->Strip("Textures\\scrambulator_font"), std::clamp(game->scrambles + 1, 0, 10), left + 82, top + 52);
+    Draw::TopLeft(Res().Strip("Textures\\scrambulator_font"), std::clamp(game->scrambles + 1, 0, 10), left + 82, top + 52);
     gGraphics.PopColor();
 }

@@ -1,4 +1,5 @@
 #include "screens/Dance.h"
+#include "core/Resources.h"
 
 #include "board/Board.h"
 #include "app/Draw.h"
@@ -53,7 +54,7 @@ Dance::Dance(GloobApp* owner) : app(owner)
     debugName = "Dance";
     keyNavigation = true;
     SetRect(0.0f, 0.0f, 800.0f, 600.0f);
-    if (Music* music = app->GetMusic()) music->FadeIn("Gloob Dance", 2, true);
+    if (Music* music = Res().GetMusic()) music->FadeIn("Gloob Dance", 2, true);
 
     stars.resize(kStarCount);
     for (int i = 0; i < kStarCount; i++)
@@ -76,8 +77,8 @@ Dance::Dance(GloobApp* owner) : app(owner)
     }
     BuildCaption();
 
-    menuButton.Setup(this, app->Strip("Textures\\MainMenuButton"), 0, 550, app->Sfx("sounds\\gameselect"),
-                     app->Sfx("sounds\\hilite"));
+    menuButton.Setup(this, Res().Strip("Textures\\MainMenuButton"), 0, 550, Res().Sfx("sounds\\gameselect"),
+                     Res().Sfx("sounds\\hilite"));
     menuButton.sharedStrip = true;
     menuButton.SetRect(0, 550, 113, 49);
     TakeKeyboardFocus();
@@ -94,7 +95,7 @@ Dance::~Dance()
 
 void Dance::BuildCaption()
 {
-    Font* font = app->GetFont("Fonts\\bauhaus9336");
+    Font* font = Res().GetFont("Fonts\\bauhaus9336");
     captionLineHeight = font ? font->LineHeight() : 36;
     GlowText::Style style;
     style.text = Color(0.25f, 0.14f, 0.23f, 1);
@@ -231,7 +232,7 @@ void Dance::DrawSky()
 
 void Dance::DrawStars()
 {
-    Sprite* light = app->Tex("Textures\\LevelupLight");
+    Sprite* light = Res().Tex("Textures\\LevelupLight");
     for (const Star& s : stars)
     {
         Point p(s.position.x, s.position.y + 35 * Draw::SinDeg(2 * s.angle));
@@ -252,7 +253,7 @@ void Dance::DrawDancer(const Dancer& d)
     if (d.special)
     {
         gGraphics.SetColor(1, 1, 0, glow);
-        Draw::Centered(app->Tex("Textures\\star"), d.position.x, d.position.y, scale * 2, facing);
+        Draw::Centered(Res().Tex("Textures\\star"), d.position.x, d.position.y, scale * 2, facing);
         gGraphics.ResetColor();
         return;
     }
@@ -264,10 +265,10 @@ void Dance::DrawDancer(const Dancer& d)
     int frame = int(d.phase / 2);
     bool safe = gGraphics.IsSafeMode();
     gGraphics.SetColor(palette.base[d.colour], std::max(0.0f, d.alpha) * glow);
-    Draw::Centered(app->Strip("Textures\\GloobHuge-Base"), frame, d.position.x, d.position.y, scale, facing);
+    Draw::Centered(Res().Strip("Textures\\GloobHuge-Base"), frame, d.position.x, d.position.y, scale, facing);
     gGraphics.SetColor(palette.highlight[d.colour], std::min(1.0f, d.alpha + 1) * glow);
     for (int i = 0; i < (safe ? 1 : 2); i++)
-        Draw::Centered(app->Strip("Textures\\GloobHuge-Hilite"), frame, d.position.x, d.position.y, scale, facing);
+        Draw::Centered(Res().Strip("Textures\\GloobHuge-Hilite"), frame, d.position.x, d.position.y, scale, facing);
     gGraphics.ResetColor();
     if (d.blink >= 1) return;
 
@@ -277,7 +278,7 @@ void Dance::DrawDancer(const Dancer& d)
     Point layer = d.position + Turn(Point(-4 * scale, (bob - 1) * scale), facing);
     float eyeScale = scale * 1.5f;
     gGraphics.SetAlpha(std::clamp((d.alpha - 0.25f) / 0.5f, 0.0f, 1.0f) * glow);
-    Draw::Centered(app->Strip("Textures\\eyes"), d.eyes, layer.x, layer.y, eyeScale, facing);
+    Draw::Centered(Res().Strip("Textures\\eyes"), d.eyes, layer.x, layer.y, eyeScale, facing);
     // Pupil centres within the 80-pixel eye layer, per eye style.
     static const float kPupils[4][4] = {{34, 60, 53, 62}, {33, 62, 53, 63}, {34, 63, 52, 62}, {35, 62, 54, 62}};
     const float* at = kPupils[d.eyes & 3];
@@ -285,7 +286,7 @@ void Dance::DrawDancer(const Dancer& d)
     {
         Point local((at[2 * side] - 40) * eyeScale, (at[2 * side + 1] - 40) * eyeScale);
         Point p = layer + Turn(local, facing);
-        Draw::Centered(app->Strip("Textures\\pupils"), d.pupils, p.x, p.y, eyeScale, facing);
+        Draw::Centered(Res().Strip("Textures\\pupils"), d.pupils, p.x, p.y, eyeScale, facing);
     }
     gGraphics.ResetColor();
 }
@@ -299,7 +300,7 @@ void Dance::Draw()
         gGraphics.PushSmoothing();
         gGraphics.SetSmoothing(true);
         gGraphics.SetAlpha(0.025f);
-        Draw::Centered(app->Tex("Textures\\Spiral"), kCentre.x, kCentre.y, 4, -swirlAngle);
+        Draw::Centered(Res().Tex("Textures\\Spiral"), kCentre.x, kCentre.y, 4, -swirlAngle);
         gGraphics.ResetColor();
         gGraphics.PopSmoothing();
     }

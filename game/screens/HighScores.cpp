@@ -1,4 +1,5 @@
 #include "screens/HighScores.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "render/Font.h"
@@ -78,13 +79,13 @@ HighScores::HighScores(GloobApp* owner) : app(owner)
     menuButton.SetRect(kButtonX, kButtonY, kButtonWidth, kButtonHeight);
     if (app)
     {
-        if (Music* music = app->GetMusic())
+        if (Music* music = Res().GetMusic())
         {
             music->Stop();
             music->PlaySong("High Score Theme", true);
         }
-        menuButton.Setup(this, app->Strip("Textures\\GM_MainMenu"), kButtonX, kButtonY, app->Sfx("sounds\\gameselect"),
-                         app->Sfx("sounds\\hilitelow"));
+        menuButton.Setup(this, Res().Strip("Textures\\GM_MainMenu"), kButtonX, kButtonY, Res().Sfx("sounds\\gameselect"),
+                         Res().Sfx("sounds\\hilitelow"));
         for (int i = 0; i < 2; i++) titles[i].Render(kTitleFont, kTitles[i], TitleStyle());
         RenderList(0, app->classicList);
         RenderList(1, app->speedList);
@@ -139,10 +140,10 @@ void HighScores::Draw()
 {
     if (!app) return;
     gGraphics.PushColor();
-    Draw::TopLeft(app->Tex("Textures\\HighScoreScreenBottom"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\HighScoreScreenBottom"), 0, 0);
 
     // The stars of the upper right quarter, and their mirror images.
-    Sprite* star = app->Tex("Textures\\star");
+    Sprite* star = Res().Tex("Textures\\star");
     gGraphics.SetColor(1, 1, 0, 1);
     for (int i = 0; i < 20; i++)
     {
@@ -153,7 +154,7 @@ void HighScores::Draw()
         Draw::Centered(star, kStarCentreX - dx, kStarCentreY + dy);
     }
     gGraphics.ResetColor();
-    Draw::TopLeft(app->Tex("Textures\\HighScoreScreenTop"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\HighScoreScreenTop"), 0, 0);
 
     for (int list = 0; list < 2; list++)
     {

@@ -1,6 +1,7 @@
 // HowToPlay: the screen, its forms and buttons, the pointer, the fade between
 // demonstrations and the drawing. The script's commands are in HowToPlayCommands.cpp.
 #include "screens/HowToPlay.h"
+#include "core/Resources.h"
 
 #include "dialogs/DialogLook.h"
 #include "base/DiagnosticLog.h"
@@ -66,10 +67,10 @@ HowToPlay::HowToPlay(GloobApp* owner, bool optionsForm, bool titleForm)
     keyNavigation = true;
     SetFullScreen();
 
-    Sound* click = app ? app->Sfx(kClickSound) : nullptr;
-    Sound* hover = app ? app->Sfx(kHoverSound) : nullptr;
+    Sound* click = app ? Res().Sfx(kClickSound) : nullptr;
+    Sound* hover = app ? Res().Sfx(kHoverSound) : nullptr;
     auto place = [&](Button& button, const char* strip, float x, float y, bool centred) {
-        SpriteStrip* frames = app ? app->Strip(strip) : nullptr;
+        SpriteStrip* frames = app ? Res().Strip(strip) : nullptr;
         if (centred && frames && frames->FrameCount() > 0 && frames->Frame(0))
         {
             x -= float(Draw::Width(frames->Frame(0))) / 2;
@@ -186,7 +187,7 @@ void HowToPlay::OnChar(int key)
     if (closing || waiting) return;
     if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape)
     {
-        if (app) app->PlaySound(kClickSound);
+        if (app) Res().PlaySound(kClickSound);
         Close();
     }
 }
@@ -281,7 +282,7 @@ void HowToPlay::AdvanceReset()
 void HowToPlay::Draw()
 {
     if (!app) return;
-    Draw::TopLeft(app->Tex("Textures\\howtoplaybg"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\howtoplaybg"), 0, 0);
     board.Draw(app);
     if (resetting)
     {
@@ -291,7 +292,7 @@ void HowToPlay::Draw()
         gGraphics.FillRect(DemoBoard::kLeft, DemoBoard::kTop, DemoBoard::kExtent, DemoBoard::kExtent);
         gGraphics.ResetColor();
     }
-    Draw::TopLeft(app->Tex("Textures\\demoborder"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\demoborder"), 0, 0);
     effects.Draw();
     gGraphics.ResetColor();
 }
@@ -303,7 +304,7 @@ void HowToPlay::DrawOverlay()
     if (resetting) alpha = 1 - std::clamp(Draw::SinDeg(float(resetFade) * 180.0f / float(kResetTicks)), 0.0f, 1.0f);
     const int frame = cursorShape == 0 ? 0 : 1;
     gGraphics.SetAlpha(alpha);
-    Draw::TopLeft(app->Strip("Textures\\cursors"), frame, cursor.x - kHotSpots[frame].x, cursor.y - kHotSpots[frame].y);
+    Draw::TopLeft(Res().Strip("Textures\\cursors"), frame, cursor.x - kHotSpots[frame].x, cursor.y - kHotSpots[frame].y);
     gGraphics.ResetColor();
 }
 

@@ -2,6 +2,7 @@
 // number arguments; a wrong name, count or value is reported and the command
 // ignored, so a damaged script can only make the demonstration stand still.
 #include "screens/HowToPlay.h"
+#include "core/Resources.h"
 
 #include "effects/Animators.h"
 #include "app/Draw.h"
@@ -148,11 +149,11 @@ std::string HowToPlay::Execute(const std::string& name, int count, const std::st
     }
     else if (which == "PlayHiliteSound")
     {
-        if (app) app->PlaySound("sounds\\Gloobled");
+        if (app) Res().PlaySound("sounds\\Gloobled");
     }
     else if (which == "PlayPopSound")
     {
-        if (app) app->PlaySound("Sounds\\Pop");
+        if (app) Res().PlaySound("Sounds\\Pop");
     }
     else if (which == "PopGloob")
     {
@@ -197,7 +198,7 @@ void HowToPlay::PopEffect(int x, int y, int color)
     effects.Add(new Animator_Shockwave(p.x, p.y));
     if (app)
     {
-        auto* splash = new Animator_SpriteStrip(app->Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
+        auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
         splash->scale = 0.5f;
         splash->color = base;
         effects.Add(splash);

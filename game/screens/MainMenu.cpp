@@ -1,4 +1,5 @@
 #include "screens/MainMenu.h"
+#include "core/Resources.h"
 
 #include "effects/Animator_Light.h"
 #include "dialogs/ByeByeDialog.h"
@@ -100,14 +101,14 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
     keyNavigation = true;
     SetFullScreen();
     if (app)
-        if (Music* music = app->GetMusic()) music->PlaySong("Main Menu Theme", true);
+        if (Music* music = Res().GetMusic()) music->PlaySong("Main Menu Theme", true);
 
-    Sound* click = app ? app->Sfx(kClickSound) : nullptr;
-    Sound* modeHover = app ? app->Sfx(kModeHoverSound) : nullptr;
-    Sound* menuHover = app ? app->Sfx(kMenuHoverSound) : nullptr;
+    Sound* click = app ? Res().Sfx(kClickSound) : nullptr;
+    Sound* modeHover = app ? Res().Sfx(kModeHoverSound) : nullptr;
+    Sound* menuHover = app ? Res().Sfx(kMenuHoverSound) : nullptr;
     auto build = [&](Button& b, const Place& at, const char* image, Sound* hover) {
         b.SetRect(at.x, at.y, at.w, at.h);
-        b.Setup(this, app && image ? app->Strip(image) : nullptr, at.x, at.y, click, hover);
+        b.Setup(this, app && image ? Res().Strip(image) : nullptr, at.x, at.y, click, hover);
     };
     build(optionsButton, kOptions, "Textures\\OptionsButton", menuHover);
     build(quitButton, kQuit, "Textures\\QuitButton", menuHover);
@@ -118,7 +119,7 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
     build(speedButton, kSpeed, "Textures\\GameButton", modeHover);
     build(zenButton, kZen, "Textures\\GameButton", modeHover);
     // The change-profile picture belongs to the welcome panel; the button is its hot spot.
-    build(profileButton, kChangeProfile, nullptr, app ? app->Sfx(kProfileHoverSound) : nullptr);
+    build(profileButton, kChangeProfile, nullptr, app ? Res().Sfx(kProfileHoverSound) : nullptr);
     bonusButton.SetRect(kBonus.x, kBonus.y, kBonus.w, kBonus.h);
     // The focus ring follows the art: oval plates, rounded squares.
     for (Button* b : {&classicButton, &mindbenderButton, &speedButton, &zenButton})
@@ -184,8 +185,8 @@ void MainMenu::RefreshProfile()
     if (!app) return;
     captionSource = app->profiles.GetCurrentName();
     captionSourceNew = app->profiles.currentIsNew;
-    welcome = app->Tex(captionSourceNew ? "textures\\mainmenuwelcome" : "textures\\mainmenuwelcomeback");
-    caption = FitCaption(app->GetFont(kMenuFont), captionSource);
+    welcome = Res().Tex(captionSourceNew ? "textures\\mainmenuwelcome" : "textures\\mainmenuwelcomeback");
+    caption = FitCaption(Res().GetFont(kMenuFont), captionSource);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,9 +216,9 @@ void MainMenu::RevealBonus(bool withRing)
 {
     if (bonusShown) return;
     bonusShown = true;
-    Sound* click = app ? app->Sfx(kClickSound) : nullptr;
-    Sound* hover = app ? app->Sfx(kModeHoverSound) : nullptr;
-    bonusButton.Setup(this, app ? app->Strip("Textures\\bonus\\secretbutton") : nullptr, kBonus.x, kBonus.y, click,
+    Sound* click = app ? Res().Sfx(kClickSound) : nullptr;
+    Sound* hover = app ? Res().Sfx(kModeHoverSound) : nullptr;
+    bonusButton.Setup(this, app ? Res().Strip("Textures\\bonus\\secretbutton") : nullptr, kBonus.x, kBonus.y, click,
                       hover);
     if (!withRing) return;
     const float cx = kBonus.x + kBonus.w / 2, cy = kBonus.y + kBonus.h / 2;
@@ -233,7 +234,7 @@ void MainMenu::RevealBonus(bool withRing)
             effects.Add(light);
         }
     }
-    if (app) app->PlaySound("Sounds\\flash");
+    if (app) Res().PlaySound("Sounds\\flash");
 }
 
 void MainMenu::Update()
@@ -280,9 +281,9 @@ void MainMenu::DrawCaption(int item)
         Draw::Centered(welcome, kWelcomeX, kWelcomeY);
         gGraphics.PushColor();
         gGraphics.SetColor(1, 1, 1, captionAlpha * kSwirlOpacity);
-        Draw::Centered(app->Tex("Textures\\bonus\\secretswirl"), kSwirlX, kSwirlY, 1, float(frame) * 0.2f);
+        Draw::Centered(Res().Tex("Textures\\bonus\\secretswirl"), kSwirlX, kSwirlY, 1, float(frame) * 0.2f);
         gGraphics.PopColor();
-        if (Font* font = app->GetFont(kMenuFont))
+        if (Font* font = Res().GetFont(kMenuFont))
         {
             const float x = float(int(kCaptionX - Draw::TextWidth(font, caption) / 2));
             const float y = float(int(kCaptionY - Draw::TextHeight(font) / 2));
@@ -294,12 +295,12 @@ void MainMenu::DrawCaption(int item)
         }
         gGraphics.PushColor();
         if (profileButton.IsHovered()) gGraphics.SetColor(1, 1, 0.5f, captionAlpha);
-        Draw::Centered(app->Tex("Textures\\ChangeProfile"), kChangeProfileX, kChangeProfileY);
+        Draw::Centered(Res().Tex("Textures\\ChangeProfile"), kChangeProfileX, kChangeProfileY);
         gGraphics.PopColor();
         return;
     }
-    Draw::Centered(app->Strip("Textures\\gamemodetitle"), kTitleFrame[item], kModeTitleX, kModeTitleY);
-    Font* font = app->GetFont(kBlurbFont);
+    Draw::Centered(Res().Strip("Textures\\gamemodetitle"), kTitleFrame[item], kModeTitleX, kModeTitleY);
+    Font* font = Res().GetFont(kBlurbFont);
     if (!font) return;
     String lines = font->WrapText(kBlurbs[item], kBlurbWidth);
     float y = kBlurbY;
@@ -318,7 +319,7 @@ void MainMenu::DrawCaption(int item)
 void MainMenu::Draw()
 {
     if (!app) return;
-    Draw::TopLeft(app->Tex("Textures\\MainMenuBackground"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\MainMenuBackground"), 0, 0);
 
     // A slowly turning glare behind each mode plate.
     gGraphics.SetAlpha(kHaloOpacity);
@@ -326,7 +327,7 @@ void MainMenu::Draw()
     {
         const Rect& r = ModeButton(item)->GetRect();
         float turn = gGraphics.IsSafeMode() ? 0 : haloAngle[item];
-        Draw::Centered(app->Tex("Textures\\wonderglare"), r.x + r.width / 2, r.y + r.height / 2, 1, turn);
+        Draw::Centered(Res().Tex("Textures\\wonderglare"), r.x + r.width / 2, r.y + r.height / 2, 1, turn);
     }
 
     gGraphics.SetAlpha(captionAlpha);
@@ -340,7 +341,7 @@ void MainMenu::DrawOverlay()
     for (int item = 0; item < 4; item++)
     {
         const Rect& r = ModeButton(item)->GetRect();
-        Draw::Centered(app->Tex(kModeIcons[item]), r.x + r.width / 2, r.y + r.height / 2);
+        Draw::Centered(Res().Tex(kModeIcons[item]), r.x + r.width / 2, r.y + r.height / 2);
     }
     effects.Draw();
 }

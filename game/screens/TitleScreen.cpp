@@ -1,4 +1,5 @@
 #include "screens/TitleScreen.h"
+#include "core/Resources.h"
 
 #include "effects/Animator_RetroOutline.h"
 #include "app/GloobApp.h"
@@ -70,16 +71,16 @@ void TitleScreen::LoadingDone()
     playButton.SetTarget(this, false);
     if (app)
     {
-        playButton.SetHoverSound(app->Sfx("sounds\\hilite"));
-        playButton.SetClickSound(app->Sfx("sounds\\gameselect"));
+        playButton.SetHoverSound(Res().Sfx("sounds\\hilite"));
+        playButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     }
     playButton.fireOnPress = true;
 }
 
 float TitleScreen::Progress() const
 {
-    if (!app || !app->IsLoaderRunning() || app->LoadTotal() <= 0) return 1;
-    return std::clamp(float(app->LoadedCount()) / float(app->LoadTotal()), 0.0f, 1.0f);
+    if (!app || !app->IsLoaderRunning() || Res().LoadTotal() <= 0) return 1;
+    return std::clamp(float(Res().LoadedCount()) / float(Res().LoadTotal()), 0.0f, 1.0f);
 }
 
 void TitleScreen::Update()

@@ -1,4 +1,5 @@
 #include "screens/TransitionStar.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -7,7 +8,7 @@
 TransitionStar::TransitionStar(GloobApp* owner, int kind) : Transition(owner, kind)
 {
     debugName = "TransitionStar";
-    app->PlaySound("Sounds\\Transition", 1);
+    Res().PlaySound("Sounds\\Transition", 1);
 }
 
 void TransitionStar::Update()
@@ -44,12 +45,12 @@ void TransitionStar::Draw()
     gGraphics.SetColor(1, 1, 1, 1);
     if (phase == 0)
     {
-        Draw::Centered(app->Tex("Textures\\TransitionStar1"), 400, 300, scale);
+        Draw::Centered(Res().Tex("Textures\\TransitionStar1"), 400, 300, scale);
         gGraphics.PopColor();
         return;
     }
-    Sprite* first = app->Tex("Textures\\TransitionStar1");
-    Draw::Centered(app->Tex("Textures\\TransitionStar2"), 400, 300, scale);
+    Sprite* first = Res().Tex("Textures\\TransitionStar1");
+    Draw::Centered(Res().Tex("Textures\\TransitionStar2"), 400, 300, scale);
     // Bands around the opening star keep the rest of the screen covered; each
     // overlaps the star's box by one pixel so no seam shows.
     float w = float(Draw::Width(first)) * scale, h = float(Draw::Height(first)) * scale;

@@ -1,4 +1,5 @@
 #include "screens/TrophyRoom.h"
+#include "core/Resources.h"
 
 #include "effects/Animator_Star.h"
 #include "app/Draw.h"
@@ -83,9 +84,9 @@ TrophyRoom::TrophyRoom(GloobApp* owner, bool aboveGame, int newTrophy) : app(own
     }
     record.Load(app->profiles.GetProfileFile("INFO.CFG"));
     if (!overGame)
-        if (Music* music = app->GetMusic()) music->PlaySong("Main Menu Theme", true);
-    backButton.Setup(this, app->Strip(overGame ? "Textures\\GM_ReturnToGame" : "Textures\\GM_MainMenu"), kButtonX,
-                     kButtonY, app->Sfx("sounds\\gameselect"), app->Sfx("sounds\\hilitelow"));
+        if (Music* music = Res().GetMusic()) music->PlaySong("Main Menu Theme", true);
+    backButton.Setup(this, Res().Strip(overGame ? "Textures\\GM_ReturnToGame" : "Textures\\GM_MainMenu"), kButtonX,
+                     kButtonY, Res().Sfx("sounds\\gameselect"), Res().Sfx("sounds\\hilitelow"));
     if (newTrophy >= 1 && newTrophy <= Trophies::kCount && record.owned[newTrophy])
     {
         flyTrophy = newTrophy;
@@ -111,7 +112,7 @@ Point TrophyRoom::PlaceCentre(int n)
 
 int TrophyRoom::TrophyAt(float x, float y)
 {
-    SpriteStrip* strip = app ? app->Strip(kStrip) : nullptr;
+    SpriteStrip* strip = app ? Res().Strip(kStrip) : nullptr;
     // The last drawn lies on top.
     for (int n = Trophies::kCount; n >= 1; n--)
     {
@@ -158,14 +159,14 @@ void TrophyRoom::Shrink()
     if (!enlarged || shrinking) return;
     shrinking = true;
     lastSparkle = EnlargedCentre();
-    if (app) app->PlaySound("Sounds\\TrophyShrink");
+    if (app) Res().PlaySound("Sounds\\TrophyShrink");
 }
 
 void TrophyRoom::Unlock()
 {
     app->UnlockBegloobed();
-    app->PlaySound("sounds\\trophyjoy");
-    app->PlaySound("Sounds\\flash");
+    Res().PlaySound("sounds\\trophyjoy");
+    Res().PlaySound("Sounds\\flash");
     unlockTicks = kUnlockTicks;
     unlockMessage.Render(kTitleFont, "BEGLOOBED GAME UNLOCKED!", UnlockStyle());
     for (int i = 0; i < 24; i++)
@@ -181,7 +182,7 @@ void TrophyRoom::ClickTrophy(int n)
 {
     if (!Owned(n))
     {
-        if (app) app->PlaySound("sounds\\lockclank");
+        if (app) Res().PlaySound("sounds\\lockclank");
         return;
     }
     if (app && !app->begloobedUnlocked)
@@ -194,7 +195,7 @@ void TrophyRoom::ClickTrophy(int n)
     shrinking = false;
     lastSparkle = PlaceCentre(n);
     if (!app) return;
-    app->PlaySound("Sounds\\TrophyEnlarge");
+    Res().PlaySound("Sounds\\TrophyEnlarge");
     enlargedTitle.Render(kTitleFont, Trophies::Title(n), TitleStyle());
     if (secretStep == 5)
     {
@@ -242,7 +243,7 @@ void TrophyRoom::Update()
                 float a = float(i * 45);
                 effects.Add(new Animator_Star(home.x + 50 * Draw::SinDeg(a), home.y - 50 * Draw::CosDeg(a)));
             }
-            if (app) app->PlaySound("Sounds\\flash");
+            if (app) Res().PlaySound("Sounds\\flash");
             flyTrophy = 0;
         }
     }
@@ -274,8 +275,8 @@ void TrophyRoom::DrawCaption()
 {
     int n = hovered;
     if (!n || enlarged) return;
-    Font* font = app->GetFont(kTextFont);
-    Font* small = app->GetFont(kSmallFont);
+    Font* font = Res().GetFont(kTextFont);
+    Font* small = Res().GetFont(kSmallFont);
     gGraphics.PushColor();
     if (Owned(n)) gGraphics.SetColor(1, 0.92f, 0.6f, 1);
     else gGraphics.SetColor(0.8f, 0.75f, 0.85f, 1);
@@ -292,9 +293,9 @@ void TrophyRoom::Draw()
 {
     if (!app) return;
     gGraphics.PushColor();
-    Draw::TopLeft(app->Tex("Textures\\TrophyRoomBG"), 0, 0);
+    Draw::TopLeft(Res().Tex("Textures\\TrophyRoomBG"), 0, 0);
 
-    SpriteStrip* strip = app->Strip(kStrip);
+    SpriteStrip* strip = Res().Strip(kStrip);
     for (int n = 1; n <= Trophies::kCount; n++)
     {
         if (n == flyTrophy || n == enlarged) continue;
@@ -328,7 +329,7 @@ void TrophyRoom::Draw()
         gGraphics.FillRect(0, 0, 800, 600);
         Point at = EnlargedCentre();
         gGraphics.ResetColor();
-        Draw::Centered(app->Tex(Trophies::ImageName(enlarged)), at.x, at.y, EnlargedScale());
+        Draw::Centered(Res().Tex(Trophies::ImageName(enlarged)), at.x, at.y, EnlargedScale());
         if (t > 0.5f)
         {
             float alpha = (t - 0.5f) * 2;
@@ -336,10 +337,10 @@ void TrophyRoom::Draw()
             gGraphics.SetColor(1, 1, 1, alpha);
             float fit = enlargedTitle.Width() > 0 ? std::min(1.0f, 600.0f / float(enlargedTitle.Width())) : 1.0f;
             enlargedTitle.DrawCentered(kEnlargedX, below + 22, fit);
-            Font* font = app->GetFont(kTextFont);
+            Font* font = Res().GetFont(kTextFont);
             CentredLines(font, Trophies::Description(enlarged), kEnlargedX, below + 42);
             gGraphics.SetColor(1, 0.92f, 0.6f, alpha);
-            CentredLines(app->GetFont(kSmallFont), record.awardText[enlarged], kEnlargedX, below + 64);
+            CentredLines(Res().GetFont(kSmallFont), record.awardText[enlarged], kEnlargedX, below + 64);
         }
     }
     gGraphics.PopColor();

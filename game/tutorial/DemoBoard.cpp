@@ -1,4 +1,5 @@
 #include "tutorial/DemoBoard.h"
+#include "core/Resources.h"
 
 #include "app/Draw.h"
 #include "app/GloobApp.h"
@@ -244,7 +245,7 @@ void DemoBoard::Draw(GloobApp* app) const
             CellPosition(x, y, px, py);
             // Twice: one soft light is too faint on the dark tray.
             for (int layer = 0; layer < 2; layer++)
-                Draw::Centered(app->Tex(kLight), px + kCell / 2, py + kCell / 2, kLitLightScale);
+                Draw::Centered(Res().Tex(kLight), px + kCell / 2, py + kCell / 2, kLitLightScale);
         }
         gGraphics.SetAdditive(false);
         gGraphics.PopColor();
@@ -274,7 +275,7 @@ void DemoBoard::Draw(GloobApp* app) const
         {
             if (flash[x][y] <= 0) continue;
             gGraphics.SetColor(flashColor[x][y], flash[x][y]);
-            Draw::Centered(app->Tex(kLight), kLeft + kCell * (float(x) + 0.5f), kTop + kCell * (float(y) + 0.5f), kFlashScale);
+            Draw::Centered(Res().Tex(kLight), kLeft + kCell * (float(x) + 0.5f), kTop + kCell * (float(y) + 0.5f), kFlashScale);
         }
     gGraphics.SetAdditive(false);
     gGraphics.PopColor();

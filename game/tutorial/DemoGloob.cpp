@@ -1,4 +1,5 @@
 #include "tutorial/DemoGloob.h"
+#include "core/Resources.h"
 
 #include "board/Board.h"
 #include "app/Draw.h"
@@ -99,7 +100,7 @@ void DemoGloob::DrawShine(GloobApp* app, const Color& shine, float amount, float
     gGraphics.PushColor();
     gGraphics.SetAdditive(true);
     gGraphics.SetColor(shine, std::min(1.0f, amount));
-    Draw::Centered(app->Strip(color == kRainbow ? "textures\\rainbowgloob" : "Textures\\Gloob-Hilite"), Frame(), x + 40, y + 41);
+    Draw::Centered(Res().Strip(color == kRainbow ? "textures\\rainbowgloob" : "Textures\\Gloob-Hilite"), Frame(), x + 40, y + 41);
     gGraphics.SetAdditive(false);
     gGraphics.PopColor();
 }
@@ -113,14 +114,14 @@ void DemoGloob::Draw(GloobApp* app, const Palette& palette, float x, float y, fl
     if (c == kRainbow)
     {
         gGraphics.SetColor(1, 1, 1, 1);
-        Draw::Centered(app->Strip("textures\\rainbowgloob"), frame, x + 40, y + 41);
+        Draw::Centered(Res().Strip("textures\\rainbowgloob"), frame, x + 40, y + 41);
     }
     else
     {
         gGraphics.SetColor(palette.base[c], 1);
-        Draw::Centered(app->Strip("Textures\\Gloob-Base"), frame, x + 40, y + 41);
+        Draw::Centered(Res().Strip("Textures\\Gloob-Base"), frame, x + 40, y + 41);
         gGraphics.SetColor(palette.highlight[c], 1);
-        Draw::Centered(app->Strip("Textures\\Gloob-Hilite"), frame, x + 40, y + 41);
+        Draw::Centered(Res().Strip("Textures\\Gloob-Hilite"), frame, x + 40, y + 41);
     }
     gGraphics.ResetColor();
 
@@ -128,22 +129,22 @@ void DemoGloob::Draw(GloobApp* app, const Palette& palette, float x, float y, fl
     const float ex = x, ey = y + 1 - 10 * glow;
     const float bob = Draw::SinDeg(wobblePhase * 8.1825f);
     if (app->colorBlind && c != kWhite && c != kRainbow)
-        Draw::Centered(app->Strip("Textures\\ColorblindSymbols"), c == kTeal ? 6 : c, ex + 41, ey + 25 + eyeOffsetY + bob);
+        Draw::Centered(Res().Strip("Textures\\ColorblindSymbols"), c == kTeal ? 6 : c, ex + 41, ey + 25 + eyeOffsetY + bob);
 
     const EyeLayout& layout = kEyes[eyeStyle & 3];
     const float ox = ex - 2, oy = ey - 4 + eyeOffsetY + bob;
-    Draw::Centered(app->Strip("Textures\\eyes"), eyeStyle & 3, ox + 40, oy + 40);
+    Draw::Centered(Res().Strip("Textures\\eyes"), eyeStyle & 3, ox + 40, oy + 40);
     if (blinkTicks > 0)
     {
         gGraphics.SetColor(palette.base[c], 1);
-        Draw::Centered(app->Tex("Textures\\sleepyeyes"), ox + 40, oy + 40);
+        Draw::Centered(Res().Tex("Textures\\sleepyeyes"), ox + 40, oy + 40);
         gGraphics.ResetColor();
         return;
     }
     const float reach = 1 - glow;
     const float lookX = Draw::SinDeg(lookAngle), lookY = -Draw::SinDeg(lookAngle + 90);
     const float px = lookX * layout.reachX * reach, py = lookY * layout.reachY * reach;
-    SpriteStrip* pupils = app->Strip("Textures\\pupils");
+    SpriteStrip* pupils = Res().Strip("Textures\\pupils");
     Draw::Centered(pupils, pupilStyle, ox + layout.lx + px, oy + layout.ly + py);
     Draw::Centered(pupils, pupilStyle, ox + layout.rx + px, oy + layout.ry + py);
 }

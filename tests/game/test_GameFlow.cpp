@@ -627,13 +627,13 @@ TEST_F(FlowTest, BackdropsNotDrawnForAWhileAreLetGo)
     StartGame();
     for (int i = 1; i <= 9; i++)
     {
-        app->Tex("Textures\\Backdrops\\bkg" + std::to_string(i));
+        app->resources.Tex("Textures\\Backdrops\\bkg" + std::to_string(i));
         Step(100);  // a second of play on each
     }
-    EXPECT_LE(app->CachedBackdrops(), 4u);
+    EXPECT_LE(app->resources.CachedBackdrops(), 4u);
     Step(500);  // the game's own backdrop is drawn by frames, which headless steps do not make
-    EXPECT_EQ(app->CachedBackdrops(), 0u);
+    EXPECT_EQ(app->resources.CachedBackdrops(), 0u);
     // One wanted again simply comes back.
-    app->Tex("Textures\\Backdrops\\bkg3");
-    EXPECT_EQ(app->CachedBackdrops(), 1u);
+    app->resources.Tex("Textures\\Backdrops\\bkg3");
+    EXPECT_EQ(app->resources.CachedBackdrops(), 1u);
 }

@@ -31,19 +31,19 @@ TEST_F(ResourcesTest, EveryListedResourceLoadsWithoutAMissingResourceMessage)
     app->Startup();
     app->Load();
     EXPECT_EQ(platform::MessageBoxCount(), boxes);
-    std::vector<std::string> problems = app->CheckResources();
+    std::vector<std::string> problems = app->resources.CheckResources(app->options.silent);
     for (const std::string& p : problems) ADD_FAILURE() << p;
-    EXPECT_EQ(app->LoadedCount(), app->LoadTotal());
+    EXPECT_EQ(app->resources.LoadedCount(), app->resources.LoadTotal());
     // The music is read once the first frame is up, so as not to hold it up.
-    EXPECT_EQ(app->GetMusic(), nullptr);
+    EXPECT_EQ(app->resources.GetMusic(), nullptr);
     app->BeginFrame();
     app->Draw();
     app->EndFrame();
     gGraphics.Present();
     app->Update();
-    ASSERT_NE(app->GetMusic(), nullptr);
-    EXPECT_TRUE(app->GetMusic()->IsPlaying());
-    EXPECT_GE(app->GetMusic()->SongPosition("Gloob Dance"), 0);
+    ASSERT_NE(app->resources.GetMusic(), nullptr);
+    EXPECT_TRUE(app->resources.GetMusic()->IsPlaying());
+    EXPECT_GE(app->resources.GetMusic()->SongPosition("Gloob Dance"), 0);
 
     // The game starts on the loaded kit and draws a frame without complaint.
     app->StartGame();
@@ -97,13 +97,13 @@ TEST_F(ResourcesTest, OnDemandResourcesAreLookedForAtTheStartAndDecodedWhenFirst
     EXPECT_EQ(platform::MessageBoxCount(), boxes + 1) << "both missing files in one message";
     boxes = platform::MessageBoxCount();
 
-    Sound* present = app->Sfx("Sounds\\Pop2");
+    Sound* present = app->resources.Sfx("Sounds\\Pop2");
     ASSERT_NE(present, nullptr);
     EXPECT_FALSE(present->IsLoaded()) << "decoded before anyone wanted it";
     present->Play(1.0f);
     EXPECT_TRUE(present->IsLoaded());
 
-    Sound* missing = app->Sfx("Sounds\\Pop4");
+    Sound* missing = app->resources.Sfx("Sounds\\Pop4");
     ASSERT_NE(missing, nullptr);
     for (int i = 0; i < 3; i++) missing->Play(1.0f);
     EXPECT_FALSE(missing->IsLoaded());

@@ -228,7 +228,7 @@ TEST_F(ScreensTest, ProfileCaptionIsCutWithATildePast224Units)
     WriteFont("bauhaus9336");
     Start();
     app->Load();
-    Font* font = app->GetFont("Fonts\\bauhaus9336");
+    Font* font = app->resources.GetFont("Fonts\\bauhaus9336");
     ASSERT_NE(font, nullptr);
     ASSERT_EQ(font->CharWidth('W'), 20);
     auto width = [&](const std::string& text) {

@@ -1,0 +1,111 @@
+// The game's shared resources by name: textures, strips, fonts, sounds, the
+// pixels of the images the game reads, and the music. Names are asked for as
+// the game spells them; case and the path separator do not matter.
+//
+// Everything of the lists below loads on the loader thread (LoadAll) while the
+// title screen shows the bar; whole-screen pictures (backdrops and the
+// backgrounds of screens seen now and then) load on first use and are let go
+// when idle. Look-ups may come from the main thread while the loader fills
+// the tables.
+//
+// This is the narrow face the screens, dialogs, board and effects use: it
+// knows nothing of the application beyond the framework.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class Font;
+class Image;
+class Music;
+class Sound;
+class Sprite;
+class SpriteStrip;
+
+class Resources final
+{
+public:
+    Resources();
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    // Never null: a missing image gives an empty sprite that draws nothing.
+    Sprite* Tex(const std::string& name);
+    SpriteStrip* Strip(const std::string& name);
+    Font* GetFont(const std::string& name);
+    // A texture's pixels in memory (images the game reads, such as the digit
+    // strips); null when absent.
+    Image* CpuImage(const std::string& name);
+    Sound* Sfx(const std::string& name);
+    // Plays a sound by name at a volume and playback rate.
+    void PlaySound(const std::string& name, float volume = 1, float pitch = 1);
+    void PlaySoundSemitones(const std::string& name, float semitones, float volume = 1);
+    // Null until StartMusic (silent runs never start it).
+    Music* GetMusic() { return music.get(); }
+
+    // The fonts the loading screen needs, read before anything else.
+    void LoadStartupFonts();
+    // Everything else of the lists; runs on the loader thread. `silent` leaves
+    // the sounds without a source (no sound device is wanted).
+    void LoadAll(bool silent);
+    // Reads the jukebox and starts the loading tune.
+    void StartMusic();
+    void StopMusic();
+    // After loading: one line for every resource of the lists that did not load
+    // as listed (missing, or a strip with another frame count). Empty when all is well.
+    std::vector<std::string> CheckResources(bool silent);
+    // One fixed-rate step: lets go of whole-screen pictures not drawn for a
+    // few seconds (each is a screen of texels; a long game passes through many
+    // backdrops). Runs between frames, so no drawing still refers to them.
+    void Update();
+    // Lets go of everything (the application is closing).
+    void Clear();
+
+    int LoadedCount() const { return loadedCount; }
+    int LoadTotal() const { return loadTotal; }
+    // Whole-screen pictures held in memory now: a few seconds' worth of use at most.
+    size_t CachedBackdrops() const
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return backdropUse.size();
+    }
+
+private:
+    static std::string Key(const std::string& name);
+    // Backdrops and the backgrounds of screens seen now and then are loaded on
+    // first use and let go when idle, rather than all held from the start.
+    static bool IsLoadedOnDemand(const std::string& key);
+    // Loads one picture, through the image cache where that saves work.
+    static void LoadPicture(Sprite& sprite, const std::string& name);
+    void ReleaseIdleBackdrops();
+
+    std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
+    std::unordered_map<std::string, std::unique_ptr<SpriteStrip>> strips;
+    std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+    std::unordered_map<std::string, std::unique_ptr<Sound>> sounds;
+    std::unordered_map<std::string, std::unique_ptr<Image>> cpuImages;
+    // Pictures loaded on demand: key -> the update they were last asked for in.
+    std::unordered_map<std::string, int> backdropUse;
+    // Pictures loaded on demand whose files were missing at the start.
+    std::unordered_set<std::string> missingPictures;
+    // The loader thread fills the tables while the main thread may look names up.
+    mutable std::mutex mutex;
+    std::unique_ptr<Sprite> emptySprite;
+    std::unique_ptr<SpriteStrip> emptyStrip;
+    std::unique_ptr<Music> music;
+    std::atomic<int> updatesRun{0};
+    std::atomic<int> loadedCount{0};
+    int loadTotal = 0;
+};
+
+// The running game's resources (bound by the application while it lives).
+Resources& Res();
+// Binds the resources Res() answers with; null unbinds.
+void BindResources(Resources* resources);
