@@ -57,6 +57,8 @@ public:
     // The cursor shown over the client area (the wait cursor while busy).
     virtual void SetCursor(CursorKind cursor);
     virtual void UpdateCursor();
+    // The wait cursor is up (a long operation runs).
+    bool IsBusy() const { return busyCount > 0; }
     virtual void SetActive(bool active);
     // Hook: runs on the loader thread.
     virtual void Load() {}

@@ -1,6 +1,7 @@
 # Framework core: loop, objects, gadgets, value types, settings, byte buffers, files.
 gloob_add_tests(gloob_core_tests
   core/test_App.cpp
+  core/test_Check.cpp
   core/test_Files.cpp
   core/test_Gadget.cpp
   core/test_IOBuffer.cpp

@@ -8,7 +8,7 @@
 #include "app/CrashReport.h"
 #include "base/DiagnosticLog.h"
 #include "gui/EditBox.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "render/Font.h"
 #include "modes/GameInterface.h"

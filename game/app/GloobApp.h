@@ -6,9 +6,10 @@
 #pragma once
 
 #include "App.h"
-#include "modes/GameMode.h"
+#include "core/GameMode.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
+#include "core/PlayStats.h"
 #include "core/Resources.h"
 
 #include <atomic>
@@ -49,12 +50,6 @@ struct LaunchOptions
     std::shared_ptr<ScriptRunner> script;
     // Headless: take the digest of the play state as the run ends (StateHash).
     bool stateHash = false;
-};
-
-// Running totals of what happened in play, printed by headless runs.
-struct PlayStats
-{
-    int moves = 0, pops = 0, supers = 0, fats = 0, rainbows = 0, locks = 0, cascades = 0, noMoves = 0;
 };
 
 class GloobApp final : public App
@@ -125,7 +120,6 @@ public:
 
     // The seed for a new Board's generator.
     uint32_t BoardSeed() const;
-    bool IsBusy() const { return busyCount > 0; }
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
     int GamesStarted() const { return gamesStarted; }

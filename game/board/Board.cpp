@@ -4,12 +4,12 @@
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
+#include "board/Animator_BoomHalo.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "board/Scrambler.h"
@@ -48,16 +48,16 @@ void Palette::Build()
 // ---------------------------------------------------------------------------
 // Construction
 
-Board::Board(GameInterface* boardOwner) : owner(boardOwner), app(TheApp())
+Board::Board(BoardHost* boardHost) : host(boardHost)
 {
     debugName = "Board";
     palette.Build();
     noReactions = Mode() == GameMode::Begloobed;
-    strongPreviewMovesLeft = (owner && owner->allowTrophies) ? 0 : 3;
+    strongPreviewMovesLeft = (host && host->TrophiesAllowed()) ? 0 : 3;
     // The board does not clip as a gadget: it draws its frame and the HUD panels
     // around itself, and clips the grid layer on its own.
     clips = false;
-    random.Seed(app ? app->BoardSeed() : platform::Milliseconds());
+    random.Seed(host ? host->BoardSeed() : platform::Milliseconds());
     for (int c = 0; c < 6; c++)
         for (int r = 0; r < 6; r++)
         {
@@ -67,7 +67,7 @@ Board::Board(GameInterface* boardOwner) : owner(boardOwner), app(TheApp())
     SetRect(50.0f, 50.0f, 480.0f, 480.0f);
     SetRect(255.0f, 57.0f, 480.0f, 480.0f);
     doorsPosition = 480.0f / 2 + 25;
-    random.Seed(app ? app->BoardSeed() : platform::Milliseconds());
+    random.Seed(host ? host->BoardSeed() : platform::Milliseconds());
 }
 
 Board::~Board()
@@ -90,17 +90,32 @@ Board::~Board()
     }
 }
 
-GameMode Board::Mode() const { return app ? app->mode : GameMode::Classic; }
-Difficulty Board::CurrentDifficulty() const { return app ? app->difficulty : Difficulty::Casual; }
-bool Board::TipsOn() const { return app && app->showTips; }
+GameMode Board::Mode() const { return host ? host->Mode() : GameMode::Classic; }
+Difficulty Board::CurrentDifficulty() const { return host ? host->CurrentDifficulty() : Difficulty::Casual; }
+bool Board::TipsOn() const { return host && host->TipsOn(); }
+bool Board::OutfitsOn() const { return host && host->OutfitsOn(); }
+bool Board::ColorBlind() const { return host && host->ColorBlind(); }
 
-int Board::EffectiveLevel() const
+void Board::Shake(float amount)
 {
-    if (!owner) return 1;
-    int level = owner->level;
-    if (CurrentDifficulty() == Difficulty::Expert) level += owner->expertLevelOffset;
-    return level;
+    if (host) host->SetShake(amount);
 }
+
+Gloob* Board::PieceUnderMouse(int& column, int& row)
+{
+    Point origin = GetScreenPosition();
+    float x = gApp->mousePosition.x - origin.x, y = gApp->mousePosition.y - origin.y;
+    if (x < 0 || y < 0 || x >= 480 || y >= 480)
+    {
+        column = row = -1;
+        return nullptr;
+    }
+    column = int(x) / 80;
+    row = int(y) / 80;
+    return cells[column][row];
+}
+
+int Board::EffectiveLevel() const { return host ? host->EffectiveLevel() : 1; }
 
 Point Board::CellCentreScreen(int column, int row) const
 {
@@ -220,7 +235,7 @@ void Board::Update()
                 goAlpha = 1;
                 goState = 1;
                 goTicks = 100;
-                if (owner)
+                if (host)
                 {
                     Point centre = GetScreenPosition() + Point(240, 240);
                     for (int i = 0; i < 12; i++)
@@ -230,7 +245,7 @@ void Board::Update()
                         s->size = (i % 2 == 0) ? 0.5f : 1.0f;
                         s->SetSpeedScale(1);
                         s->fade = 0.025f;
-                        owner->effects.Add(s);
+                        host->Effects().Add(s);
                     }
                 }
                 Res().PlaySound("sounds\\go");
@@ -303,7 +318,7 @@ void Board::UpdateDoors()
             doorsClosing = false;
         }
     }
-    else if (doorsOpening || !(owner && owner->ShowsDialog()))
+    else if (doorsOpening || !(host && host->ShowsDialog()))
     {
         if (doorsPosition < 265)
         {
@@ -336,7 +351,7 @@ void Board::CloseDoors()
 
 void Board::PlaceScorePopups()
 {
-    if (pendingScores.empty() || !owner)
+    if (pendingScores.empty() || !host)
     {
         pendingScores.clear();
         return;
@@ -347,8 +362,8 @@ void Board::PlaceScorePopups()
         // Nudge the pop-up outward until it overlaps no other pop-up.
         Rect box = pop->Bounds();
         auto overlapsAny = [&](const Rect& r) {
-            for (int i = 0; i < owner->effects.Count(); i++)
-                if (auto* other = dynamic_cast<Animator_ScorePop*>(owner->effects.Get(i)))
+            for (int i = 0; i < host->Effects().Count(); i++)
+                if (auto* other = dynamic_cast<Animator_ScorePop*>(host->Effects().Get(i)))
                 {
                     Rect o = other->Bounds();
                     if (r.Overlaps(o.x, o.y, o.width, o.height)) return true;
@@ -367,13 +382,13 @@ void Board::PlaceScorePopups()
             tries++;
         }
         pop->MoveTo(s.x + (moved.x - box.x), s.y + (moved.y - box.y));
-        owner->effects.Add(pop);
+        host->Effects().Add(pop);
     }
     pendingScores.clear();
 }
 
 void Board::AwardPoints(int points, float x, float y)
 {
-    if (owner) owner->AddScore(points);
+    if (host) host->AddScore(points);
     pendingScores.push_back({points, x, y});
 }

@@ -10,9 +10,10 @@
 // has its top-left corner at (80c, 80r). Column and row indices wrap modulo 6.
 #pragma once
 
+#include "board/BoardHost.h"
 #include "base/Color.h"
 #include "gui/Gadget.h"
-#include "modes/GameMode.h"
+#include "core/GameMode.h"
 #include "base/List.h"
 #include "base/ObjectManager.h"
 #include "base/Random.h"
@@ -21,9 +22,7 @@
 
 class Animator_EscapingEye;
 class Animator_Hint;
-class GameInterface;
 class Gloob;
-class GloobApp;
 class IOBuffer;
 
 // A cell of the grid.
@@ -92,7 +91,7 @@ struct BoardRecord
 class Board : public Gadget
 {
 public:
-    explicit Board(GameInterface* owner);
+    explicit Board(BoardHost* host);
     ~Board() override;
 
     // ---- Gadget ----
@@ -131,6 +130,16 @@ public:
     virtual void OnHintShown(float fromX, float fromY, float toX, float toY, bool fat) {}
 
     // ---- Used by the owner and other rules ----
+    // What the host says of the game (a board on its own: Classic, Casual, no
+    // tips, no outfits, level 1).
+    GameMode Mode() const;
+    Difficulty CurrentDifficulty() const;
+    bool TipsOn() const;
+    bool ColorBlind() const;
+    bool OutfitsOn() const;
+    // Shakes the screen by this much.
+    void Shake(float amount);
+    int EffectiveLevel() const;
     void CancelDrag();
     // Pops every standing group (after loading a game or a trophy award).
     virtual void ResolveBoard();
@@ -145,6 +154,8 @@ public:
     void ScatterSupers();
     void RemoveHint();
     void SetHovered(Gloob* gloob);
+    // The gloob under the mouse, with its cell; null and -1, -1 outside the grid.
+    Gloob* PieceUnderMouse(int& column, int& row);
 
     // ---- Keyboard play ----
     // Arrows move the focus cell (wrapping); Shift or Ctrl with an arrow slides
@@ -220,8 +231,8 @@ public:
     // gloob in the line forbids it. False when the line cannot move that far.
     bool PlanDrag(const MoveLine& move, DragPlan& plan) const;
 
-    GameInterface* owner;
-    GloobApp* app;
+    // The game screen holding the board; null for a board on its own.
+    BoardHost* host;
     Gloob* cells[6][6] = {};
     Gloob* cellsBackup[6][6] = {};
     float columnOffset[6] = {}, rowOffset[6] = {};
@@ -323,6 +334,53 @@ public:
     int wiggleTicks = 0;
 
 protected:
+    // The working state of one refill: the grid as it will be, the gloobs that
+    // fall to get there, and the new gloobs.
+    struct RefillPlan
+    {
+        struct Drop
+        {
+            int column, row;
+            bool leaving;
+        };
+        Gloob* copy[6][6] = {};
+        std::vector<Drop> drops;
+        // Live cells whose gloob must fall (remembered for DropGloob).
+        bool moved[6][6] = {};
+        std::vector<Cell> fresh;
+        bool rainbowAllowed = false;
+        bool IsFresh(int column, int row) const;
+    };
+    // A group being popped: its cells, what its members were, its points so far
+    // and the sum of its members' screen centres.
+    struct PoppedGroup
+    {
+        std::vector<Cell> members;
+        std::vector<int> colors;
+        std::vector<bool> normal;
+        std::vector<Gloob*> doomed;
+        int points = 0;
+        float centreX = 0, centreY = 0;
+        int counted = 0;
+        bool exploded = false;
+        bool allRainbow = true;
+    };
+    // The steps of PopGroupAt, in order.
+    bool MayPopNow(int column, int row) const;
+    void PromoteCascadeSuper(const std::vector<Cell>& members);
+    void TakeGroupOff(PoppedGroup& group);
+    void ScoreGroup(PoppedGroup& group);
+    void RewardGroup(const PoppedGroup& group, bool begloobed);
+    void CascadeEffects(Point centre);
+    // The steps of Refill, in order.
+    bool RainbowMayAppear(GameMode mode) const;
+    void SettleCopy(RefillPlan& plan);
+    void MakeFreshGloobs(RefillPlan& plan);
+    void MaybeMakeFatGloob(RefillPlan& plan);
+    void ColourFreshGloobs(RefillPlan& plan);
+    void LetFreshGloobsFall(RefillPlan& plan);
+    void ThrowUpAboveExplosions();
+
     struct Falling
     {
         float x = 0, y = 0, vy = 0, acceleration = 0;
@@ -366,10 +424,6 @@ protected:
     // Deletes a gloob from the pieces and forgets every reference to it.
     void DeleteGloob(Gloob* gloob);
     Point CellCentreScreen(int column, int row) const;
-    GameMode Mode() const;
-    Difficulty CurrentDifficulty() const;
-    bool TipsOn() const;
-    int EffectiveLevel() const;
 
     // Keyboard play.
     // Starts a drag of the focused cell's row or column as a press at the cell's centre.

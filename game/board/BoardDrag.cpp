@@ -6,10 +6,9 @@
 #include "effects/Animators.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "board/Scrambler.h"
@@ -35,7 +34,7 @@ void Board::OnMouseMove(int x, int y)
     Point at{float(x), float(y)};
     if (!(at == lastMousePoint)) HideKeyFocus();
     lastMousePoint = at;
-    if (owner && owner->IsPaused()) return;
+    if (host && host->IsPaused()) return;
     int c = x / 80, r = y / 80;
     if (x < 0 || y < 0 || c > 5 || r > 5)
     {
@@ -57,9 +56,9 @@ void Board::OnMouseDown(int x, int y, int button)
     if (AnyCellEmpty()) return;
     if (button == 1)
     {
-        if (IsDragging() || noReactions || !owner) return;
+        if (IsDragging() || noReactions || !host) return;
         int column, row;
-        Gloob* g = owner->PieceUnderMouse(column, row);
+        Gloob* g = PieceUnderMouse(column, row);
         if (!g) return;
         if (g->fatPart) g = OwnerAt(column, row);
         if (!g || g->locked) return;
@@ -131,11 +130,11 @@ void Board::UpdateRestingMouse()
         }
     }
 
-    bool watching = !IsDragging() && gApp && !app->IsBusy() && !noReactions && !(owner && owner->ShowsDialog()) &&
-                    !(owner && owner->GameOverShown());
+    bool watching = !IsDragging() && gApp && !gApp->IsBusy() && !noReactions && !(host && host->ShowsDialog()) &&
+                    !(host && host->GameOverShown());
     if (!watching) return;
     idleMouseTicks++;
-    Point mouse = app->mousePosition;
+    Point mouse = gApp->mousePosition;
     bool outside = false;
     if (idleMouseTicks % 50 == 0)
     {
@@ -234,7 +233,7 @@ void Board::StartLineDrag(bool rows, float x, float y)
     matchFound = false;
     minOffset = -100000;
     maxOffset = 100000;
-    if (app) app->SetCursor(CursorKind::Grab);
+    if (gApp) gApp->SetCursor(CursorKind::Grab);
     lockLimited = false;
     draggingRows = rows;
     draggingColumns = !rows;
@@ -330,7 +329,7 @@ void Board::MoveLines(bool rows, float delta)
 void Board::OnDrag(int x, int y)
 {
     if (!dragActive || IsSlidingBack()) return;
-    if (app) app->SetCursor(CursorKind::Grab);
+    if (gApp) gApp->SetCursor(CursorKind::Grab);
     if (cursorLockTicks > 0)
     {
         platform::WarpMouse(int(cursorLockPoint.x), int(cursorLockPoint.y));
@@ -341,7 +340,7 @@ void Board::OnDrag(int x, int y)
 
     Point d(float(x) - lastDragPoint.x, float(y) - lastDragPoint.y);
     if (std::fabs(float(x) - outlinePoint.x) > 25 || std::fabs(float(y) - outlinePoint.y) > 25)
-        if (owner) RemoveOutlines(owner->effects);
+        if (host) RemoveOutlines(host->Effects());
 
     // Shaking a line back and forth makes its gloobs dizzy.
     bool reversed = (draggingRows && d.x * lastDelta.x < 0) || (draggingColumns && d.y * lastDelta.y < 0);
@@ -383,9 +382,9 @@ void Board::OnDrag(int x, int y)
 void Board::OnDragEnd(int x, int y)
 {
     RemoveHint();
-    if (owner) RemoveOutlines(owner->effects);
+    if (host) RemoveOutlines(host->Effects());
     previewList.clear();
-    if (app) app->SetCursor(CursorKind::Arrow);
+    if (gApp) gApp->SetCursor(CursorKind::Arrow);
     rowPreviewTicks = columnPreviewTicks = rowStrongTicks = columnStrongTicks = 0;
 
     if (!dragActive || !IsDragging() || IsSlidingBack()) return;
@@ -393,7 +392,7 @@ void Board::OnDragEnd(int x, int y)
     evaluatingMove = true;
     std::copy(&cells[0][0], &cells[0][0] + 36, &cellsBackup[0][0]);
     lockSkip = std::max(0, lockSkip - 1);
-    if (owner) owner->PushUndo();
+    if (host) host->PushUndo();
 
     int groups = 0;
     bool rows = draggingRows;
@@ -430,7 +429,7 @@ void Board::OnDragEnd(int x, int y)
         lineCount = 1;
         hintLine = MoveLine();
         movesMade++;
-        app->stats.moves++;
+        host->Stats().moves++;
         refillPending = true;
         idleTicks = 0;
         lockGraceMoves = std::max(0, lockGraceMoves - 1);
@@ -438,7 +437,7 @@ void Board::OnDragEnd(int x, int y)
     }
     else
     {
-        if (owner) owner->DropUndo();
+        if (host) host->DropUndo();
         RejectMove(false);
         if (CurrentDifficulty() == Difficulty::Casual && TipsOn() && movesMade < 3) ShowStoredHint();
     }
@@ -449,7 +448,7 @@ void Board::OnDragEnd(int x, int y)
 
 void Board::RejectMove(bool quiet)
 {
-    if (!quiet && owner && !owner->ShowsDialog()) owner->noBadMove = false;
+    if (!quiet && host && !host->ShowsDialog()) host->BadMoveMade();
     Res().PlaySound("sounds\\badmove", soundVolume);
     std::copy(&cellsBackup[0][0], &cellsBackup[0][0] + 36, &cells[0][0]);
     if (draggingRows) slideBackRows = true;
@@ -465,7 +464,7 @@ void Board::CancelDrag()
     keySlideLeft = 0;
     pickedAxis = 0;
     previewList.clear();
-    if (app) app->SetCursor(CursorKind::Arrow);
+    if (gApp) gApp->SetCursor(CursorKind::Arrow);
     rowPreviewTicks = columnPreviewTicks = rowStrongTicks = columnStrongTicks = 0;
     if (dragActive && IsDragging() && !IsSlidingBack())
     {
@@ -601,9 +600,9 @@ void Board::RunPreview(bool strong)
             g->strongGlow = 10;
             any = true;
         }
-    if (!any || Mode() == GameMode::Mindbender || !owner) return;
+    if (!any || Mode() == GameMode::Mindbender || !host) return;
     outlinePoint = lastDragPoint;
-    if (quickPreview) cursorLockTicks = (strongPreviewMovesLeft > 0 && !owner->allowTrophies) ? 40 : 2;
+    if (quickPreview) cursorLockTicks = (strongPreviewMovesLeft > 0 && !host->TrophiesAllowed()) ? 40 : 2;
     // Fizzy stars fade out around every gloob that would pop.
     Point origin = GetScreenPosition();
     for (Gloob* g : previewList)
@@ -619,7 +618,7 @@ void Board::RunPreview(bool strong)
             auto* fizz = new Animator_SpriteFader(Res().Tex("Textures\\fizzystar"), palette.highlight[g->color], cx, cy,
                                                   Point(std::sin(a) * 0.3f, -std::cos(a) * 0.3f), 0.02f, 0.0f, 0);
             fizz->tag = kOutlineTag;
-            owner->effects.Add(fizz);
+            host->Effects().Add(fizz);
         }
     }
 }

@@ -6,10 +6,8 @@
 #include "effects/Animators.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "board/Scrambler.h"
@@ -76,7 +74,7 @@ void Board::DrawDragRainbow()
     if (flashTicks == 0)
     {
         Sprite* rainbow = Res().Tex("Textures\\DragRainbow");
-        if (draggingRows && !(owner && owner->ShowsDialog()))
+        if (draggingRows && !(host && host->ShowsDialog()))
         {
             float alpha = std::min(std::fabs(rowOffset[lines[0]]), 400.0f) / 250.0f;
             if (alpha > 0.55f) alpha = 0.65f;
@@ -128,14 +126,14 @@ void Board::Draw()
     }
     Draw::TopLeft(Res().Tex("Textures\\border"), 229 - origin.x, 29 - origin.y);
     GameMode mode = Mode();
-    if ((mode == GameMode::Classic || mode == GameMode::Speed) && owner)
+    if ((mode == GameMode::Classic || mode == GameMode::Speed) && host)
     {
         Draw::TopLeft(Res().Tex("Textures\\Scrambles"), 497 - origin.x, 0 - origin.y);
-        int shown = std::min(owner->scramblesShown, 3);
+        int shown = std::min(host->ScramblesShown(), 3);
         for (int i = 0; i < shown; i++)
             Draw::TopLeft(Res().Tex("Textures\\ScrambleStar"), 675.0f + 36.0f * float(i) - origin.x, 0 - origin.y);
         Draw::TopLeft(Res().Tex("Textures\\LevelStar"), 627 - origin.x, 535 - origin.y);
-        owner->DrawLevelBadge(731 - origin.x, 573 - origin.y);
+        host->DrawLevelBadge(731 - origin.x, 573 - origin.y);
     }
 }
 

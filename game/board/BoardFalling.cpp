@@ -1,15 +1,14 @@
 // Board: Falling and refill.
 #include "board/Board.h"
+#include "base/Check.h"
 #include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "board/Scrambler.h"
@@ -131,7 +130,7 @@ void Board::UpdateFalling()
             FinishMove(groups);
             refillPending = true;
             if (fullRefill) Refill();
-            else if (!(owner && owner->ShowsLevelEndDialog()))
+            else if (!(host && host->ShowsLevelEndDialog()))
             {
                 settleCheckPending = true;
                 MaybeLockGloob();
@@ -151,32 +150,62 @@ void Board::UpdateFalling()
     }
 }
 
+// Refilling runs in steps on a copy of the grid (a RefillPlan): gravity, new
+// gloobs for the holes, perhaps a fat gloob among them, their colours (tried
+// again until the board keeps a move), then everything falls from where it
+// is now to where the copy put it. The steps draw from the generators in this
+// order; saved games and seeded runs depend on it.
 void Board::Refill()
 {
     refillPending = false;
-    GameMode mode = Mode();
+    const GameMode mode = Mode();
+    RefillPlan plan;
+    plan.rainbowAllowed = RainbowMayAppear(mode);
+    SettleCopy(plan);
+    MakeFreshGloobs(plan);
+    GLOOB_CHECK(std::none_of(&plan.copy[0][0], &plan.copy[0][0] + 36, [](Gloob* g) { return g == nullptr; }));
+    MaybeMakeFatGloob(plan);
+    ColourFreshGloobs(plan);
+    LetFreshGloobsFall(plan);
+    for (const RefillPlan::Drop& d : plan.drops) DropGloob(d.column, d.row, d.leaving);
+    // The shuffle sound when anything falls.
+    if (!falling.empty() && mode != GameMode::Begloobed && !fullRefill) Res().PlaySound("Sounds\\Shuffle", soundVolume);
+    ThrowUpAboveExplosions();
+}
 
-    // 1. May a rainbow gloob appear?
+bool Board::RefillPlan::IsFresh(int c, int r) const
+{
+    return std::find(fresh.begin(), fresh.end(), Cell{c, r}) != fresh.end();
+}
+
+// At most three rainbow gloobs at once, none in the bonus mode; Zen lets them
+// in once two charms are earned, the other modes from level 5.
+bool Board::RainbowMayAppear(GameMode mode) const
+{
     int rainbows = 0;
     for (int i = 0; i < pieces.Count(); i++)
         if (static_cast<Gloob*>(pieces.Get(i))->color == kRainbow) rainbows++;
-    bool rainbowAllowed = rainbows <= 2 && mode != GameMode::Begloobed;
-    if (owner)
+    bool allowed = rainbows <= 2 && mode != GameMode::Begloobed;
+    if (host)
     {
-        if (mode == GameMode::Zen) rainbowAllowed = rainbowAllowed && owner->ZenCounter() >= 2;
-        else rainbowAllowed = rainbowAllowed && owner->level >= 5;
+        if (mode == GameMode::Zen) allowed = allowed && host->ZenCounter() >= 2;
+        else allowed = allowed && host->Level() >= 5;
     }
 
-    // 2. Gravity in a copy of the grid.
-    Gloob* copy[6][6];
+    return allowed;
+}
+
+// Gravity in the copy of the grid. The fat gloob drops as a block. When one of
+// its columns holds it up while the other has holes below, the lowest gloobs
+// of the holding column are pushed out of the bottom of the board so that the
+// block can drop onto filled cells and no hole stays under it. Every gloob
+// whose cell changed is remembered: it falls from its live cell.
+void Board::SettleCopy(RefillPlan& plan)
+{
+    auto& copy = plan.copy;
+    auto& drops = plan.drops;
+    auto& moved = plan.moved;
     std::copy(&cells[0][0], &cells[0][0] + 36, &copy[0][0]);
-    struct Drop
-    {
-        int column, row;
-        bool leaving;
-    };
-    std::vector<Drop> drops;
-    bool moved[6][6] = {};  // original cells that must fall (remembered for DropGloob)
     auto settleColumn = [&](int c) {
         for (int r = 4; r >= 0; r--)
         {
@@ -193,10 +222,6 @@ void Board::Refill()
     };
     for (int c = 5; c >= 0; c--) settleColumn(c);
 
-    // The fat gloob drops as a block. When one of its columns holds it up while
-    // the other has holes below, the lowest gloobs of the holding column are
-    // pushed out of the bottom of the board so that the block can drop onto
-    // filled cells and no hole stays under it.
     int fc = -1, fr = -1;
     for (int c = 0; c < 6 && fc < 0; c++)
         for (int r = 0; r < 6; r++)
@@ -255,7 +280,6 @@ void Board::Refill()
         }
     }
 
-    // Remember every gloob whose cell changed: it falls from its live cell.
     for (int c = 0; c < 6; c++)
         for (int r = 0; r < 6; r++)
         {
@@ -263,9 +287,14 @@ void Board::Refill()
             if (!g || moved[c][r]) continue;
             if (copy[c][r] != g) drops.push_back({c, r, false});
         }
+}
 
-    // 3. New gloobs for every empty cell of the copy.
-    std::vector<Cell> fresh;
+// A new gloob for every empty cell of the copy; one may be a rainbow.
+void Board::MakeFreshGloobs(RefillPlan& plan)
+{
+    auto& copy = plan.copy;
+    auto& fresh = plan.fresh;
+    bool& rainbowAllowed = plan.rainbowAllowed;
     for (int c = 0; c < 6; c++)
         for (int r = 0; r < 6; r++)
             if (!copy[c][r])
@@ -279,11 +308,15 @@ void Board::Refill()
                     rainbowAllowed = false;
                 }
             }
-    auto isFresh = [&](int c, int r) {
-        return std::find(fresh.begin(), fresh.end(), Cell{c, r}) != fresh.end();
-    };
+}
 
-    // 4. Maybe a fat gloob among the new cells.
+// Perhaps a fat gloob: four new cells in a square, none a rainbow, while no
+// fat gloob is on the board and nothing was removed.
+void Board::MaybeMakeFatGloob(RefillPlan& plan)
+{
+    auto& copy = plan.copy;
+    auto& fresh = plan.fresh;
+    auto isFresh = [&plan](int c, int r) { return plan.IsFresh(c, r); };
     if (!fresh.empty() && !HasFatGloob() && !piecesRemoved && !fullRefill && fatAllowed)
     {
         std::vector<Cell> order = fresh;
@@ -306,12 +339,19 @@ void Board::Refill()
                 part->partOffsetX = float(-o[0]);
                 part->partOffsetY = float(-o[1]);
             }
-            if (owner) owner->MarkFatSeen();
+            if (host) host->MarkFatSeen();
             break;
         }
     }
+}
 
-    // 5. Colours, retried until the board keeps a move.
+// Colours for the new gloobs, tried again (from their neighbours' colours)
+// until the board keeps a move, at most ten times.
+void Board::ColourFreshGloobs(RefillPlan& plan)
+{
+    auto& copy = plan.copy;
+    auto& fresh = plan.fresh;
+    auto isFresh = [&plan](int c, int r) { return plan.IsFresh(c, r); };
     for (int attempt = 0; attempt <= 10 && !fresh.empty(); attempt++)
     {
         int k = random.Get(gGloobColorCount);
@@ -353,8 +393,14 @@ void Board::Refill()
             g->partOffsetX = g->partOffsetY = 0;
         }
     }
+}
 
-    // 7. The new gloobs fall in from above the board; fat parts are made on landing.
+// The new gloobs fall in from above the board; fat parts are made on landing.
+void Board::LetFreshGloobsFall(RefillPlan& plan)
+{
+    auto& copy = plan.copy;
+    auto& fresh = plan.fresh;
+    auto isFresh = [&plan](int c, int r) { return plan.IsFresh(c, r); };
     for (int c = 0; c < 6; c++)
     {
         int lowest = -1;
@@ -381,16 +427,15 @@ void Board::Refill()
             pieces.Add(g);
         }
     }
-    for (const Drop& d : drops) DropGloob(d.column, d.row, d.leaving);
+}
 
-    // 8. The shuffle sound when anything falls.
-    if (!falling.empty() && mode != GameMode::Begloobed && !fullRefill) Res().PlaySound("Sounds\\Shuffle", soundVolume);
-
-    // 9. Gloobs above an exploded super are thrown up first: 4 in its column,
-    // 3 in the columns beside it. A falling fat gloob takes the kick of its own
-    // column and passes it on to every record of its second column, so the
-    // block and the gloobs above and below it keep their order and land where
-    // this refill placed them.
+// Gloobs above an exploded super are thrown up first: 4 in its column, 3 in
+// the columns beside it. A falling fat gloob takes the kick of its own column
+// and passes it on to every record of its second column, so the block and the
+// gloobs above and below it keep their order and land where this refill
+// placed them.
+void Board::ThrowUpAboveExplosions()
+{
     int fatColumn = -1;
     for (const Falling& f : falling)
         if (f.gloob && f.gloob->fat && !f.leaving) fatColumn = int(f.x) / 80;

@@ -10,9 +10,8 @@
 #include "board/BoardInternal.h"
 
 #include "App.h"
-#include "modes/GameInterface.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 
@@ -69,7 +68,7 @@ bool IsArrow(int key)
 
 bool Board::KeysAllowed() const
 {
-    if (!owner || owner->IsPaused() || owner->ShowsDialog() || owner->GameOverShown()) return false;
+    if (!host || host->IsPaused() || host->ShowsDialog() || host->GameOverShown()) return false;
     if (fullRefill || doorsPosition < 265 || hidden) return false;
     // A mouse drag holds the board.
     return !(gApp && gApp->capturedGadget == this);
@@ -194,7 +193,7 @@ void Board::UpdateKeySlide()
     if (!keyDrag) return;
     if (!dragActive || !IsDragging())
     {
-        // The drag was ended elsewhere (a cancel from the owner).
+        // The drag was ended elsewhere (a cancel from the host).
         keyDrag = linePicked = keyReleaseDue = false;
         keySlideLeft = 0;
         pickedAxis = 0;

@@ -3,12 +3,11 @@
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
+#include "board/Animator_Hint.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "board/Scrambler.h"
@@ -247,7 +246,7 @@ void Board::RemoveHint()
 void Board::ShowArrow(const MoveLine& line, bool fat, bool firstMove)
 {
     RemoveHint();
-    if (!line.Valid() || !owner) return;
+    if (!line.Valid() || !host) return;
     OnHintShown(line.fromX + 40, line.fromY + 40, line.toX + 40, line.toY + 40, fat);
     Point origin = GetScreenPosition();
     bool edge = false;
@@ -262,7 +261,7 @@ void Board::ShowArrow(const MoveLine& line, bool fat, bool firstMove)
                              origin.y + line.toY + 40, edge, fat);
     hint->firstMove = firstMove;
     hint->board = this;
-    owner->effects.Add(hint);
+    host->Effects().Add(hint);
 }
 
 void Board::ShowHint()
@@ -297,7 +296,7 @@ void Board::CheckForMoves()
     if (IsFalling() || IsDragging() || AnyCellEmpty()) return;
     // The level-end sequence gives the board new colours: the board that
     // comes out of it is the one checked, once the sequence has ended.
-    if (owner && owner->ShowsLevelEndDialog()) return;
+    if (host && host->ShowsLevelEndDialog()) return;
     settleCheckPending = false;
     MoveLine move = FindMove(true);
     if (move.Valid()) return;
@@ -312,7 +311,7 @@ void Board::CheckForMoves()
 
 void Board::ReportNoMoves()
 {
-    if (owner) owner->ShowNoMoves();
+    if (host) host->ShowNoMoves();
 }
 
 void Board::UpdateIdleHint()
@@ -325,11 +324,11 @@ void Board::UpdateIdleHint()
     if (!allowed) return;
     idleTicks++;
     if (idleTicks > 5000) idleTicks = 0;
-    if (owner)
+    if (host)
     {
-        if (idleTicks == 1500) owner->SetHintBlink(200);
-        if (idleTicks == 2500) owner->SetHintBlink(300);
-        if (idleTicks == 4500) owner->SetHintBlink(400);
+        if (idleTicks == 1500) host->SetHintBlink(200);
+        if (idleTicks == 2500) host->SetHintBlink(300);
+        if (idleTicks == 4500) host->SetHintBlink(400);
     }
     if ((idleTicks == 2000 || idleTicks == 3000 || idleTicks == 4000) && !expert && !AnyCellEmpty())
     {
@@ -444,12 +443,12 @@ void Board::FillWithoutMatches()
 
 void Board::SparkleLine(float x, float y, float dx, float dy)
 {
-    if (!owner) return;
+    if (!host) return;
     Point origin = GetScreenPosition();
     for (int i = 0; i < 4; i++)
     {
         float px = x + dx * 39.0f * float(i) + float(gRandom.Get(20, true));
         float py = y + dy * 39.0f * float(i) + float(gRandom.Get(20, true));
-        owner->effects.Add(new Animator_Star(origin.x + px, origin.y + py));
+        host->Effects().Add(new Animator_Star(origin.x + px, origin.y + py));
     }
 }

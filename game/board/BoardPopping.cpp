@@ -1,15 +1,16 @@
 // Board: Groups, popping and scoring.
 #include "board/Board.h"
+#include "base/Check.h"
 #include "core/Resources.h"
 #include "board/BoardInternal.h"
 
 #include "effects/Animators.h"
+#include "board/Animator_EscapingEye.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "board/Scrambler.h"
@@ -85,52 +86,84 @@ bool Board::StandsInGroup(int column, int row) const
 
 void Board::LaunchEye(Gloob* gloob, float x, float y, bool rainbow)
 {
-    if (!owner) return;
-    auto* eye = new Animator_EscapingEye(owner, x, y, gloob, 1);
+    if (!host) return;
+    auto* eye = new Animator_EscapingEye(host, x, y, gloob, 1);
     eye->rainbow = rainbow;
-    owner->effects.Add(eye);
+    host->Effects().Add(eye);
     flyingEyes.push_back(eye);
 }
 
+// Popping a group runs in steps: the checks, the group itself, a super for a
+// long cascade, the members taken off the board, the score, and the rewards
+// and effects of a group popped in play (a full refill pops silently). The
+// steps draw from the generators in this order; seeded runs depend on it.
 bool Board::PopGroupAt(int column, int row)
 {
+    GLOOB_CHECK(column >= 0 && column < 6 && row >= 0 && row < 6);
     flyingEyes.clear();
     std::fill(columnSpanned, columnSpanned + 6, false);
     std::fill(rowSpanned, rowSpanned + 6, false);
-    if (owner && owner->BlocksPopping()) return false;
-    if (doorsClosing || doorsOpening || doorsPosition < 265) return false;
-    if (!cells[column][row]) return false;
+    if (!MayPopNow(column, row)) return false;
 
     popId++;
     supersThisStep = 0;
-    std::vector<Cell> members;
-    GrowGroup(column, row, members);
-    if (members.size() < 3) return false;
-    int m = int(members.size());
-    bool begloobed = Mode() == GameMode::Begloobed;
+    PoppedGroup group;
+    GrowGroup(column, row, group.members);
+    if (group.members.size() < 3) return false;
+    const bool begloobed = Mode() == GameMode::Begloobed;
 
-    if (cascadeStep >= 6 && owner) owner->AwardTrophy(9);
-    if (cascadeStep >= 5 && !begloobed)
-    {
-        std::vector<Cell> normals;
-        for (const Cell& c : members)
-            if (cells[c.column][c.row]->IsNormal()) normals.push_back(c);
-        if (!normals.empty())
-        {
-            const Cell& pick = normals[size_t(gRandom.Get(int(normals.size())))];
-            cells[pick.column][pick.row]->super = true;
-        }
-    }
+    if (cascadeStep >= 6 && host) host->AwardTrophy(Trophy::Reactor);
+    if (cascadeStep >= 5 && !begloobed) PromoteCascadeSuper(group.members);
 
     matchFound = true;
-    int points = 0;
-    float centreX = 0, centreY = 0;
-    int counted = 0;
-    bool exploded = false;
-    bool allRainbow = true;
-    std::vector<Gloob*> doomed;
-    std::vector<int> poppedColors;
-    std::vector<bool> poppedNormal;
+    TakeGroupOff(group);
+    ScoreGroup(group);
+    if (!fullRefill) RewardGroup(group, begloobed);
+
+    for (Gloob* d : group.doomed) DeleteGloob(d);
+    bool allColumns = std::all_of(columnSpanned, columnSpanned + 6, [](bool b) { return b; });
+    bool allRows = std::all_of(rowSpanned, rowSpanned + 6, [](bool b) { return b; });
+    if ((allColumns || allRows) && host && !fullRefill) host->AwardTrophy(Trophy::GloobBingo);
+    return !fullRefill;
+}
+
+// Nothing pops while the host holds popping back, while the doors move or are
+// shut, or from an empty cell.
+bool Board::MayPopNow(int column, int row) const
+{
+    if (host && host->BlocksPopping()) return false;
+    if (doorsClosing || doorsOpening || doorsPosition < 265) return false;
+    return cells[column][row] != nullptr;
+}
+
+// From the fifth step of a cascade, one normal member of the group turns super.
+void Board::PromoteCascadeSuper(const std::vector<Cell>& members)
+{
+    std::vector<Cell> normals;
+    for (const Cell& c : members)
+        if (cells[c.column][c.row]->IsNormal()) normals.push_back(c);
+    if (!normals.empty())
+    {
+        const Cell& pick = normals[size_t(gRandom.Get(int(normals.size())))];
+        cells[pick.column][pick.row]->super = true;
+    }
+}
+
+// Each member leaves the board: a super is queued to explode, a fat gloob
+// takes its four cells with it, a normal gloob pops. Sums the group's base
+// points and its centre.
+void Board::TakeGroupOff(PoppedGroup& group)
+{
+    const std::vector<Cell>& members = group.members;
+    int& points = group.points;
+    float& centreX = group.centreX;
+    float& centreY = group.centreY;
+    int& counted = group.counted;
+    bool& exploded = group.exploded;
+    bool& allRainbow = group.allRainbow;
+    std::vector<Gloob*>& doomed = group.doomed;
+    std::vector<int>& poppedColors = group.colors;
+    std::vector<bool>& poppedNormal = group.normal;
     Point origin = GetScreenPosition();
     for (const Cell& cell : members)
     {
@@ -152,7 +185,7 @@ bool Board::PopGroupAt(int column, int row)
         {
             if (!fullRefill)
             {
-                if (owner) owner->PopCounter();
+                if (host) host->PopCounter();
                 PopFatEffect(cell);
                 columnSpanned[cell.column] = columnSpanned[Wrap(cell.column + 1)] = true;
                 rowSpanned[cell.row] = rowSpanned[Wrap(cell.row + 1)] = true;
@@ -173,7 +206,7 @@ bool Board::PopGroupAt(int column, int row)
         {
             if (!fullRefill)
             {
-                if (owner) owner->PopCounter();
+                if (host) host->PopCounter();
                 PopEffect(cell);
                 columnSpanned[cell.column] = rowSpanned[cell.row] = true;
             }
@@ -183,89 +216,103 @@ bool Board::PopGroupAt(int column, int row)
             points += 10;
         }
     }
-    if (owner) points += 5 * (owner->level - 1);
+}
+
+// The level bonus, the bonus for a group of four or more, and the fixed
+// prizes of an all-rainbow group.
+void Board::ScoreGroup(PoppedGroup& group)
+{
+    const int m = int(group.members.size());
+    int& points = group.points;
+    if (host) points += 5 * (host->Level() - 1);
     if (m >= 4) points += 25 * (m - 3);
-    if (allRainbow)
+    if (group.allRainbow)
     {
         static const int rainbowPoints[4] = {3000, 6000, 12000, 21000};
         points = rainbowPoints[std::min(m, 6) - 3];
-        if (!fullRefill) app->stats.rainbows++;
+        if (!fullRefill && host) host->Stats().rainbows++;
         AdjustLockSkip(3);
         Res().PlaySound("sounds\\gotrainbow");
     }
+}
 
-    if (!fullRefill)
+// A group popped in play: trophies, the speed bar, the cascade count, the
+// marks of big groups, the cascade's effects, and the points.
+void Board::RewardGroup(const PoppedGroup& group, bool begloobed)
+{
+    const int m = int(group.members.size());
+    const float centreX = group.centreX, centreY = group.centreY;
+    const int counted = group.counted;
+    if (m == 7 && host) host->AwardTrophy(Trophy::SevenAtOnce);
+    if (m >= 8 && host) host->AwardTrophy(Trophy::EightAtOnce);
+    if (host) host->ReduceSpeedBar(m);
+    if (!evaluatingMove && lastStepTick != gApp->UpdateCount())
     {
-        if (m == 7 && owner) owner->AwardTrophy(1);
-        if (m >= 8 && owner) owner->AwardTrophy(2);
-        if (owner) owner->ReduceSpeedBar(m);
-        if (!evaluatingMove && lastStepTick != gApp->UpdateCount())
-        {
-            cascadeStep++;
-            app->stats.cascades++;
-            lastStepTick = gApp->UpdateCount();
-        }
-        sumX += centreX;
-        sumY += centreY;
-        sumCount += counted;
-        popSoundPending = true;
-        popSoundIndex = std::min(cascadeStep, 4);
-        Point g(centreX / float(m < 2 ? 1 : m), centreY / float(m < 2 ? 1 : m));
-        if (m >= 5)
-        {
-            bigGroupCentre = g;
-            AdjustLockSkip(1);
-            if (!exploded && groupSupersAllowed)
-            {
-                Res().PlaySound("sounds\\manygloobs", soundVolume);
-                bigGroupMark = true;
-                MakeGroupSuper(members, poppedColors, poppedNormal, g);
-            }
-        }
-        if (m >= 6)
-        {
-            AdjustLockSkip(1);
-            for (Animator_EscapingEye* eye : flyingEyes) eye->sparkling = true;
-            sixGroupMark = true;
-        }
-        if (cascadeStep >= 1)
-        {
-            ShowCascadeMark(g.x, g.y, std::min(cascadeStep, 10));
-            if (gRandom.Get(100) < lockSkipChance) AdjustLockSkip(1);
-            if (cascadeStep >= 3 && !begloobed && owner)
-            {
-                auto* burst = new Animator_Starburst(g.x, g.y);
-                burst->scale = cascadeStep >= 5 ? 2.0f : cascadeStep >= 4 ? 1.5f : 1.0f;
-                owner->effects.Add(burst);
-                Res().PlaySound("sounds\\cascadepop", soundVolume);
-            }
-            if (cascadeStep >= 4 && !begloobed && owner)
-            {
-                auto ring = [&](int count, float radius, int stepDeg) {
-                    for (int i = 0; i < count; i++)
-                    {
-                        float a = float(i * stepDeg);
-                        auto* s = new Animator_StarSpeeder(g.x + SinDeg(a) * radius, g.y - CosDeg(a) * radius, a);
-                        s->SetSpeedScale(0.5f);
-                        s->size = 1;
-                        s->fade = 0.025f;
-                        owner->effects.Add(s);
-                    }
-                };
-                ring(12, 25, 30);
-                if (cascadeStep >= 5) ring(18, 150, 20);
-            }
-        }
-        int awarded = points * (cascadeStep + 1);
-        AwardPoints(awarded, g.x, g.y);
-        scoreTotal += awarded;
+        cascadeStep++;
+        if (host) host->Stats().cascades++;
+        lastStepTick = gApp->UpdateCount();
     }
+    sumX += centreX;
+    sumY += centreY;
+    sumCount += counted;
+    popSoundPending = true;
+    popSoundIndex = std::min(cascadeStep, 4);
+    Point g(centreX / float(m < 2 ? 1 : m), centreY / float(m < 2 ? 1 : m));
+    if (m >= 5)
+    {
+        bigGroupCentre = g;
+        AdjustLockSkip(1);
+        if (!group.exploded && groupSupersAllowed)
+        {
+            Res().PlaySound("sounds\\manygloobs", soundVolume);
+            bigGroupMark = true;
+            MakeGroupSuper(group.members, group.colors, group.normal, g);
+        }
+    }
+    if (m >= 6)
+    {
+        AdjustLockSkip(1);
+        for (Animator_EscapingEye* eye : flyingEyes) eye->sparkling = true;
+        sixGroupMark = true;
+    }
+    if (cascadeStep >= 1)
+    {
+        ShowCascadeMark(g.x, g.y, std::min(cascadeStep, 10));
+        if (gRandom.Get(100) < lockSkipChance) AdjustLockSkip(1);
+        if (!begloobed && host) CascadeEffects(g);
+    }
+    int awarded = group.points * (cascadeStep + 1);
+    AwardPoints(awarded, g.x, g.y);
+    scoreTotal += awarded;
+}
 
-    for (Gloob* d : doomed) DeleteGloob(d);
-    bool allColumns = std::all_of(columnSpanned, columnSpanned + 6, [](bool b) { return b; });
-    bool allRows = std::all_of(rowSpanned, rowSpanned + 6, [](bool b) { return b; });
-    if ((allColumns || allRows) && owner && !fullRefill) owner->AwardTrophy(3);
-    return !fullRefill;
+// A starburst from the third step of a cascade, rings of stars from the
+// fourth and a wider ring from the fifth.
+void Board::CascadeEffects(Point g)
+{
+    if (cascadeStep >= 3)
+    {
+        auto* burst = new Animator_Starburst(g.x, g.y);
+        burst->scale = cascadeStep >= 5 ? 2.0f : cascadeStep >= 4 ? 1.5f : 1.0f;
+        host->Effects().Add(burst);
+        Res().PlaySound("sounds\\cascadepop", soundVolume);
+    }
+    if (cascadeStep >= 4)
+    {
+        auto ring = [&](int count, float radius, int stepDeg) {
+            for (int i = 0; i < count; i++)
+            {
+                float a = float(i * stepDeg);
+                auto* s = new Animator_StarSpeeder(g.x + SinDeg(a) * radius, g.y - CosDeg(a) * radius, a);
+                s->SetSpeedScale(0.5f);
+                s->size = 1;
+                s->fade = 0.025f;
+                host->Effects().Add(s);
+            }
+        };
+        ring(12, 25, 30);
+        if (cascadeStep >= 5) ring(18, 150, 20);
+    }
 }
 
 void Board::MakeGroupSuper(const std::vector<Cell>& members, const std::vector<int>& colors,
@@ -304,11 +351,11 @@ void Board::FinishMove(int groups)
         float cx = sumX / float(sumCount), cy = sumY / float(sumCount);
         Res().PlaySound("sounds\\MultiPop");
         ShowCascadeMark(cx, cy, -1);
-        if (owner) owner->comboCount++;
+        if (host) host->CountCombo();
         AdjustLockSkip(3);
         AwardPoints(500, cx, cy);
-        if (groups == 3 && owner) owner->AwardTrophy(16);
-        if (groups == 4 && owner) owner->AwardTrophy(17);
+        if (groups == 3 && host) host->AwardTrophy(Trophy::TripleCombo);
+        if (groups == 4 && host) host->AwardTrophy(Trophy::QuadCombo);
     }
     if (!fullRefill)
     {
@@ -342,48 +389,48 @@ void Board::ResolveBoard()
 
 void Board::ShowCascadeMark(float x, float y, int step)
 {
-    if (!owner || Mode() == GameMode::Begloobed) return;
+    if (!host || Mode() == GameMode::Begloobed) return;
     // Step -1 marks a combo, -2 a big group; positive steps the cascade.
     const char* image = step == -1 ? "Textures\\Combo" : step == -2 ? "Textures\\Chaboom" : "Textures\\ScoreUp";
     auto* mark = new Animator_ScoreUp(x, y, Res().Tex(image), step > 0 ? step : 0);
-    owner->effects.Add(mark);
+    host->Effects().Add(mark);
 }
 
 void Board::PopEffect(Cell cell)
 {
-    if (!owner) return;
+    if (!host) return;
     Gloob* g = cells[cell.column][cell.row];
     if (!g) return;
     Point p = CellCentreScreen(cell.column, cell.row);
     if (Mode() == GameMode::Begloobed)
     {
-        owner->effects.Add(new Animator_SpriteShrinker(Res().Strip("Textures\\Bonus\\BeGloobs"), std::min(g->color, 7), p.x, p.y));
+        host->Effects().Add(new Animator_SpriteShrinker(Res().Strip("Textures\\Bonus\\BeGloobs"), std::min(g->color, 7), p.x, p.y));
         return;
     }
     if (g->locked) BreakLock(cell, g);
-    owner->CountPop();
+    host->CountPop();
     LaunchEye(g, p.x, p.y, g->color == kRainbow);
     const Color& base = palette.base[g->color];
-    owner->effects.Add(new Animator_Shockwave(p.x, p.y));
+    host->Effects().Add(new Animator_Shockwave(p.x, p.y));
     auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
     splash->scale = 0.5f;
     splash->color = base;
-    owner->effects.Add(splash);
+    host->Effects().Add(splash);
     for (int i = 0; i < 5; i++)
     {
         Point jitter = gRandom.Jitter(50);
-        owner->effects.Add(new Animator_Fuzz(p.x + jitter.x, p.y + jitter.y, base));
+        host->Effects().Add(new Animator_Fuzz(p.x + jitter.x, p.y + jitter.y, base));
     }
     for (int a = 0; a < 360; a += 30)
     {
         Point jitter = gRandom.Jitter(8);
-        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 65 + jitter.x,
+        host->Effects().Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 65 + jitter.x,
                                              p.y - CosDeg(float(a)) * 65 + jitter.y, base));
     }
     for (int i = 0; i < 2; i++)
     {
         Point jitter = gRandom.Jitter(30);
-        owner->effects.Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
+        host->Effects().Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
     }
 
     // One shriek per group; the voices take turns.

@@ -6,10 +6,8 @@
 #include "effects/Animators.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "board/Scrambler.h"
@@ -32,17 +30,17 @@ bool extraLockRunning = false;
 void Board::AdjustLockSkip(int delta)
 {
     lockSkip = std::clamp(lockSkip + delta, 0, 1);
-    if (Mode() == GameMode::Speed && owner) owner->speedPauseTicks = 100;
+    if (Mode() == GameMode::Speed && host) host->PauseSpeedBar(100);
 }
 
 void Board::MaybeLockGloob()
 {
     if (Mode() == GameMode::Begloobed || lockChance == 0) return;
-    if (owner && owner->BlocksPopping()) return;
+    if (host && host->BlocksPopping()) return;
     if (Mode() == GameMode::Classic && (lockSkip != 0 || lockGraceMoves != 0)) return;
     if (CountLocked() >= allowedLocks) return;
     int a = lockChance;
-    float fill = owner ? owner->BottleFillPercent() : 100;
+    float fill = host ? host->BottleFillPercent() : 100;
     if (fill < 50) a = int(float(a) * float(int(fill)) / 50.0f);
     if (gRandom.Get(100) <= a) LockRandomGloob(false);
 }
@@ -66,7 +64,7 @@ void Board::LockRandomGloob(bool keepTrying)
     if (found)
     {
         found->Lock();
-        app->stats.locks++;
+        host->Stats().locks++;
         if (hint && hintLine.Valid())
         {
             bool vertical = hintLine.fromX == hintLine.toX;
@@ -82,15 +80,14 @@ void Board::LockRandomGloob(bool keepTrying)
         if (!extraLockRunning)
         {
             Res().PlaySound("Sounds\\Lockit", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
-            if (owner)
+            if (host)
             {
-                owner->lockSeen = true;
-                owner->lockFreeLevels = 0;
+                host->LockAppeared();
             }
         }
     }
     int level = EffectiveLevel();
-    if (!extraLockRunning && level > 6 && owner && gRandom.Get(100) < (level - 6) * owner->extraLockFactor)
+    if (!extraLockRunning && level > 6 && host && gRandom.Get(100) < (level - 6) * host->ExtraLockFactor())
     {
         extraLockRunning = true;
         MaybeLockGloob();
@@ -107,7 +104,7 @@ void Board::LockRandomGloob(bool keepTrying)
 void Board::BreakLock(Cell cell, Gloob* gloob)
 {
     locksThisSweep++;
-    if (locksThisSweep > 2 && owner) owner->AwardTrophy(14);
+    if (locksThisSweep > 2 && host) host->AwardTrophy(Trophy::LockMaster);
     Point origin = GetScreenPosition();
     AwardPoints(250 * locksThisSweep, origin.x + 80.0f * float(cell.column), origin.y + 80.0f * float(cell.row));
     UnlockEffect(cell);
@@ -117,7 +114,7 @@ void Board::BreakLock(Cell cell, Gloob* gloob)
 
 void Board::UnlockEffect(Cell cell)
 {
-    if (!owner) return;
+    if (!host) return;
     Point p = CellCentreScreen(cell.column, cell.row);
     static const Color sparks[6] = {Color(1, 0, 0), Color(1, 0.5f, 0), Color(1, 1, 0),
                                     Color(0, 1, 0), Color(0, 0.5f, 1), Color(0.7f, 0, 1)};
@@ -125,7 +122,7 @@ void Board::UnlockEffect(Cell cell)
     {
         float a = float(i * 30);
         Point v(SinDeg(a) * 3, -CosDeg(a) * 3);
-        owner->effects.Add(new Animator_Light(p.x, p.y, v, sparks[i % 6]));
+        host->Effects().Add(new Animator_Light(p.x, p.y, v, sparks[i % 6]));
     }
     Res().PlaySound("sounds\\BreakLock", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
 }
@@ -133,27 +130,27 @@ void Board::UnlockEffect(Cell cell)
 void Board::ExplodeSuper(Cell cell)
 {
     Gloob* g = cells[cell.column][cell.row];
-    if (!g || !owner) return;
+    if (!g || !host) return;
     if (g->locked) BreakLock(cell, g);
-    owner->CountPop();
-    owner->CountSuperPop();
+    host->CountPop();
+    host->CountSuperPop();
     Point p = CellCentreScreen(cell.column, cell.row);
     LaunchEye(g, p.x, p.y, false);
     const Color& base = palette.base[g->color];
     auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f * 2.5f);
     splash->scale = 0.5f;
     splash->color = base;
-    owner->effects.Add(splash);
+    host->Effects().Add(splash);
     for (int i = 0; i < 4; i++)
     {
         Point jitter = gRandom.Jitter(40);
-        owner->effects.Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
+        host->Effects().Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
     }
     for (int i = 0; i < 480; i++)
     {
         float a = float(i * 3);
         Point jitter = gRandom.Jitter(40);
-        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(a) * 160 + jitter.x,
+        host->Effects().Add(new Animator_Fuzz(p.x + SinDeg(a) * 160 + jitter.x,
                                              p.y - CosDeg(a) * 160 + jitter.y, base));
     }
     if (cascadeStep >= 5)
@@ -162,61 +159,61 @@ void Board::ExplodeSuper(Cell cell)
         {
             auto* wave = new Animator_Shockwave(p.x + 40, p.y + 40);
             wave->scale = 2;
-            owner->effects.Add(wave);
+            host->Effects().Add(wave);
         }
     }
     else
     {
-        owner->effects.Add(new Animator_BombShockwave(p.x, p.y));
+        host->Effects().Add(new Animator_BombShockwave(p.x, p.y));
     }
     float angle = float(gRandom.Get(360));
     for (int i = 0; i < 10; i++)
     {
-        owner->effects.Add(new Animator_StarSpeeder(p.x, p.y, angle));
+        host->Effects().Add(new Animator_StarSpeeder(p.x, p.y, angle));
         angle += 45 + float(gRandom.Get(10, true));
     }
     supersThisStep++;
     AdjustLockSkip(1);
-    if (supersThisStep >= 2 && cascadeStep <= 4) app->shake = supersThisStep >= 3 ? 50.0f : 25.0f;
+    if (supersThisStep >= 2 && cascadeStep <= 4) Shake(supersThisStep >= 3 ? 50.0f : 25.0f);
 }
 
 void Board::PopFatEffect(Cell cell)
 {
     Gloob* g = cells[cell.column][cell.row];
-    if (!g || !owner) return;
+    if (!g || !host) return;
     if (g->locked) BreakLock(cell, g);
-    owner->CountPop();
-    owner->CountFatPop();
+    host->CountPop();
+    host->CountFatPop();
     AdjustLockSkip(1);
-    owner->MarkFatPopped();
+    host->MarkFatPopped();
     Point p = CellCentreScreen(cell.column, cell.row) + Point(40, 40);
     LaunchEye(g, p.x, p.y, false);
     const Color& base = palette.base[g->color];
     auto* wave = new Animator_Shockwave(p.x, p.y);
     wave->scale = 1.5f;
-    owner->effects.Add(wave);
+    host->Effects().Add(wave);
     auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
     splash->scale = 1.0f;
     splash->color = base;
-    owner->effects.Add(splash);
+    host->Effects().Add(splash);
     for (int i = 0; i < 4; i++)
     {
         Point jitter = gRandom.Jitter(60);
-        owner->effects.Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
+        host->Effects().Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
     }
     for (int a = 0; a < 360; a += 15)
     {
         Point jitter = gRandom.Jitter(10);
-        owner->effects.Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 110 + jitter.x,
+        host->Effects().Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 110 + jitter.x,
                                              p.y - CosDeg(float(a)) * 110 + jitter.y, base));
     }
 }
 
 void Board::BlastEffect(Cell cell, Gloob* gloob)
 {
-    if (!owner || !gloob) return;
+    if (!host || !gloob) return;
     if (gloob->locked) BreakLock(cell, gloob);
-    owner->CountPop();
+    host->CountPop();
     Point p = CellCentreScreen(cell.column, cell.row);
     LaunchEye(gloob, p.x, p.y, gloob->color == kRainbow);
 }
@@ -232,7 +229,7 @@ void Board::ResolveExplosions()
         Cell cell = explodeQueue[i];
         Gloob* g = cells[cell.column][cell.row];
         if (!g || !g->super) continue;
-        if (!fullRefill && owner) owner->PopCounter();
+        if (!fullRefill && host) host->PopCounter();
         if (!fullRefill) ExplodeSuper(cell);
         explodedCells.push_back(cell);
         cells[cell.column][cell.row] = nullptr;
@@ -260,11 +257,11 @@ void Board::ResolveExplosions()
             else if (std::find(blast.begin(), blast.end(), nc) == blast.end())
             {
                 blast.push_back(nc);
-                if (!fullRefill && owner) owner->PopCounter();
+                if (!fullRefill && host) host->PopCounter();
             }
         }
         Res().PlaySound(cascadeStep < 5 ? "Sounds\\BigBang" : "sounds\\cascadepop", soundVolume);
-        if (owner) owner->ReduceSpeedBar(8);
+        if (host) host->ReduceSpeedBar(8);
     }
     for (const Cell& cell : blast)
     {
@@ -274,7 +271,7 @@ void Board::ResolveExplosions()
         {
             if (!fullRefill)
             {
-                if (owner) owner->PopCounter();
+                if (host) host->PopCounter();
                 PopFatEffect(cell);
                 Res().PlaySound("Sounds\\BigPop", soundVolume);
             }
@@ -297,8 +294,8 @@ void Board::ResolveExplosions()
     }
     explodeQueue.clear();
     protectedSupers.clear();
-    if (supersThisStep == 3 && owner) owner->AwardTrophy(18);
-    if (supersThisStep == 4 && owner) owner->AwardTrophy(19);
+    if (supersThisStep == 3 && host) host->AwardTrophy(Trophy::TripleBoomer);
+    if (supersThisStep == 4 && host) host->AwardTrophy(Trophy::QuadBoomer);
 }
 
 void Board::CountSupers()

@@ -1,15 +1,14 @@
 #include "board/Board_Mindbender.h"
 #include "core/Resources.h"
 
+#include "App.h"
 #include "base/DiagnosticLog.h"
-#include "modes/GameInterface_Mindbender.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
 #include "base/Random.h"
 
 #include <cmath>
 
-Board_Mindbender::Board_Mindbender(GameInterface* boardOwner) : Board(boardOwner) { debugName = "Board_Mindbender"; }
+Board_Mindbender::Board_Mindbender(BoardHost* boardHost) : Board(boardHost) { debugName = "Board_Mindbender"; }
 
 void Board_Mindbender::LoadPuzzle(const std::string& layout)
 {
@@ -130,7 +129,7 @@ void Board_Mindbender::OnDragEnd(int, int)
 {
     if (solved) return;
     previewList.clear();
-    if (app) app->SetCursor(CursorKind::Arrow);
+    if (gApp) gApp->SetCursor(CursorKind::Arrow);
     evaluatingMove = true;
     if (dragActive && IsDragging() && !IsSlidingBack())
     {
@@ -158,7 +157,7 @@ void Board_Mindbender::OnDragEnd(int, int)
                 glaringGloob = nullptr;
             }
             Res().PlaySound("sounds\\MultiPop");
-            if (auto* screen = dynamic_cast<GameInterface_Mindbender*>(owner)) screen->PuzzleSolved();
+            if (host) host->PuzzleSolved();
         }
     }
     evaluatingMove = false;

@@ -11,7 +11,7 @@
 class Board_Mindbender final : public Board
 {
 public:
-    explicit Board_Mindbender(GameInterface* owner);
+    explicit Board_Mindbender(BoardHost* host);
 
     void OnDragStart(int x, int y) override;
     void OnDragEnd(int x, int y) override;

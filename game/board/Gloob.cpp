@@ -2,10 +2,10 @@
 #include "core/Resources.h"
 
 #include "effects/Animators.h"
+#include "board/Animator_BoomHalo.h"
 #include "board/Board.h"
-#include "app/Draw.h"
-#include "modes/GameInterface.h"
-#include "app/GloobApp.h"
+#include "core/Draw.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 #include "render/Sprite.h"
@@ -30,7 +30,7 @@ const Gloob::EyeLayout kEyes[4] = {
 
 const Gloob::EyeLayout& Gloob::Eyes(int eyeStyle) { return kEyes[eyeStyle & 3]; }
 
-Gloob::Gloob(Board* owner, int colorIndex) : board(owner), app(TheApp())
+Gloob::Gloob(Board* owner, int colorIndex) : board(owner)
 {
     debugName = "Gloob";
     // The order of the draws matters: saved seeds replay the same gloobs.
@@ -43,7 +43,7 @@ Gloob::Gloob(Board* owner, int colorIndex) : board(owner), app(TheApp())
     wobbleSpeed = speeds[gRandom.Get(3)] / 1.75f;
     eyeStyle = gRandom.Get(4);
     eyeOffsetY = float(gRandom.Get(3));
-    if (app && app->outfitsEnabled && gRandom.Get(10000) == 0) GiveOutfit();
+    if (board->OutfitsOn() && gRandom.Get(10000) == 0) GiveOutfit();
     sleepTicks = 30000 + gRandom.Get(60000);
 }
 
@@ -128,7 +128,7 @@ bool Gloob::StartExpression(int kind)
 bool Gloob::Poke()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     Blink(30);
     Res().PlaySound("sounds\\speaks\\pokegloob");
     shake = 1;
@@ -138,7 +138,7 @@ bool Gloob::Poke()
 bool Gloob::Oggle()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     StartExpression(0);
     Res().PlaySound("sounds\\speaks\\oggleoggle");
     shake = 1;
@@ -148,14 +148,14 @@ bool Gloob::Oggle()
 bool Gloob::Cough()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     return StartExpression(1);
 }
 
 bool Gloob::SmallSneeze()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     StartExpression(2);
     expressionOffset = Point(0, 10);
     sneezing = true;
@@ -166,7 +166,7 @@ bool Gloob::SmallSneeze()
 bool Gloob::HugeSneeze()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     StartExpression(3);
     expressionOffset = Point(0, 10);
     sneezing = true;
@@ -177,7 +177,7 @@ bool Gloob::HugeSneeze()
 bool Gloob::FatPoke()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     Res().PlaySound("sounds\\speaks\\pokegloob", 1, 0.75f);
     shake = 1;
     StartExpression(4);
@@ -188,7 +188,7 @@ bool Gloob::FatPoke()
 bool Gloob::FatDizzy()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     Res().PlaySound("sounds\\speaks\\hurk");
     shake = 1;
     StartExpression(5);
@@ -201,7 +201,7 @@ bool Gloob::FatDizzy()
 bool Gloob::FatHurk()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     Res().PlaySound("sounds\\speaks\\hurk");
     shake = 1;
     StartExpression(6);
@@ -214,17 +214,17 @@ bool Gloob::FatHurk()
 bool Gloob::FatRelief()
 {
     Wake();
-    if (expressing || app->mode == GameMode::Begloobed) return false;
+    if (expressing || board->Mode() == GameMode::Begloobed) return false;
     Res().PlaySound("sounds\\speaks\\sweetrelief");
     shake = 1;
     StartExpression(7);
     relieved = true;
     int column, row;
-    if (FindCell(column, row) && board->owner)
+    if (FindCell(column, row) && board->host)
     {
         Point origin = board->GetScreenPosition();
         float cx = origin.x + 80.0f * float(column) + 80, cy = origin.y + 80.0f * float(row) + 80;
-        ObjectManager& fx = board->owner->effects;
+        ObjectManager& fx = board->host->Effects();
         for (int i = 0; i < 10; i++) fx.Add(new Animator_StarSpeeder(cx, cy, float(i * 36)));
         fx.Add(new Animator_BombShockwave(cx, cy));
         const Color& base = board->palette.base[color];
@@ -292,11 +292,11 @@ void Gloob::AdvanceExpression()
             naked = true;
             nakedFade = 4;
             int column, row;
-            if (FindCell(column, row) && board->owner)
+            if (FindCell(column, row) && board->host)
             {
                 Point origin = board->GetScreenPosition();
                 float cx = origin.x + 80.0f * float(column) + 40, cy = origin.y + 80.0f * float(row) + 40;
-                ObjectManager& fx = board->owner->effects;
+                ObjectManager& fx = board->host->Effects();
                 const Color& base = board->palette.base[color];
                 for (int i = 0; i < 25; i++)
                 {
@@ -318,7 +318,7 @@ void Gloob::AdvanceExpression()
         }
         if (t >= 111)
         {
-            if (t < 120) app->shake = 20;
+            if (t < 120) board->Shake(20);
             expressionOffset = Point();
             sneezing = false;
             if (t == 111) shake = 1;
@@ -387,13 +387,13 @@ void Gloob::Update()
         {
             sleepCount++;
             if (sleepZPosition.x > 0 && sleepZPosition.y > 0 &&
-                (sleepCount == 49 || sleepCount == 149 || sleepCount == 249) && app->mode != GameMode::Begloobed &&
-                board->owner)
+                (sleepCount == 49 || sleepCount == 149 || sleepCount == 249) && board->Mode() != GameMode::Begloobed &&
+                board->host)
             {
                 Point origin = board->GetScreenPosition();
                 float zx = origin.x + sleepZPosition.x + 20 + (Id() % 2 == 0 ? 40.0f : 0.0f);
                 float zy = origin.y + sleepZPosition.y + 40;
-                board->owner->effects.Add(
+                board->host->Effects().Add(
                     new Animator_SleepyZ(Res().Tex("Textures\\sleepyz"), zx, zy, sleepCount == 149 ? 1.0f : 0.75f, -0.2f));
             }
             if (sleepCount > 1000) sleepCount = 0;
@@ -463,13 +463,13 @@ void Gloob::Update()
                     for (const Point& p : drawPositions)
                     {
                         float cx = p.x + 40, cy = p.y + 40;
-                        if (cx > 0 && cx < 480 && cy > 0 && cy < 480 && board->owner)
+                        if (cx > 0 && cx < 480 && cy > 0 && cy < 480 && board->host)
                         {
                             Point origin = board->GetScreenPosition();
                             auto* glint = new Animator_Light(origin.x + cx - float(w) / 2 + float(px),
                                                              origin.y + cy - float(h) / 2 + float(py), Point(), Color(1, 1, 1));
                             glint->size /= 3;
-                            board->owner->effects.Add(glint);
+                            board->host->Effects().Add(glint);
                             break;
                         }
                     }
@@ -557,7 +557,7 @@ void Gloob::Draw()
 void Gloob::DrawAt(float x, float y)
 {
     float shakeX = 0, shakeY = 0;
-    bool paused = board->owner && board->owner->IsPaused();
+    bool paused = board->host && board->host->IsPaused();
     if (shake != 0 && !locked && !paused)
     {
         shakeX = gRandom.GetFloat(true) * 3 * shake;
@@ -570,7 +570,7 @@ void Gloob::DrawAt(float x, float y)
     const Color& highlight = board->palette.highlight[color];
     const Color& fatHighlight = board->palette.fatHighlight[color];
 
-    if (app->mode == GameMode::Begloobed)
+    if (board->Mode() == GameMode::Begloobed)
     {
         gGraphics.ResetColor();
         Draw::Centered(Res().Strip("Textures\\Bonus\\BeGloobs"), std::min(color, 7), x + 40, y + 40);
@@ -645,7 +645,7 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     if (!locked) ey -= 10 * previewGlow;
 
     gGraphics.ResetColor();
-    if (app->colorBlind && color != kWhite && color != kRainbow)
+    if (board->ColorBlind() && color != kWhite && color != kRainbow)
     {
         int symbol = color == kTeal ? 6 : color;
         Draw::Centered(Res().Strip("Textures\\ColorblindSymbols"), symbol, ex + 41 + eyeOffsetX, ey + 25 + eyeOffsetY + bob);
@@ -690,11 +690,11 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     }
 
     // Eyes follow the mouse while this gloob is hovered.
-    if (board->hovered == this && spinTicks == 0 && app)
+    if (board->hovered == this && spinTicks == 0 && gApp)
     {
         Point origin = board->GetScreenPosition();
         float cx = origin.x + ex + 40, cy = origin.y + ey + 40;
-        float dx = app->mousePosition.x - cx, dy = app->mousePosition.y - cy;
+        float dx = gApp->mousePosition.x - cx, dy = gApp->mousePosition.y - cy;
         if (dx != 0 || dy != 0) lookAngle = std::atan2(dx, -dy) * 180.0f / 3.1415925f;
     }
     float reach = 1 - previewGlow;
@@ -736,7 +736,7 @@ void Gloob::DrawLockOverlay()
         Draw::Centered(lockImage, cx, cy);
         if (!gGraphics.IsSafeMode())
         {
-            float angle = 360.0f * SinDeg(0.125f * float(app->UpdateCount())) + 90;
+            float angle = 360.0f * SinDeg(0.125f * float(gApp->UpdateCount())) + 90;
             gGraphics.PushColor();
             gGraphics.SetAlpha(0.5f);
             gGraphics.SetAdditive(true);

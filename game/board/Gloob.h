@@ -12,7 +12,6 @@
 #include <vector>
 
 class Board;
-class GloobApp;
 class Sprite;
 
 // How many colours new gloobs draw from (8 at start; a developer key switches to 4).
@@ -82,7 +81,6 @@ public:
     bool IsNormal() const { return !super && !fat && !fatPart; }
 
     Board* board;
-    GloobApp* app;
     int squashFreezeTicks = 50;
     bool reserved = false;
     std::vector<Point> drawPositions;

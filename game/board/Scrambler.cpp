@@ -3,7 +3,6 @@
 
 #include "board/Board.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
 #include "base/Random.h"
 
 #include <cmath>
@@ -14,7 +13,7 @@ namespace
 constexpr int kPassesSeekingAMove = 50;
 } // namespace
 
-Scrambler::Scrambler(Board* owner) : board(owner)
+Scrambler::Scrambler(Board* host) : board(host)
 {
     debugName = "Scrambler";
     clickThrough = true;

@@ -1,4 +1,5 @@
 #include "core/Resources.h"
+#include "base/Check.h"
 
 #include "App.h"
 #include "audio/Audio.h"
@@ -68,9 +69,15 @@ const char* kLoadedFonts[] = {"Fonts\\bauhaus9348", "Fonts\\bauhaus9336", "fonts
                               "Fonts\\texasled28", "Fonts\\bauhaus9312"};
 } // namespace
 
-Resources& Res() { return *boundResources; }
+Resources& Res()
+{
+    GLOOB_CHECK(boundResources != nullptr);
+    return *boundResources;
+}
 
 void BindResources(Resources* resources) { boundResources = resources; }
+
+bool ResourcesBound() { return boundResources != nullptr; }
 
 Resources::Resources()
     : emptySprite(std::make_unique<Sprite>()), emptyStrip(std::make_unique<SpriteStrip>()),

@@ -107,5 +107,7 @@ private:
 
 // The running game's resources (bound by the application while it lives).
 Resources& Res();
+// Whether Res() has resources to answer with (the game application is up).
+bool ResourcesBound();
 // Binds the resources Res() answers with; null unbinds.
 void BindResources(Resources* resources);

@@ -2,7 +2,7 @@
 #include "core/Resources.h"
 
 #include "App.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "gui/GadgetManager.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

@@ -6,7 +6,7 @@
 #include "dialogs/CheckVersionDialog.h"
 #include "dialogs/CreditsDialog.h"
 #include "dialogs/DialogLook.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "render/Font.h"
 #include "app/GloobApp.h"

@@ -1,7 +1,7 @@
 #include "dialogs/PauseOverlay.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "modes/GameInterface.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

@@ -5,7 +5,7 @@
 #include "App.h"
 #include "board/Board.h"
 #include "dialogs/DialogLook.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Font.h"
 #include "modes/GameInterface.h"
 #include "board/Gloob.h"

@@ -3,7 +3,7 @@
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Font.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

@@ -1,5 +1,3 @@
 #include "effects/Animator.h"
 
-#include "app/GloobApp.h"
-
-Animator::Animator(float px, float py) : x(px), y(py), app(TheApp()) { debugName = "Animator"; }
+Animator::Animator(float px, float py) : x(px), y(py) { debugName = "Animator"; }

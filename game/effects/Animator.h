@@ -8,8 +8,6 @@
 #include "base/Object.h"
 #include "base/Point.h"
 
-class GloobApp;
-
 class Animator : public Object
 {
 public:
@@ -20,7 +18,4 @@ public:
     float alpha = 1;
     float scale = 1;
     float angle = 0;
-
-protected:
-    GloobApp* app;
 };

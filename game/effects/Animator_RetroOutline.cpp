@@ -1,6 +1,6 @@
 #include "effects/Animator_RetroOutline.h"
 
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 #include "render/Sprite.h"

@@ -1,7 +1,6 @@
 #include "effects/Animator_SpriteShrinker.h"
 
-#include "app/Draw.h"
-#include "app/GloobApp.h"
+#include "core/Draw.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 

@@ -1,8 +1,7 @@
 #include "effects/Animator_Star.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
-#include "app/GloobApp.h"
+#include "core/Draw.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 

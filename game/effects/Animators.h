@@ -1,12 +1,9 @@
-// Every effect class of the game, for code that creates several kinds.
+// Every general effect class, for code that creates several kinds. The
+// board's and the game screens' own effects live in their rooms.
 #pragma once
 
 #include "effects/Animator_BombShockwave.h"
-#include "effects/Animator_BoomHalo.h"
-#include "effects/Animator_EscapingEye.h"
-#include "effects/Animator_FreeEye.h"
 #include "effects/Animator_Fuzz.h"
-#include "effects/Animator_Hint.h"
 #include "effects/Animator_Light.h"
 #include "effects/Animator_ScorePop.h"
 #include "effects/Animator_ScoreUp.h"

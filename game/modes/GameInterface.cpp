@@ -1,4 +1,5 @@
 #include "modes/GameInterface.h"
+#include "base/Check.h"
 #include "core/Resources.h"
 
 #include "modes/GameOver.h"
@@ -7,10 +8,12 @@
 #include "modes/Trophies.h"
 
 #include "effects/Animators.h"
+#include "board/Animator_EscapingEye.h"
+#include "modes/Animator_FreeEye.h"
 #include "App.h"
 #include "board/Board.h"
 #include "gui/Button.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "board/Gloob.h"
 #include "app/GloobApp.h"
@@ -303,9 +306,9 @@ void GameInterface::LevelComplete()
     board->RemoveHint();
     if (app->mode == GameMode::Speed)
     {
-        if (lockFreeLevels > 1) AwardTrophy(11);
-        if (warningFreeLevels > 1) AwardTrophy(13);
-        if (!lockSeen && level > 4) AwardTrophy(15);
+        if (lockFreeLevels > 1) AwardTrophy(Trophy::SpeedFreak);
+        if (warningFreeLevels > 1) AwardTrophy(Trophy::SpeedMaster);
+        if (!lockSeen && level > 4) AwardTrophy(Trophy::SpeedDemon);
         if (!pendingTrophies.empty())
         {
             levelUpPending = true;
@@ -335,19 +338,21 @@ void GameInterface::ShowNoMoves()
     for (int i = 0; i < board->pieces.Count(); i++) static_cast<Gloob*>(board->pieces.Get(i))->Wake();
 }
 
-void GameInterface::AwardTrophy(int index)
+void GameInterface::AwardTrophy(Trophy trophy)
 {
+    const int index = TrophyNumber(trophy);
     if (!allowTrophies || !board || index < 1 || index > Trophies::kCount || trophiesOwned[index]) return;
     trophiesOwned[index] = true;
     pendingTrophies.push_back(index);
     if (index == Trophies::kCollector) return;
     for (int n = 1; n <= Trophies::kCount; n++)
         if (n != Trophies::kCollector && !trophiesOwned[n]) return;
-    AwardTrophy(Trophies::kCollector);
+    AwardTrophy(Trophy::Collector);
 }
 
 void GameInterface::ShowNextTrophy()
 {
+    GLOOB_CHECK(!pendingTrophies.empty());
     board->CancelDrag();
     int n = pendingTrophies.front();
     pendingTrophies.erase(pendingTrophies.begin());
@@ -382,9 +387,9 @@ void GameInterface::CountPop()
 {
     if (statisticsFrozen) return;
     totalPopped++;
-    if (totalPopped > 10000) AwardTrophy(4);
-    if (totalPopped > 100000) AwardTrophy(5);
-    if (totalPopped > 1000000) AwardTrophy(6);
+    if (totalPopped > 10000) AwardTrophy(Trophy::TenGrand);
+    if (totalPopped > 100000) AwardTrophy(Trophy::HundredGrand);
+    if (totalPopped > 1000000) AwardTrophy(Trophy::MillionPops);
 }
 
 void GameInterface::CountFatPop()
@@ -392,7 +397,7 @@ void GameInterface::CountFatPop()
     app->stats.fats++;
     if (statisticsFrozen) return;
     totalPoppedFatties++;
-    if (totalPoppedFatties > 1000) AwardTrophy(8);
+    if (totalPoppedFatties > 1000) AwardTrophy(Trophy::FatBlaster);
 }
 
 void GameInterface::CountSuperPop()
@@ -400,7 +405,7 @@ void GameInterface::CountSuperPop()
     app->stats.supers++;
     if (statisticsFrozen) return;
     totalPoppedSupers++;
-    if (totalPoppedSupers > 1000) AwardTrophy(10);
+    if (totalPoppedSupers > 1000) AwardTrophy(Trophy::GloobBomber);
 }
 
 void GameInterface::MarkFatSeen()
@@ -418,18 +423,43 @@ void GameInterface::ReduceSpeedBar(int popped)
     if (speedWarned2 && speedBar < speedWarn2At) speedWarned2 = false;
 }
 
-Gloob* GameInterface::PieceUnderMouse(int& column, int& row)
+// ---------------------------------------------------------------------------
+// What the Board asks of its host
+
+ObjectManager& GameInterface::Effects() { return effects; }
+GameMode GameInterface::Mode() const { return app->mode; }
+Difficulty GameInterface::CurrentDifficulty() const { return app->difficulty; }
+bool GameInterface::TipsOn() const { return app->showTips; }
+bool GameInterface::ColorBlind() const { return app->colorBlind; }
+bool GameInterface::OutfitsOn() const { return app->outfitsEnabled; }
+uint32_t GameInterface::BoardSeed() const { return app->BoardSeed(); }
+PlayStats& GameInterface::Stats() { return app->stats; }
+void GameInterface::SetShake(float amount) { app->shake = amount; }
+
+void GameInterface::CatchEye(float units, bool sparkling)
 {
-    Point origin = board->GetScreenPosition();
-    float x = app->mousePosition.x - origin.x, y = app->mousePosition.y - origin.y;
-    if (x < 0 || y < 0 || x >= 480 || y >= 480)
+    // The bottling sound rises as the bottle fills.
+    float f = bottleCapacity > 0 ? bottleFill / bottleCapacity : 0;
+    float rate = 1 + 0.18f * f + (f > 0.8f ? 2 * (f - 0.8f) : 0);
+    Res().PlaySound("sounds\\bottled", 1, rate);
+    bottleShake = std::min(5.0f, bottleShake + 3);
+    // A game going away fills nothing (its effects are being deleted).
+    if (destroying) return;
+    if (sparkling)
     {
-        column = row = -1;
-        return nullptr;
+        Res().PlaySound("sounds\\eyebonus");
+        AddToBottle(units * 10);
     }
-    column = int(x) / 80;
-    row = int(y) / 80;
-    return board->cells[column][row];
+    else
+    {
+        AddToBottle(units);
+    }
+}
+
+void GameInterface::LockAppeared()
+{
+    lockSeen = true;
+    lockFreeLevels = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -965,7 +995,7 @@ void GameInterface::CheatKeys()
 {
     using namespace platform;
     int column, row;
-    Gloob* g = PieceUnderMouse(column, row);
+    Gloob* g = board->PieceUnderMouse(column, row);
     if (g && g->fatPart)
     {
         column += int(g->partOffsetX);
@@ -980,7 +1010,7 @@ void GameInterface::CheatKeys()
             if (gKeyboard.WasPressed(d == 0 ? Key0 : Key1 + d - 1))
             {
                 platform::Beep();
-                AwardTrophy((d == 0 ? 10 : d) + (f2 ? 10 : 0) + (f3 ? 20 : 0));
+                AwardTrophy(Trophy((d == 0 ? 10 : d) + (f2 ? 10 : 0) + (f3 ? 20 : 0)));
                 return;
             }
     }

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "base/Color.h"
+#include "board/BoardHost.h"
 #include "gui/Gadget.h"
-#include "modes/GameMode.h"
+#include "core/GameMode.h"
 #include "base/ObjectManager.h"
 #include "base/Registry.h"
 #include "base/String.h"
@@ -22,7 +23,7 @@ class IOBuffer;
 class Oscillator;
 class Sprite;
 
-class GameInterface : public Gadget
+class GameInterface : public Gadget, public BoardHost
 {
 public:
     GameInterface();
@@ -41,11 +42,11 @@ public:
     void PressHint();
 
     // Adds points (doubled in Expert); score marks may grant scrambles.
-    virtual void AddScore(int points);
+    void AddScore(int points) override;
     // Fills the bottle; a full bottle ends the level.
     virtual void AddToBottle(float units);
-    virtual void PushUndo();
-    virtual void DropUndo();
+    void PushUndo() override;
+    void DropUndo() override;
     virtual void PopUndo();
     virtual void LevelComplete();
 
@@ -53,28 +54,26 @@ public:
     void OpenGameMenu();
     // 1 pauses, 0 resumes, -1 toggles.
     void SetPaused(int mode);
-    bool IsPaused() const { return paused; }
+    bool IsPaused() const override { return paused; }
     // The Board found no move.
-    void ShowNoMoves();
+    void ShowNoMoves() override;
     // Queues trophy `index` (1..26) for its award when trophies are allowed and
     // the player does not own it yet; owning every other trophy queues 25 too.
-    void AwardTrophy(int index);
-    void CountPop();
-    void CountFatPop();
-    void CountSuperPop();
-    void MarkFatSeen();
-    void MarkFatPopped();
+    void AwardTrophy(Trophy trophy) override;
+    void CountPop() override;
+    void CountFatPop() override;
+    void CountSuperPop() override;
+    void MarkFatSeen() override;
+    void MarkFatPopped() override;
     // Speed mode: every popped gloob lowers the bar.
-    void ReduceSpeedBar(int popped);
-    void SetHintBlink(int ticks) { hintBlinkTicks = ticks; }
-    // The Board's gloob under the mouse, with its cell; null and -1, -1 outside.
-    Gloob* PieceUnderMouse(int& column, int& row);
+    void ReduceSpeedBar(int popped) override;
+    void SetHintBlink(int ticks) override { hintBlinkTicks = ticks; }
     void LoadLevelTuning();
     // The level-up sequence ran: set the board up for the next level.
     void NextLevel();
     void SetBackdrop(int from, int to);
     void BuildLevelBadge(int forLevel);
-    void DrawLevelBadge(float centreX, float centreY);
+    void DrawLevelBadge(float centreX, float centreY) override;
     // Developer keys while cheats are on; a mode whose board they would spoil replaces them.
     virtual void CheatKeys();
 
@@ -121,20 +120,40 @@ public:
     bool resolveAfterLoad = false;
 
     // Pops counted by the Board (a plain per-game tally).
-    void PopCounter();
+    void PopCounter() override;
     // A dialog is on screen that interrupts play (level-up, no moves, game over, trophy).
-    bool ShowsDialog() const;
-    bool ShowsLevelEndDialog() const { return levelUp != nullptr; }
-    bool GameOverShown() const { return gameOver != nullptr; }
+    bool ShowsDialog() const override;
+    bool ShowsLevelEndDialog() const override { return levelUp != nullptr; }
+    bool GameOverShown() const override { return gameOver != nullptr; }
     bool NoMovesShown() const { return noMoves != nullptr; }
     // Popping is held back while a trophy is shown or the game is over.
-    bool BlocksPopping() const { return trophyInProgress || gameOver != nullptr; }
-    float BottleFillPercent() const { return bottleCapacity > 0 ? 100.0f * bottleFill / bottleCapacity : 100.0f; }
+    bool BlocksPopping() const override { return trophyInProgress || gameOver != nullptr; }
+    float BottleFillPercent() const override { return bottleCapacity > 0 ? 100.0f * bottleFill / bottleCapacity : 100.0f; }
     // Eyes still on their way to the bottle.
     int EyesInFlight() const;
     // Zen's charms earned (its rainbow rule counts them); the other modes have none.
-    virtual int ZenCounter() const { return 0; }
-    int EffectiveLevel() const;
+    int ZenCounter() const override { return 0; }
+    int EffectiveLevel() const override;
+
+    // ---- The rest of what the Board asks of its host ----
+    ObjectManager& Effects() override;
+    GameMode Mode() const override;
+    Difficulty CurrentDifficulty() const override;
+    bool TipsOn() const override;
+    bool ColorBlind() const override;
+    bool OutfitsOn() const override;
+    uint32_t BoardSeed() const override;
+    int Level() const override { return level; }
+    int ExtraLockFactor() const override { return extraLockFactor; }
+    bool TrophiesAllowed() const override { return allowTrophies; }
+    int ScramblesShown() const override { return scramblesShown; }
+    PlayStats& Stats() override;
+    void BadMoveMade() override { noBadMove = false; }
+    void CountCombo() override { comboCount++; }
+    void LockAppeared() override;
+    void PauseSpeedBar(int ticks) override { speedPauseTicks = ticks; }
+    void SetShake(float amount) override;
+    void CatchEye(float units, bool sparkling) override;
 
     // Called by the level-up, no-moves and game-over gadgets when they go away.
     void LevelUpEnded() { levelUp = nullptr; }

@@ -5,7 +5,7 @@
 // file is deleted and the game simply starts fresh.
 #include "modes/GameInterface.h"
 
-#include "effects/Animator_EscapingEye.h"
+#include "board/Animator_EscapingEye.h"
 #include "board/Board.h"
 #include "gui/Button.h"
 #include "base/FileUtil.h"

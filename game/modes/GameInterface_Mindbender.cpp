@@ -1,5 +1,6 @@
 // GameInterface_Mindbender: creation, levels, puzzles, clicks, the per-update
 // step and the developer editor.
+#include "core/Trophy.h"
 #include "modes/GameInterface_Mindbender.h"
 #include "core/Resources.h"
 
@@ -182,8 +183,8 @@ void GameInterface_Mindbender::PuzzleSolved()
             if (SolvedCount(l) < kButtons) return false;
         return true;
     };
-    if (allSolved(10)) AwardTrophy(22);
-    if (allSolved(kLevels)) AwardTrophy(24);
+    if (allSolved(10)) AwardTrophy(Trophy::Psychic);
+    if (allSolved(kLevels)) AwardTrophy(Trophy::MentalistSupremo);
 }
 
 void GameInterface_Mindbender::RefreshButtons()
@@ -277,8 +278,8 @@ void GameInterface_Mindbender::Update()
         titleFade = std::min(1.0f, titleFade + (titleBackwards ? 0.01f : 0.035f));
         if (titleFade >= 1)
         {
-            if (level > 9) AwardTrophy(21);
-            if (level > 19) AwardTrophy(23);
+            if (level > 9) AwardTrophy(Trophy::Puzzler);
+            if (level > 19) AwardTrophy(Trophy::MentalistMaster);
         }
     }
     for (auto& column : cellDelay)

@@ -63,7 +63,7 @@ public:
     // any other is shuffled from its line. With `animate`, the preview sparkles in.
     void SelectPuzzle(int button, bool animate);
     // The board matches its picture: marks it solved and may open the next level.
-    void PuzzleSolved();
+    void PuzzleSolved() override;
     // Loads the current puzzle's line into the board again and shuffles it.
     void RefreshPuzzle();
     // Shows or hides the level buttons for the current level and unlocks.

@@ -4,7 +4,7 @@
 #include "core/Resources.h"
 
 #include "board/Board_Mindbender.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Font.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

@@ -5,14 +5,14 @@
 #include "core/Resources.h"
 
 #include "board/Board.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "modes/Levelup_Zen.h"
 #include "base/Random.h"
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
-#include "board/ZenGloob.h"
+#include "modes/ZenGloob.h"
 
 #include <algorithm>
 #include <cmath>

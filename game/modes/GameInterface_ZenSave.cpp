@@ -8,7 +8,7 @@
 #include "base/IOBuffer.h"
 #include "modes/Levelup_Zen.h"
 #include "render/Sprite.h"
-#include "board/ZenGloob.h"
+#include "modes/ZenGloob.h"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
 #include "modes/GameOver.h"
+#include "core/Trophy.h"
 #include "core/Resources.h"
 
 #include "board/Board.h"
 #include "gui/Button.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "modes/GameInterface.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
@@ -46,9 +47,9 @@ GameOver::GameOver(GameInterface* owner) : game(owner)
     if (app->mode == GameMode::Classic) platform::RemoveFile(app->profiles.GetProfileFile("SAVEGAME-GLOOBPUZZLE.DAT"));
     if (app->mode == GameMode::Speed) platform::RemoveFile(app->profiles.GetProfileFile("SAVEGAME-SPEEDGLOOB.DAT"));
 
-    if (game->fatState == 1) game->AwardTrophy(7);
-    if (game->noHintUsed && game->level > 1) game->AwardTrophy(26);
-    if (game->noBadMove && game->level > 1) game->AwardTrophy(20);
+    if (game->fatState == 1) game->AwardTrophy(Trophy::BigBoy);
+    if (game->noHintUsed && game->level > 1) game->AwardTrophy(Trophy::Brainiac);
+    if (game->noBadMove && game->level > 1) game->AwardTrophy(Trophy::Flawless);
     qualifies = app->activeList && app->activeList->Qualifies(score);
 }
 

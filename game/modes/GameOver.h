@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gui/Gadget.h"
-#include "modes/GlowText.h"
+#include "core/GlowText.h"
 #include "base/String.h"
 
 class GameInterface;

@@ -1,10 +1,12 @@
 #include "modes/Levelup.h"
+#include "core/Trophy.h"
 #include "core/Resources.h"
 
 #include "effects/Animators.h"
+#include "modes/Animator_FreeEye.h"
 #include "board/Board.h"
 #include "gui/Button.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "modes/GameInterface.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
@@ -261,7 +263,7 @@ void Levelup::Update()
         game->bottleFill = 0;
         game->corkOffset = -600;
         game->bottleOffsetX = game->bottleOffsetY = 0;
-        if (game->level > 9) game->AwardTrophy(12);
+        if (game->level > 9) game->AwardTrophy(Trophy::TenLevels);
         game->LevelUpEnded();
         Kill();
         return;

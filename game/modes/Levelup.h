@@ -11,7 +11,7 @@
 #pragma once
 
 #include "gui/Gadget.h"
-#include "modes/GlowText.h"
+#include "core/GlowText.h"
 #include "base/ObjectManager.h"
 #include "base/String.h"
 

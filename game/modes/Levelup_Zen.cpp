@@ -2,12 +2,12 @@
 #include "core/Resources.h"
 
 #include "effects/Animators.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "modes/GameInterface_Zen.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
-#include "board/ZenGloob.h"
+#include "modes/ZenGloob.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "effects/Animators.h"
 #include "board/Board.h"
 #include "gui/Button.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "modes/GameInterface.h"
 #include "modes/GameOver.h"
 #include "board/Gloob.h"

@@ -2,11 +2,11 @@
 #include "core/Resources.h"
 
 #include "board/Board.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Font.h"
 #include "dialogs/GameMenu.h"
 #include "base/Geometry.h"
-#include "modes/GlowText.h"
+#include "core/GlowText.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "audio/Music.h"

@@ -1,7 +1,7 @@
 #include "screens/HighScores.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Font.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

@@ -7,7 +7,7 @@
 #include "gui/Button.h"
 #include "base/Color.h"
 #include "gui/Gadget.h"
-#include "modes/GlowText.h"
+#include "core/GlowText.h"
 
 
 class GloobApp;

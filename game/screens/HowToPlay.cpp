@@ -5,7 +5,7 @@
 
 #include "dialogs/DialogLook.h"
 #include "base/DiagnosticLog.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

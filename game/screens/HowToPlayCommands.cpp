@@ -5,7 +5,7 @@
 #include "core/Resources.h"
 
 #include "effects/Animators.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "app/GloobApp.h"
 #include "base/Random.h"
 

@@ -5,7 +5,7 @@
 #include "dialogs/ByeByeDialog.h"
 #include "dialogs/ContinueGame.h"
 #include "dialogs/DifficultyDialog.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "modes/GameInterface.h"
 #include "render/Font.h"

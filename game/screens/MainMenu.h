@@ -7,7 +7,7 @@
 
 #include "gui/Button.h"
 #include "gui/Gadget.h"
-#include "modes/GameMode.h"
+#include "core/GameMode.h"
 #include "base/ObjectManager.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "screens/TransitionStar.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
 

@@ -2,7 +2,7 @@
 #include "core/Resources.h"
 
 #include "effects/Animator_Star.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Font.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

@@ -11,7 +11,7 @@
 
 #include "gui/Button.h"
 #include "gui/Gadget.h"
-#include "modes/GlowText.h"
+#include "core/GlowText.h"
 #include "base/ObjectManager.h"
 #include "base/Point.h"
 #include "modes/Trophies.h"

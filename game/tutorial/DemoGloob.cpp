@@ -2,7 +2,7 @@
 #include "core/Resources.h"
 
 #include "board/Board.h"
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "board/Gloob.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

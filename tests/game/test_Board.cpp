@@ -2,7 +2,7 @@
 // click reactions, and the game interface's score, speed bar and tuning.
 #include "GameFixture.h"
 
-#include "effects/Animator_EscapingEye.h"
+#include "board/Animator_EscapingEye.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // self-play going through whole games on the real screens.
 #include "FlowSupport.h"
 
-#include "effects/Animator_EscapingEye.h"
+#include "board/Animator_EscapingEye.h"
 #include "dialogs/ContinueGame.h"
 #include "gui/EditBox.h"
 #include "dialogs/GameMenu.h"

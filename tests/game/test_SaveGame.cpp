@@ -3,7 +3,7 @@
 // touching the game, and refused files are set aside and the player told.
 #include "FlowSupport.h"
 
-#include "effects/Animator_EscapingEye.h"
+#include "board/Animator_EscapingEye.h"
 #include "base/FileUtil.h"
 #include "dialogs/GameMenu.h"
 #include "dialogs/GameWillBeSaved.h"

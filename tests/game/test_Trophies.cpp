@@ -261,14 +261,14 @@ TEST_F(TrophyTest, ATrophyIsAwardedOnceAndOnlyWhileTrophiesAreAllowed)
 {
     StartGame();
     game->allowTrophies = false;
-    game->AwardTrophy(1);
+    game->AwardTrophy(Trophy::SevenAtOnce);
     EXPECT_TRUE(game->pendingTrophies.empty());
     EXPECT_FALSE(game->trophiesOwned[1]);
 
     game->allowTrophies = true;
-    game->AwardTrophy(1);
-    game->AwardTrophy(1);
-    for (int outside : {0, 27, -3}) game->AwardTrophy(outside);
+    game->AwardTrophy(Trophy::SevenAtOnce);
+    game->AwardTrophy(Trophy::SevenAtOnce);
+    for (int outside : {0, 27, -3}) game->AwardTrophy(Trophy(outside));
     EXPECT_EQ(game->pendingTrophies, std::vector<int>{1});
     app.reset();
 
@@ -286,7 +286,7 @@ TEST_F(TrophyTest, TheLastOtherTrophyBringsTheCollectorsTrophyWithIt)
     for (int n = 1; n <= Trophies::kCount; n++)
         if (n != 24 && n != Trophies::kCollector) info += "T" + std::to_string(n) + "=x\r\n";
     StartAwarding(GameMode::Classic, info);
-    game->AwardTrophy(24);
+    game->AwardTrophy(Trophy::MentalistSupremo);
     EXPECT_EQ(game->pendingTrophies, (std::vector<int>{24, Trophies::kCollector}));
 }
 
@@ -296,8 +296,8 @@ TEST_F(TrophyTest, TheLastOtherTrophyBringsTheCollectorsTrophyWithIt)
 TEST_F(TrophyTest, QueuedTrophiesAreShownOneAfterAnotherThenTheRoomOverTheGame)
 {
     StartAwarding();
-    game->AwardTrophy(16);
-    game->AwardTrophy(2);
+    game->AwardTrophy(Trophy::TripleCombo);
+    game->AwardTrophy(Trophy::EightAtOnce);
     std::vector<int>& seen = AnswerAwards();
     ASSERT_TRUE(RunUntil([&] { return app->trophyRoom != nullptr; }, 4000));
     EXPECT_EQ(seen, (std::vector<int>{16, 2}));
@@ -401,7 +401,7 @@ TEST_F(TrophyTest, LosingTheDisplayKeepsPendingTrophiesAndTheCounters)
     StartAwarding();
     game->totalPopped = 4321;
     game->totalPoppedFatties = 12;
-    game->AwardTrophy(1);
+    game->AwardTrophy(Trophy::SevenAtOnce);
     ASSERT_EQ(game->pendingTrophies, std::vector<int>{1});
     const std::string path = app->profiles.GetProfileFile("INFO.CFG");
     app->SaveEverything();  // what the display-loss handler runs before _exit

@@ -4,13 +4,13 @@
 // read back field by field and refused when damaged.
 #include "FlowSupport.h"
 
-#include "effects/Animator_EscapingEye.h"
+#include "board/Animator_EscapingEye.h"
 #include "modes/GameInterface_Zen.h"
 #include "base/IOBuffer.h"
 #include "render/Image.h"
 #include "modes/Levelup_Zen.h"
 #include "screens/MainMenu.h"
-#include "board/ZenGloob.h"
+#include "modes/ZenGloob.h"
 
 #include <cmath>
 #include <array>

@@ -1,9 +1,8 @@
-#include "modes/GlowText.h"
+#include "core/GlowText.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
 #include "base/IOBuffer.h"
 #include "base/Random.h"
 #include "render/Sprite.h"
@@ -153,8 +152,7 @@ void GlowText::Render(const std::string& fontName, const std::string& value, con
 {
     Clear();
     text = value;
-    GloobApp* app = TheApp();
-    Font* font = app ? Res().GetFont(fontName) : nullptr;
+    Font* font = ResourcesBound() ? Res().GetFont(fontName) : nullptr;
     if (!font || !font->IsLoaded() || value.empty()) return;
 
     // Where every glyph lands, relative to the first pen position.

@@ -4,16 +4,16 @@
 
 #include <vector>
 
-class GameInterface;
+class BoardHost;
 class Gloob;
 
 // The eyes of a popped gloob flying along a curve into the level bottle. Its
-// arrival is what fills the bottle.
+// arrival is what fills the bottle (the host catches it).
 class Animator_EscapingEye final : public Animator
 {
 public:
-    Animator_EscapingEye(GameInterface* owner, float x, float y, Gloob* gloob, float amount);
-    // Plays the bottling sound and, unless the interface is going away, fills the bottle.
+    Animator_EscapingEye(BoardHost* host, float x, float y, Gloob* gloob, float amount);
+    // Hands the eye to the host's bottle.
     ~Animator_EscapingEye() override;
     void Update() override;
     void Draw() override;
@@ -26,7 +26,7 @@ public:
 private:
     Point PathPoint(float t) const;
 
-    GameInterface* owner;
+    BoardHost* host;
     float amount;
     std::vector<Point> points;
     float t = 0, speed;

@@ -1,15 +1,13 @@
-#include "effects/Animator_Hint.h"
+#include "board/Animator_Hint.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
-#include "app/GloobApp.h"
+#include "core/Draw.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>
 #include "board/Board.h"
-#include "modes/GameInterface.h"
 
 using Draw::SinDeg;
 using Draw::CosDeg;
@@ -29,7 +27,7 @@ void Animator_Hint::Update()
 
 void Animator_Hint::Draw()
 {
-    if (board && board->owner && board->owner->IsPaused()) return;
+    if (board && board->host && board->host->IsPaused()) return;
     float pulse = 0.5f + 0.5f * SinDeg(float(ticks) * 6);
     float ringScale = fat ? 2.0f : 1.0f;
     gGraphics.PushColor();

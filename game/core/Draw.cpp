@@ -1,4 +1,4 @@
-#include "app/Draw.h"
+#include "core/Draw.h"
 
 #include "render/Font.h"
 #include "base/Matrix.h"

@@ -1,7 +1,7 @@
-#include "board/ZenGloob.h"
+#include "modes/ZenGloob.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "modes/GameInterface_Zen.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"

@@ -1,5 +1,5 @@
 // The game modes and difficulties. Exactly one mode is set while a game runs;
-// the game application holds it.
+// the application holds it.
 #pragma once
 
 enum class GameMode

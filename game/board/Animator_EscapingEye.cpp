@@ -1,15 +1,14 @@
-#include "effects/Animator_EscapingEye.h"
+#include "board/Animator_EscapingEye.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
-#include "app/GloobApp.h"
+#include "core/Draw.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 
 #include <algorithm>
 #include <cmath>
 #include "board/Board.h"
-#include "modes/GameInterface.h"
+#include "board/BoardHost.h"
 #include "board/Gloob.h"
 #include "effects/Animator_SpriteFader.h"
 #include "effects/Animator_Star.h"
@@ -17,8 +16,8 @@
 using Draw::SinDeg;
 using Draw::CosDeg;
 
-Animator_EscapingEye::Animator_EscapingEye(GameInterface* game, float px, float py, Gloob* gloob, float units)
-    : Animator(px, py), owner(game), amount(units)
+Animator_EscapingEye::Animator_EscapingEye(BoardHost* boardHost, float px, float py, Gloob* gloob, float units)
+    : Animator(px, py), host(boardHost), amount(units)
 {
     debugName = "Animator_EscapingEye";
     tag = kTag;
@@ -42,21 +41,7 @@ Animator_EscapingEye::Animator_EscapingEye(GameInterface* game, float px, float 
 
 Animator_EscapingEye::~Animator_EscapingEye()
 {
-    if (!owner) return;
-    float f = owner->bottleCapacity > 0 ? owner->bottleFill / owner->bottleCapacity : 0;
-    float rate = 1 + 0.18f * f + (f > 0.8f ? 2 * (f - 0.8f) : 0);
-    Res().PlaySound("sounds\\bottled", 1, rate);
-    owner->bottleShake = std::min(5.0f, owner->bottleShake + 3);
-    if (owner->destroying) return;
-    if (sparkling)
-    {
-        Res().PlaySound("sounds\\eyebonus");
-        owner->AddToBottle(amount * 10);
-    }
-    else
-    {
-        owner->AddToBottle(amount);
-    }
+    if (host) host->CatchEye(amount, sparkling);
 }
 
 // Catmull-Rom through the points; t counts points.
@@ -97,20 +82,20 @@ void Animator_EscapingEye::Update()
     y = p.y;
     if (x != before.x || y != before.y) angle = std::atan2(x - before.x, -(y - before.y)) * 180.0f / 3.1415925f;
     twinkle = 0.25f + 0.75f * gRandom.GetFloat();
-    if (rainbow && owner)
+    if (rainbow && host)
     {
         auto* trail = new Animator_SpriteFader(Res().Tex("Textures\\rainbowbonus"), Color(1, 1, 1), x, y, Point(), 0.05f,
                                                0, 0);
         trail->alpha = t < 3 ? t / 3.0f : 1.0f;
         trail->angle = angle;
-        owner->effects.Add(trail);
+        host->Effects().Add(trail);
     }
-    if (sparkling && owner && ticks % 10 == 0)
+    if (sparkling && host && ticks % 10 == 0)
     {
         Point jitter = gRandom.Jitter(20);
         auto* star = new Animator_Star(x + jitter.x, y + jitter.y);
         star->size = 0.25f;
-        owner->effects.Add(star);
+        host->Effects().Add(star);
     }
 }
 

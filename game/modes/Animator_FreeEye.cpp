@@ -1,7 +1,7 @@
-#include "effects/Animator_FreeEye.h"
+#include "modes/Animator_FreeEye.h"
 #include "core/Resources.h"
 
-#include "app/Draw.h"
+#include "core/Draw.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
