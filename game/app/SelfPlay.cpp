@@ -21,10 +21,10 @@
 #include "screens/MainMenu.h"
 #include "dialogs/NewProfileDialog.h"
 #include "modes/NoMoves.h"
-#include "dialogs/PauseOverlay.h"
+#include "modes/PauseOverlay.h"
 #include "base/Registry.h"
 #include "Platform.h"
-#include "dialogs/TrophyAward.h"
+#include "modes/TrophyAward.h"
 #include "screens/TrophyRoom.h"
 #include "screens/Transition.h"
 

@@ -4,8 +4,8 @@
 
 #include "modes/GameOver.h"
 #include "dialogs/GameWillBeSaved.h"
-#include "dialogs/TrophyAward.h"
-#include "modes/Trophies.h"
+#include "modes/TrophyAward.h"
+#include "core/Trophies.h"
 
 #include "effects/Animators.h"
 #include "board/Animator_EscapingEye.h"
@@ -25,7 +25,7 @@
 #include "modes/NoMoves.h"
 #include "base/Oscillator.h"
 #include "dialogs/GameMenu.h"
-#include "dialogs/PauseOverlay.h"
+#include "modes/PauseOverlay.h"
 #include "Platform.h"
 #include "base/Random.h"
 #include "render/Sprite.h"

@@ -14,7 +14,7 @@
 #include "core/GlowText.h"
 #include "base/ObjectManager.h"
 #include "base/Point.h"
-#include "modes/Trophies.h"
+#include "core/Trophies.h"
 
 class GloobApp;
 

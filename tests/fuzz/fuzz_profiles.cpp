@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
-#include "modes/Trophies.h"
+#include "core/Trophies.h"
 
 #include <filesystem>
 

@@ -19,7 +19,7 @@
 #include "board/Scrambler.h"
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
-#include "dialogs/TrophyAward.h"
+#include "modes/TrophyAward.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

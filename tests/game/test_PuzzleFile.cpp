@@ -5,7 +5,7 @@
 
 #include "dialogs/CreditsDialog.h"
 #include "render/Font.h"
-#include "dialogs/TrophyAward.h"
+#include "modes/TrophyAward.h"
 
 #include <algorithm>
 

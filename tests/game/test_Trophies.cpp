@@ -7,9 +7,9 @@
 #include "modes/GameOver.h"
 #include "screens/MainMenu.h"
 #include "base/Registry.h"
-#include "dialogs/TrophyAward.h"
+#include "modes/TrophyAward.h"
 #include "screens/TrophyRoom.h"
-#include "modes/Trophies.h"
+#include "core/Trophies.h"
 
 #include <gtest/gtest.h>
 #include <set>

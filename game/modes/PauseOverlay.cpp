@@ -1,4 +1,4 @@
-#include "dialogs/PauseOverlay.h"
+#include "modes/PauseOverlay.h"
 #include "core/Resources.h"
 
 #include "core/Draw.h"

@@ -1,4 +1,4 @@
-#include "dialogs/TrophyAward.h"
+#include "modes/TrophyAward.h"
 #include "core/Resources.h"
 
 #include "effects/Animator_Star.h"
@@ -11,7 +11,7 @@
 #include "board/Gloob.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
-#include "modes/Trophies.h"
+#include "core/Trophies.h"
 
 #include <algorithm>
 

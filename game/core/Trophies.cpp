@@ -1,4 +1,4 @@
-#include "modes/Trophies.h"
+#include "core/Trophies.h"
 
 #include "Platform.h"
 #include "base/Registry.h"
