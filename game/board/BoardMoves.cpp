@@ -441,14 +441,3 @@ void Board::FillWithoutMatches()
     settleCheckPending = true;
 }
 
-void Board::SparkleLine(float x, float y, float dx, float dy)
-{
-    if (!host) return;
-    Point origin = GetScreenPosition();
-    for (int i = 0; i < 4; i++)
-    {
-        float px = x + dx * 39.0f * float(i) + float(gRandom.Get(20, true));
-        float py = y + dy * 39.0f * float(i) + float(gRandom.Get(20, true));
-        host->Effects().Add(new Animator_Star(origin.x + px, origin.y + py));
-    }
-}

@@ -286,35 +286,6 @@ void Board::RewardGroup(const PoppedGroup& group, bool begloobed)
     scoreTotal += awarded;
 }
 
-// A starburst from the third step of a cascade, rings of stars from the
-// fourth and a wider ring from the fifth.
-void Board::CascadeEffects(Point g)
-{
-    if (cascadeStep >= 3)
-    {
-        auto* burst = new Animator_Starburst(g.x, g.y);
-        burst->scale = cascadeStep >= 5 ? 2.0f : cascadeStep >= 4 ? 1.5f : 1.0f;
-        host->Effects().Add(burst);
-        Res().PlaySound("sounds\\cascadepop", soundVolume);
-    }
-    if (cascadeStep >= 4)
-    {
-        auto ring = [&](int count, float radius, int stepDeg) {
-            for (int i = 0; i < count; i++)
-            {
-                float a = float(i * stepDeg);
-                auto* s = new Animator_StarSpeeder(g.x + SinDeg(a) * radius, g.y - CosDeg(a) * radius, a);
-                s->SetSpeedScale(0.5f);
-                s->size = 1;
-                s->fade = 0.025f;
-                host->Effects().Add(s);
-            }
-        };
-        ring(12, 25, 30);
-        if (cascadeStep >= 5) ring(18, 150, 20);
-    }
-}
-
 void Board::MakeGroupSuper(const std::vector<Cell>& members, const std::vector<int>& colors,
                            const std::vector<bool>& normal, Point centre)
 {
@@ -387,58 +358,3 @@ void Board::ResolveBoard()
     refillPending = true;
 }
 
-void Board::ShowCascadeMark(float x, float y, int step)
-{
-    if (!host || Mode() == GameMode::Begloobed) return;
-    // Step -1 marks a combo, -2 a big group; positive steps the cascade.
-    const char* image = step == -1 ? "Textures\\Combo" : step == -2 ? "Textures\\Chaboom" : "Textures\\ScoreUp";
-    auto* mark = new Animator_ScoreUp(x, y, Res().Tex(image), step > 0 ? step : 0);
-    host->Effects().Add(mark);
-}
-
-void Board::PopEffect(Cell cell)
-{
-    if (!host) return;
-    Gloob* g = cells[cell.column][cell.row];
-    if (!g) return;
-    Point p = CellCentreScreen(cell.column, cell.row);
-    if (Mode() == GameMode::Begloobed)
-    {
-        host->Effects().Add(new Animator_SpriteShrinker(Res().Strip("Textures\\Bonus\\BeGloobs"), std::min(g->color, 7), p.x, p.y));
-        return;
-    }
-    if (g->locked) BreakLock(cell, g);
-    host->CountPop();
-    LaunchEye(g, p.x, p.y, g->color == kRainbow);
-    const Color& base = palette.base[g->color];
-    host->Effects().Add(new Animator_Shockwave(p.x, p.y));
-    auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
-    splash->scale = 0.5f;
-    splash->color = base;
-    host->Effects().Add(splash);
-    for (int i = 0; i < 5; i++)
-    {
-        Point jitter = gRandom.Jitter(50);
-        host->Effects().Add(new Animator_Fuzz(p.x + jitter.x, p.y + jitter.y, base));
-    }
-    for (int a = 0; a < 360; a += 30)
-    {
-        Point jitter = gRandom.Jitter(8);
-        host->Effects().Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 65 + jitter.x,
-                                             p.y - CosDeg(float(a)) * 65 + jitter.y, base));
-    }
-    for (int i = 0; i < 2; i++)
-    {
-        Point jitter = gRandom.Jitter(30);
-        host->Effects().Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
-    }
-
-    // One shriek per group; the voices take turns.
-    static int lastShriekId = -1;
-    if (lastShriekId != popId)
-    {
-        lastShriekId = popId;
-        Res().PlaySound(String::Format("sounds\\speaks\\popshriek%d", gShriekCounter % 6 + 1), soundVolume);
-        gShriekCounter += 1 + gRandom.Get(2);
-    }
-}

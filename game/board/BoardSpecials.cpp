@@ -112,21 +112,6 @@ void Board::BreakLock(Cell cell, Gloob* gloob)
     gloob->locked = false;
 }
 
-void Board::UnlockEffect(Cell cell)
-{
-    if (!host) return;
-    Point p = CellCentreScreen(cell.column, cell.row);
-    static const Color sparks[6] = {Color(1, 0, 0), Color(1, 0.5f, 0), Color(1, 1, 0),
-                                    Color(0, 1, 0), Color(0, 0.5f, 1), Color(0.7f, 0, 1)};
-    for (int i = 0; i < 12; i++)
-    {
-        float a = float(i * 30);
-        Point v(SinDeg(a) * 3, -CosDeg(a) * 3);
-        host->Effects().Add(new Animator_Light(p.x, p.y, v, sparks[i % 6]));
-    }
-    Res().PlaySound("sounds\\BreakLock", soundVolume, 0.8f + float(gRandom.Get(26)) / 100.0f);
-}
-
 void Board::ExplodeSuper(Cell cell)
 {
     Gloob* g = cells[cell.column][cell.row];
@@ -175,47 +160,6 @@ void Board::ExplodeSuper(Cell cell)
     supersThisStep++;
     AdjustLockSkip(1);
     if (supersThisStep >= 2 && cascadeStep <= 4) Shake(supersThisStep >= 3 ? 50.0f : 25.0f);
-}
-
-void Board::PopFatEffect(Cell cell)
-{
-    Gloob* g = cells[cell.column][cell.row];
-    if (!g || !host) return;
-    if (g->locked) BreakLock(cell, g);
-    host->CountPop();
-    host->CountFatPop();
-    AdjustLockSkip(1);
-    host->MarkFatPopped();
-    Point p = CellCentreScreen(cell.column, cell.row) + Point(40, 40);
-    LaunchEye(g, p.x, p.y, false);
-    const Color& base = palette.base[g->color];
-    auto* wave = new Animator_Shockwave(p.x, p.y);
-    wave->scale = 1.5f;
-    host->Effects().Add(wave);
-    auto* splash = new Animator_SpriteStrip(Res().Strip("Textures\\Gloob-Splode"), p.x, p.y, 0.5f);
-    splash->scale = 1.0f;
-    splash->color = base;
-    host->Effects().Add(splash);
-    for (int i = 0; i < 4; i++)
-    {
-        Point jitter = gRandom.Jitter(60);
-        host->Effects().Add(new Animator_Star(p.x + jitter.x, p.y + jitter.y));
-    }
-    for (int a = 0; a < 360; a += 15)
-    {
-        Point jitter = gRandom.Jitter(10);
-        host->Effects().Add(new Animator_Fuzz(p.x + SinDeg(float(a)) * 110 + jitter.x,
-                                             p.y - CosDeg(float(a)) * 110 + jitter.y, base));
-    }
-}
-
-void Board::BlastEffect(Cell cell, Gloob* gloob)
-{
-    if (!host || !gloob) return;
-    if (gloob->locked) BreakLock(cell, gloob);
-    host->CountPop();
-    Point p = CellCentreScreen(cell.column, cell.row);
-    LaunchEye(gloob, p.x, p.y, gloob->color == kRainbow);
 }
 
 void Board::ResolveExplosions()
