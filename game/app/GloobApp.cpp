@@ -64,6 +64,8 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
     mode = options.mode;
     difficulty = options.difficulty;
     BindResources(&resources);
+    BindGameState(this);
+    seed = options.seed;
 }
 
 GloobApp::~GloobApp()
@@ -91,13 +93,10 @@ GloobApp::~GloobApp()
     }
     resources.Clear();
     BindResources(nullptr);
+    BindGameState(nullptr);
     if (theApp == this) theApp = nullptr;
 }
 
-uint32_t GloobApp::BoardSeed() const
-{
-    return options.seed >= 0 ? uint32_t(options.seed) : platform::TimeSeed();
-}
 
 // ---------------------------------------------------------------------------
 // Start-up and loading

@@ -9,6 +9,7 @@
 #include "core/GameMode.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
+#include "core/GameState.h"
 #include "core/PlayStats.h"
 #include "core/Resources.h"
 
@@ -52,7 +53,7 @@ struct LaunchOptions
     bool stateHash = false;
 };
 
-class GloobApp final : public App
+class GloobApp final : public App, public GameState
 {
 public:
     explicit GloobApp(const LaunchOptions& options);
@@ -118,8 +119,6 @@ public:
     // flag, Speed always; Zen, puzzles and the bonus mode enter none).
     HighScoreList* ListFor(GameMode m);
 
-    // The seed for a new Board's generator.
-    uint32_t BoardSeed() const;
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
     int GamesStarted() const { return gamesStarted; }
@@ -128,18 +127,11 @@ public:
     uint64_t FinalStateHash() const { return finalStateHash; }
 
     const LaunchOptions options;
-    GameMode mode = GameMode::Classic;
-    Difficulty difficulty = Difficulty::Casual;
-    bool resume = false;
     bool showTips = true;
     bool colorBlind = false;
     bool firstGame = false;
     bool begloobedUnlocked = false;
-    // Unlocked since the main menu last showed: the menu reveals the button with its lights.
-    bool begloobedJustUnlocked = false;
     bool outfitsEnabled = true;
-    float shake = 0;
-    const char* saveVersion = "1.24";
 
     // 0, or 1 when a headless run could not write its screenshot or its
     // self-play stalled.
@@ -162,17 +154,12 @@ public:
     // The running screen transition; updated and drawn by the application,
     // above every gadget, never by a gadget manager.
     Transition* transition = nullptr;
-    PlayStats stats;
-    HighScoreList classicList, speedList;
-    HighScoreList* activeList = nullptr;
-    ProfileManager profiles;
 
 private:
     void SaveSettingsAndLists();
 
     bool musicWanted = false;  // made after the first frame (Update)
     int gameUpdates = 0;
-    int gamesStarted = 0;
     uint64_t finalStateHash = 0;
     SelfPlay* selfPlay = nullptr;
     bool finishing = false;

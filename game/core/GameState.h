@@ -1,0 +1,47 @@
+// The state of the game that outlives any one screen: the mode and difficulty
+// chosen, the running totals, the players and the high-score lists. The game
+// application holds it (and is one); screens, dialogs and game screens reach
+// it through State() without knowing the application.
+#pragma once
+
+#include "base/HighScoreList.h"
+#include "base/ProfileManager.h"
+#include "core/GameMode.h"
+#include "core/PlayStats.h"
+
+#include <cstdint>
+
+class GameState
+{
+public:
+    // The seed for a new Board's generator: the launch seed when one was
+    // given (a seeded run repeats), else the clock.
+    uint32_t BoardSeed() const;
+
+    GameMode mode = GameMode::Classic;
+    Difficulty difficulty = Difficulty::Casual;
+    // The next game continues the saved one.
+    bool resume = false;
+    // Unlocked since the main menu last showed: the menu reveals the button with its lights.
+    bool begloobedJustUnlocked = false;
+    // How hard the screen shakes now; the application lets it die down.
+    float shake = 0;
+    // The version written into saved games.
+    const char* saveVersion = "1.24";
+    // Games started since the program started (self-play counts them).
+    int gamesStarted = 0;
+    PlayStats stats;
+    ProfileManager profiles;
+    HighScoreList classicList, speedList;
+    // The list of the game being played (Classic and Speed), else null.
+    HighScoreList* activeList = nullptr;
+
+protected:
+    // The launch seed, or -1 for the clock.
+    int64_t seed = -1;
+};
+
+// The running game's state (bound by the application while it lives).
+GameState& State();
+bool GameStateBound();
+void BindGameState(GameState* state);
