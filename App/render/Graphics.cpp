@@ -1,6 +1,5 @@
 #include "render/Graphics.h"
 
-#include "App.h"
 #include "render/CursorManager.h"
 #include "render/DebugFont.h"
 #include "base/DiagnosticLog.h"
@@ -8,6 +7,7 @@
 #include "render/GLTestDevice.h"
 #include "render/HWTester.h"
 #include "render/GraphicDevice.h"
+#include "render/GraphicsHost.h"
 #include "base/IOBuffer.h"
 #include "render/Image.h"
 #include "base/ParseXML.h"
@@ -371,7 +371,7 @@ void Graphics::ReportVideoMemoryFailure()
     if (++videoMemoryFailures >= 2 && !software)
     {
         RequestModeChange(true, screenWidth, screenHeight);
-        if (gApp) gApp->Restart();
+        if (host) host->Restart();
     }
 }
 
@@ -409,7 +409,7 @@ bool Graphics::Startup()
         // Safe mode draws without GL, and a driver that crashed the last start
         // must not be loaded again: a GL that fails at every start would
         // otherwise leave no way in. "-hwtest" looks at it again.
-        bool retest = gApp && gApp->CommandLine().find("-hwtest") != std::string::npos;
+        bool retest = host && host->CommandLine().find("-hwtest") != std::string::npos;
         bool safeModeSet = Registry::ParseBool(Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "DX::SafeMode"));
         bool keepOffGL = !platform::GLHasContext() && !retest && (crashedStarting || safeModeSet);
         if (skipGL)
@@ -426,7 +426,7 @@ bool Graphics::Startup()
             gLog.Write("No GL context: %s", error.c_str());
         if (!haveDisplay)
         {
-            String title = gApp ? gApp->Title() : String("This program");
+            String title = host ? host->Title() : String("This program");
             String text = String::Format(
                 "%s needs a graphical display with a working graphics driver in order to run.  Would you like "
                 "to read how to set one up now? (Clicking YES will open the help page in a browser window)",
@@ -438,10 +438,10 @@ bool Graphics::Startup()
 
     // The hardware tester looks at the GL once per card and driver (or when
     // "-hwtest" asks); its records, and texture-memory failures, decide below.
-    if (!headless && gApp && platform::GLHasContext())
+    if (!headless && host && platform::GLHasContext())
     {
         Compatibility::HWTester tester;
-        tester.force = gApp && gApp->CommandLine().find("-hwtest") != std::string::npos;
+        tester.force = host && host->CommandLine().find("-hwtest") != std::string::npos;
         platform::GetDesktop(tester.desktopWidth, tester.desktopHeight, tester.desktopBits);
         Compatibility::GLTestDevice device;
         tester.Run(device, 6, 14);
@@ -485,8 +485,8 @@ bool Graphics::Startup()
 
 bool Graphics::KeepsClearOfGL() const
 {
-    if (!gApp || !replaceSoftwareGL || platform::IsHeadless()) return false;
-    if (gApp->CommandLine().find("-hwtest") != std::string::npos) return false;
+    if (!host || !replaceSoftwareGL || platform::IsHeadless()) return false;
+    if (host->CommandLine().find("-hwtest") != std::string::npos) return false;
     Registry results;
     results.readOnly = true;
     results.Load(DataPath(Compatibility::HWTester::kResultsFile));
@@ -731,11 +731,11 @@ void Graphics::CreateDevice()
                 if (granted || attempt == 4) break;
                 for (int i = 0; i < 100; i++)
                 {
-                    platform::PumpMessages([](const platform::Event& e) {
-                        if (gApp) gApp->WindowProc(e.message, e.wParam, e.lParam);
+                    platform::PumpMessages([this](const platform::Event& e) {
+                        if (host) host->WindowProc(e.message, e.wParam, e.lParam);
                         return true;
                     });
-                    if (gApp && gApp->IsQuitting()) return;
+                    if (host && host->IsQuitting()) return;
                     platform::SleepMs(10);
                 }
             }
@@ -1019,7 +1019,7 @@ void Graphics::SetActive(bool active)
 void Graphics::SetUseCustomCursors(bool use)
 {
     customCursorSetting = use;
-    if (gApp) gApp->UpdateCursor();
+    if (host) host->UpdateCursor();
 }
 
 bool Graphics::UseCustomCursors() const { return customCursorSetting && cursorManager && cursorManager->IsReady(); }
@@ -1037,7 +1037,7 @@ void Graphics::SetCursorHidden(bool hidden) { cursorHidden = hidden; }
 void Graphics::Restore()
 {
     if (!started || presentationLost) return;
-    if (gApp && !gApp->IsActive() && fullscreen) return;
+    if (host && !host->IsActive() && fullscreen) return;
     if (fullscreen && !restoring)
     {
         restoring = true;
@@ -1052,19 +1052,19 @@ void Graphics::Restore()
     for (GraphicDevice* device : devices) device->Recover();
     ResetRenderState();
     InvalidateShownFrame();
-    if (gApp) gApp->ResetTiming();
+    if (host) host->ResetTiming();
     restorePending = false;
 }
 
 void Graphics::Reactivate()
 {
-    if (gApp && !gApp->IsActive()) return;
+    if (host && !host->IsActive()) return;
     if (modeChangeInProgress) return;
     FitWindow();
     presentationLost = false;
     SetFullscreen(fullscreen, true);
     restorePending = false;
-    if (gApp) gApp->ResetTiming();
+    if (host) host->ResetTiming();
 }
 
 void Graphics::ResetRenderState()

@@ -693,7 +693,7 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     {
         Point origin = board->GetScreenPosition();
         float cx = origin.x + ex + 40, cy = origin.y + ey + 40;
-        float dx = app->mousePosition.x - cx, dy = app->mousePosition.y - cy;
+        float dx = app->router.MousePosition().x - cx, dy = app->router.MousePosition().y - cy;
         if (dx != 0 || dy != 0) lookAngle = std::atan2(dx, -dy) * 180.0f / 3.1415925f;
     }
     float reach = 1 - previewGlow;

@@ -132,7 +132,7 @@ Options::Options(GloobApp* owner) : app(owner)
     if (Sound* pop = app ? app->Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
 
     if (app && !app->dialog) app->dialog = this;
-    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     TakeKeyboardFocus();
     RefreshResolutionButtons();
 }

@@ -420,7 +420,7 @@ void GameInterface::ReduceSpeedBar(int popped)
 Gloob* GameInterface::PieceUnderMouse(int& column, int& row)
 {
     Point origin = board->GetScreenPosition();
-    float x = app->mousePosition.x - origin.x, y = app->mousePosition.y - origin.y;
+    float x = app->router.MousePosition().x - origin.x, y = app->router.MousePosition().y - origin.y;
     if (x < 0 || y < 0 || x >= 480 || y >= 480)
     {
         column = row = -1;
