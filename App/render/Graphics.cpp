@@ -685,7 +685,7 @@ void Graphics::Fatal(const char* text, const char* title)
 {
     gLog.Write("%s", text);
     platform::MessageBox(text, title);
-    std::exit(0);
+    std::exit(EXIT_FAILURE);
 }
 
 void Graphics::ReleaseDeviceObjects()

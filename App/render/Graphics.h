@@ -356,7 +356,8 @@ public:
     // The application around the device, or null (see GraphicsHost).
     void SetHost(GraphicsHost* application) { host = application; }
     GraphicsHost* Host() const { return host; }
-    // Logs and shows the message, then ends the process: the device cannot go on.
+    // Logs and shows the message, then ends the process with a failure status:
+    // the device cannot go on.
     [[noreturn]] void Fatal(const char* text, const char* title = "Graphics Error");
     // Added to every draw; gadgets add their position and restore it.
     float offsetX = 0, offsetY = 0;
