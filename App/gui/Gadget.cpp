@@ -15,6 +15,13 @@ int gPressCounter = 0;
 
 namespace
 {
+// The cursor over the client area, set through the application when one runs.
+void SetApplicationCursor(CursorKind cursor)
+{
+    InputRouter* router = InputRouter::Current();
+    if (router && router->Host()) router->Host()->SetCursor(cursor);
+}
+
 // One ring for the whole program: the keys show it, the mouse hides it.
 bool ringShown = false;
 // Shift as the key messages report it (Shift+Tab goes backwards).
@@ -147,7 +154,7 @@ void Gadget::RouteMouseMove(int x, int y)
         }
     }
     if (!hovered) BecomeHovered();
-    if (InputRouter* router = InputRouter::Current(); router && router->Host()) router->Host()->SetCursor(cursor);
+    SetApplicationCursor(cursor);
     OnMouseMove(x, y);
 }
 
@@ -226,7 +233,7 @@ void Gadget::RouteDrag(int x, int y)
     if (!dragging && d <= float(dragThreshold)) return;
     if (!dragging) OnDragStart(x, y);
     dragging = true;
-    if (router->Host()) router->Host()->SetCursor(cursor);
+    SetApplicationCursor(cursor);
     OnDrag(x, y);
 }
 
