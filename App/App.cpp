@@ -3,6 +3,7 @@
 #include "audio/Audio.h"
 #include "base/DiagnosticLog.h"
 #include "base/FileUtil.h"
+#include "render/FrameLock.h"
 #include "render/Graphics.h"
 #include "gui/Keyboard.h"
 #include "Platform.h"
@@ -41,6 +42,11 @@ App::App()
 {
     gGraphics.Reset();
     gApp = this;
+    gGraphics.SetHost(this);
+    ResourceHost::Install(this);
+    ObjectManager::SetCurrent(&objects);
+    Object::UseIdCounter(&objectIdCounter);
+    router.Install(gadgets, *this);
     startTime = platform::Milliseconds();
     ignoreMessagesBase = startTime - 5000;
     SetCursor(CursorKind::Arrow);
@@ -60,7 +66,15 @@ App::~App()
     for (InputRecord* r : left) delete r;
     // Gadgets and objects that were never killed belong to their owners; the
     // managers only free their lists here.
-    if (gApp == this) gApp = nullptr;
+    if (gApp == this)
+    {
+        gApp = nullptr;
+        router.Uninstall();
+        Object::UseIdCounter(nullptr);
+        if (ObjectManager::Current() == &objects) ObjectManager::SetCurrent(nullptr);
+        if (ResourceHost::Current() == this) ResourceHost::Install(nullptr);
+        if (gGraphics.Host() == this) gGraphics.SetHost(nullptr);
+    }
 }
 
 void App::ClaimInstance()
@@ -194,112 +208,16 @@ void App::SetActive(bool value)
     if (!value) WindowProc(platform::MsgPaint, 0, 0);
 }
 
-Point App::ToLogical(int x, int y) const { return gGraphics.WindowToLogical(x, y); }
-
-void App::MouseMove(int x, int y)
-{
-    previousMousePosition = mousePosition;
-    mousePosition = ToLogical(x, y);
-    Gadget* g = gadgets.UpdateHover(mousePosition.x, mousePosition.y);
-    if (!g)
-    {
-        SetCursor(CursorKind::Arrow);
-        return;
-    }
-    if (!g->IsKilled())
-    {
-        g->RouteMouseMove(int(mousePosition.x - g->rect.x), int(mousePosition.y - g->rect.y));
-        if (g->disabled) SetCursor(CursorKind::Arrow);
-    }
-}
-
-void App::MouseDrag(int x, int y)
-{
-    if (!capturedGadget || capturedGadget->IsKilled()) return;
-    previousMousePosition = mousePosition;
-    mousePosition = ToLogical(x, y);
-    Point origin = capturedGadget->GetScreenPosition();
-    capturedGadget->RouteDrag(int(mousePosition.x - origin.x), int(mousePosition.y - origin.y));
-    if (!capturedGadget || capturedGadget->exclusiveDrag) return;
-    if (Gadget* h = gadgets.UpdateHover(mousePosition.x, mousePosition.y))
-        h->RouteMouseMove(int(mousePosition.x - h->rect.x), int(mousePosition.y - h->rect.y));
-}
-
-void App::MouseDown(int x, int y, int button)
-{
-    buttonsDown++;
-    platform::CaptureMouse(true);
-    mousePosition = ToLogical(x, y);
-    Gadget* g = gadgets.HitTest(float(int(mousePosition.x)), float(int(mousePosition.y)));
-    if (g && !g->IsKilled()) g->RouteMouseDown(int(mousePosition.x - g->rect.x), int(mousePosition.y - g->rect.y), button);
-}
-
-void App::MouseDoubleClick(int x, int y, int button)
-{
-    buttonsDown++;
-    platform::CaptureMouse(true);
-    mousePosition = ToLogical(x, y);
-    Gadget* g = gadgets.HitTest(float(int(mousePosition.x)), float(int(mousePosition.y)));
-    if (g && !g->IsKilled())
-        g->RouteDoubleClick(int(mousePosition.x - g->rect.x), int(mousePosition.y - g->rect.y), button);
-}
-
-void App::MouseUp(int x, int y, int button)
-{
-    buttonsDown--;
-    if (buttonsDown >= 0 || forcedDrag)
-    {
-        if (button == -1) forcedDrag = false;
-        if (buttonsDown == 0) platform::CaptureMouse(false);
-        if (capturedGadget && button == -1)
-        {
-            Gadget* g = capturedGadget;
-            capturedGadget = nullptr;
-            mousePosition = ToLogical(x, y);
-            if (!g->IsKilled())
-            {
-                Point origin = g->GetScreenPosition();
-                g->RouteMouseUp(int(mousePosition.x - origin.x), int(mousePosition.y - origin.y), -1);
-            }
-        }
-    }
-    if (buttonsDown < 0)
-    {
-        buttonsDown = 0;
-        platform::CaptureMouse(false);
-    }
-}
-
-void App::MouseWheel(int delta)
-{
-    if (wheelFocus && !wheelFocus->IsKilled()) wheelFocus->RouteWheel(delta);
-}
-
-void App::CancelMouse()
-{
-    suppressNotifications = true;
-    MouseUp(-9999, -9999, -1);
-    suppressNotifications = false;
-    capturedGadget = nullptr;
-    forcedDrag = false;
-    buttonsDown = 0;
-    platform::CaptureMouse(false);
-}
-
-void App::KeyDown(int key)
-{
-    if (keyboardFocus && !keyboardFocus->IsKilled()) keyboardFocus->RouteKeyDown(key);
-}
-
-void App::KeyUp(int key)
-{
-    if (keyboardFocus && !keyboardFocus->IsKilled()) keyboardFocus->RouteKeyUp(key);
-}
-
-void App::KeyChar(int key)
-{
-    if (keyboardFocus && !keyboardFocus->IsKilled()) keyboardFocus->RouteChar(key);
-}
+void App::MouseMove(int x, int y) { router.MouseMove(x, y); }
+void App::MouseDrag(int x, int y) { router.MouseDrag(x, y); }
+void App::MouseDown(int x, int y, int button) { router.MouseDown(x, y, button); }
+void App::MouseDoubleClick(int x, int y, int button) { router.MouseDoubleClick(x, y, button); }
+void App::MouseUp(int x, int y, int button) { router.MouseUp(x, y, button); }
+void App::MouseWheel(int delta) { router.MouseWheel(delta); }
+void App::CancelMouse() { router.CancelMouse(); }
+void App::KeyDown(int key) { router.KeyDown(key); }
+void App::KeyUp(int key) { router.KeyUp(key); }
+void App::KeyChar(int key) { router.KeyChar(key); }
 
 bool App::OpenURL(const std::string& address)
 {
@@ -336,7 +254,7 @@ void App::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
     case platform::MsgKeyUp: KeyUp(int(wParam)); break;
     case platform::MsgChar: KeyChar(int(wParam)); break;
     case platform::MsgMouseMove:
-        if (capturedGadget && (buttonsDown > 0 || forcedDrag)) MouseDrag(x, y);
+        if (router.MoveIsDrag()) MouseDrag(x, y);
         else MouseMove(x, y);
         break;
     case platform::MsgLButtonDown: MouseDown(x, y, -1); break;
@@ -357,7 +275,7 @@ void App::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 void App::QueueInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
     if (quitting) return;
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(FrameLock());
     inputQueue.Append(new InputRecord{message, wParam, lParam});
 }
 
@@ -444,7 +362,7 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
     case MsgMButtonDblClk:
     case MsgMouseWheel:
         if (!active) return 0;
-        if (buttonsDown > 0) UpdateCursor();
+        if (router.ButtonsDown() > 0) UpdateCursor();
         QueueInput(message, wParam, lParam);
         return 0;
     case MsgLButtonDown:
@@ -730,8 +648,8 @@ void App::ResetTiming()
 
 void App::Lock(bool enter)
 {
-    if (enter) lock.lock();
-    else lock.unlock();
+    if (enter) FrameLock().lock();
+    else FrameLock().unlock();
 }
 
 void App::SetBusy(bool busy)

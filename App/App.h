@@ -7,13 +7,21 @@
 // The loop: each Tick pumps window messages (input is queued, not handled),
 // runs every update that has fallen due at the fixed rate (100 per second by
 // default), then draws one frame. Game logic runs only in updates.
+//
+// The rooms below reach the application only through the seams it installs
+// while it exists: the per-frame object list (ObjectManager::Current), the
+// object id counter, the resource host (load failures, the cache switch), the
+// graphics host and the input router with its gadget host.
 #pragma once
 
 #include "gui/GadgetManager.h"
+#include "gui/InputRouter.h"
 #include "base/List.h"
 #include "base/ObjectManager.h"
 #include "base/Point.h"
+#include "base/ResourceHost.h"
 #include "base/String.h"
+#include "render/GraphicsHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,11 +29,11 @@
 #include <thread>
 #include <vector>
 
-class App
+class App : public ResourceHost, public GraphicsHost, public GadgetHost
 {
 public:
     App();
-    virtual ~App();
+    ~App() override;
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -55,8 +63,8 @@ public:
     virtual void Quit();
     virtual void CreateAppWindow();
     // The cursor shown over the client area (the wait cursor while busy).
-    virtual void SetCursor(CursorKind cursor);
-    virtual void UpdateCursor();
+    void SetCursor(CursorKind cursor) override;
+    void UpdateCursor() override;
     // The wait cursor is up (a long operation runs).
     bool IsBusy() const { return busyCount > 0; }
     virtual void SetActive(bool active);
@@ -77,7 +85,7 @@ public:
     virtual void KeyUp(int key);
     virtual void KeyChar(int key);
     // Cancels hover and press, then opens the address in the browser.
-    virtual bool OpenURL(const std::string& address);
+    bool OpenURL(const std::string& address) override;
     // True when the message is to get only default processing.
     virtual bool PreTranslateMessage(uint32_t message, uint32_t wParam, uint32_t lParam) { return false; }
     // Text added to crash reports.
@@ -87,12 +95,12 @@ public:
     // ShowLoadFailures) failures are collected, so a damaged kit gives one
     // message instead of one per file; otherwise the message shows at once.
     // Safe to call from the loader thread. Always written to the log.
-    void ReportLoadFailure(const std::string& text, const std::string& title);
+    void ReportLoadFailure(const std::string& text, const std::string& title) override;
     // Shows one message for everything collected ("N game files could not be
     // loaded ...", then the advice) and stops collecting.
     void ShowLoadFailures(const std::string& advice);
     int LoadFailureCount() const;
-    virtual void Restart();
+    void Restart() override;
     // Drains the input queue.
     virtual void ProcessInput();
     virtual void DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam);
@@ -103,33 +111,33 @@ public:
     // Runs the application until it quits.
     void Go();
     // One pass of the main loop; also run by modal gadgets while they wait.
-    void Tick();
+    void Tick() override;
     // Hands every pending window-system message to WindowProc.
     void PumpWindowMessages();
     void SetUpdateRate(int rate);
     // Timing base = now: no catch-up for time that passed before.
-    void ResetTiming();
+    void ResetTiming() override;
+    // Takes or gives back the frame lock (see render/FrameLock.h).
     void Lock(bool enter);
     void SetBusy(bool busy);
     // Appends a record to the input queue under the lock; nothing while quitting.
     void QueueInput(uint32_t message, uint32_t wParam, uint32_t lParam);
     // The window procedure: every message from the window system comes here.
-    int WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam);
+    int WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam) override;
 
     bool IsLoaded() const { return loaded; }
-    bool IsQuitting() const { return quitting; }
-    bool IsActive() const { return active; }
+    bool IsQuitting() const override { return quitting; }
+    bool IsActive() const override { return active; }
     bool IsLoaderRunning() const { return loaderRunning; }
     bool IsRestartRequested() const { return restartRequested; }
     int UpdateRate() const { return updateRate; }
     int UpdateCount() const { return updateCount; }
-    int NextObjectId() { return objectIdCounter++; }
     uint32_t CurrentMessage() const { return currentMessage; }
     const String& Name() const { return name; }
-    const String& Title() const { return title; }
+    const String& Title() const override { return title; }
     const String& Version() const { return version; }
     const String& Company() const { return company; }
-    const String& CommandLine() const { return commandLine; }
+    const String& CommandLine() const override { return commandLine; }
     bool CheatsEnabled() const { return cheatsEnabled; }
     bool ShowFPS() const { return showFPS; }
     uint32_t StartTime() const { return startTime; }
@@ -141,17 +149,13 @@ public:
     // The system description of crash reports.
     String GetSystemInfo();
 
-    // Public state the gadget layer works on.
+    bool UsesCacheDirectory() const override { return useCacheDirectory; }
+
+    // The top-level gadgets, the per-frame objects, and the router that owns
+    // pointer capture and keyboard focus among the gadgets.
     GadgetManager gadgets;
     ObjectManager objects;
-    Gadget* capturedGadget = nullptr;
-    bool forcedDrag = false;
-    Gadget* mouseOverGadget = nullptr;
-    Gadget* wheelFocus = nullptr;
-    Gadget* keyboardFocus = nullptr;
-    bool suppressNotifications = false;
-    Point mousePosition, previousMousePosition;
-    int buttonsDown = 0;
+    InputRouter router;
 
     bool runWhileInactive = false;
     bool debugKeysEnabled = true;
@@ -171,7 +175,6 @@ protected:
     // Microseconds since the timing base (the base itself is in whole milliseconds).
     uint64_t MicrosecondsSinceBase() const;
     void CacheVersioning();
-    Point ToLogical(int x, int y) const;
 
     String name = "Unnamed App";
     String title;
@@ -215,7 +218,6 @@ protected:
         uint32_t message, wParam, lParam;
     };
     List<InputRecord> inputQueue;
-    std::recursive_mutex lock;
     std::thread loader;
 };
 

@@ -4,6 +4,7 @@ gloob_add_tests(gloob_core_tests
   core/test_Check.cpp
   core/test_Files.cpp
   core/test_Gadget.cpp
+  core/test_InputRouter.cpp
   core/test_IOBuffer.cpp
   core/test_Keyboard.cpp
   core/test_List.cpp

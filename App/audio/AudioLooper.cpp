@@ -1,6 +1,6 @@
 #include "audio/AudioLooper.h"
 
-#include "App.h"
+#include "base/ObjectManager.h"
 #include "audio/Sound.h"
 #include "audio/SoundInstance.h"
 
@@ -14,12 +14,12 @@ constexpr float kSilence = 1e-4f;
 AudioLooper::AudioLooper()
 {
     debugName = "AudioLooper";
-    if (gApp) gApp->objects.Add(this);
+    if (ObjectManager* objects = ObjectManager::Current()) objects->Add(this);
 }
 
 AudioLooper::~AudioLooper()
 {
-    if (gApp) gApp->objects.Remove(this);
+    if (ObjectManager* objects = ObjectManager::Current()) objects->Remove(this);
 }
 
 void AudioLooper::SetSound(Sound* sound)

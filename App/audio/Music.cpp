@@ -1,6 +1,6 @@
 #include "audio/Music.h"
 
-#include "App.h"
+#include "base/ResourceHost.h"
 
 #include "audio/Audio.h"
 #include "base/DiagnosticLog.h"
@@ -99,8 +99,7 @@ void Music::LoadJukebox(const std::string& name)
     if (!songFileNamed)
     {
         String text = String::Format("Song file missing or corrupt from jukebox: %s", name.c_str());
-        if (gApp) gApp->ReportLoadFailure(text, "Jukebox Load Error");
-        else platform::MessageBox(text, "Jukebox Load Error");
+        ReportLoadFailure(text, "Jukebox Load Error");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "audio/Sound.h"
 
-#include "App.h"
+#include "base/ResourceHost.h"
 #include "audio/Audio.h"
 #include "base/FileUtil.h"
 #include "base/IOBuffer.h"
@@ -82,8 +82,7 @@ template <class Fill> uint32_t FilledBuffer(const platform::PcmFormat& format, u
 
 void WavMessage(const char* text)
 {
-    if (gApp) gApp->ReportLoadFailure(text, "HEY");
-    else platform::MessageBox(text, "HEY");
+    ReportLoadFailure(text, "HEY");
 }
 } // namespace
 
@@ -126,12 +125,11 @@ bool Sound::Load(const std::string& name, int extraInstances)
     else
     {
         String text = String::Format("Error: Could not load sound: %s", name.c_str());
-        if (gApp) gApp->ReportLoadFailure(text, "Sound Error");
-        else platform::MessageBox(text, "Sound Error");
+        ReportLoadFailure(text, "Sound Error");
         return false;
     }
     if (instances.empty()) return false;
-    if (gApp && gApp->useCacheDirectory) WriteCache(loaded);
+    if (ResourceHost::Current() && ResourceHost::Current()->UsesCacheDirectory()) WriteCache(loaded);
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "audio/SoundDynamic.h"
 
-#include "App.h"
+#include "base/ObjectManager.h"
 #include "audio/Audio.h"
 
 SoundDynamic::~SoundDynamic()
 {
-    if (gApp) gApp->objects.Remove(this);
+    if (ObjectManager* objects = ObjectManager::Current()) objects->Remove(this);
 }
 
 void SoundDynamic::SetSource(const std::string& name, int extra)
@@ -20,7 +20,7 @@ void SoundDynamic::EnsureLoaded()
     if (source.empty() || unloadable) return;
     // A sound that cannot load is said once, not at every play.
     if (!IsLoaded() && !Load(source, extraInstances) && gAudio.HasSoundDevice()) unloadable = true;
-    if (gApp) gApp->objects.Add(this);
+    if (ObjectManager* objects = ObjectManager::Current()) objects->Add(this);
     idleCountdown = kIdleUpdates;
 }
 
@@ -32,6 +32,6 @@ void SoundDynamic::Update()
         idleCountdown = idleRetry * 100;
         return;
     }
-    if (gApp) gApp->objects.Remove(this);
+    if (ObjectManager* objects = ObjectManager::Current()) objects->Remove(this);
     Unload();
 }

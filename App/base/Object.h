@@ -4,7 +4,7 @@
 class Object
 {
 public:
-    // Takes the next id from the application's counter.
+    // Takes the next id from the counter in use (see UseIdCounter).
     Object();
     virtual ~Object() = default;
     Object(const Object&) = delete;
@@ -31,6 +31,11 @@ public:
     bool IsKilled() const { return killed; }
     int HoldCount() const { return holdCount; }
     int Id() const { return id; }
+
+    // Ids come from this counter from now on; null goes back to the shared one
+    // used while no application runs. An application installs its own for its
+    // lifetime, so each run numbers its objects from 0.
+    static void UseIdCounter(int* counter);
 
     int tag = 0;
     const char* debugName = "null object";

@@ -1,5 +1,13 @@
 #include "base/ObjectManager.h"
 
+namespace
+{
+ObjectManager* currentManager = nullptr;
+} // namespace
+
+ObjectManager* ObjectManager::Current() { return currentManager; }
+void ObjectManager::SetCurrent(ObjectManager* manager) { currentManager = manager; }
+
 void ObjectManager::DeleteAll()
 {
     // Take the objects out first: a destructor may reach back into this manager.

@@ -38,6 +38,12 @@ public:
     Object* Get(int index) const { return list.Get(index); }
     bool Contains(const Object* object) const { return list.Contains(object); }
 
+    // The manager of the running application's per-frame objects, or null.
+    // Objects that keep themselves alive from step to step (oscillators,
+    // loopers, sprites that load on demand) join and leave it.
+    static ObjectManager* Current();
+    static void SetCurrent(ObjectManager* manager);
+
 protected:
     List<Object> list;
 };

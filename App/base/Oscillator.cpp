@@ -1,16 +1,16 @@
 #include "base/Oscillator.h"
 
-#include "App.h"
+#include "base/ObjectManager.h"
 
 Oscillator::Oscillator(int periodUpdates) : period(periodUpdates)
 {
     debugName = "Oscillator";
-    if (gApp) gApp->objects.Add(this);
+    if (ObjectManager* objects = ObjectManager::Current()) objects->Add(this);
 }
 
 Oscillator::~Oscillator()
 {
-    if (gApp) gApp->objects.Remove(this);
+    if (ObjectManager* objects = ObjectManager::Current()) objects->Remove(this);
 }
 
 void Oscillator::Update()

@@ -1,6 +1,6 @@
 #include "gui/Button.h"
 
-#include "App.h"
+#include "gui/InputRouter.h"
 #include "render/Image.h"
 #include "audio/Sound.h"
 #include "render/Sprite.h"
@@ -59,7 +59,7 @@ void Button::OnMouseUp(int, int, int button)
     if (button != -1 || !pressed || toggle) return;
     bool wasDown = down;
     down = false;
-    if (hovered && target && !fireOnPress && wasDown && gApp) Fire();
+    if (hovered && target && !fireOnPress && wasDown && InputRouter::Current()) Fire();
 }
 
 void Button::OnMouseEnter()

@@ -1,6 +1,5 @@
 #include "gui/EditBox.h"
 
-#include "App.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "gui/Keyboard.h"
@@ -248,7 +247,7 @@ void EditBox::Draw()
     float textY = textOffsetY + float(margin);
     gGraphics.SetColor(textColor);
     font->Draw(text, textX, textY);
-    if (gApp && gApp->keyboardFocus == this && blink.state)
+    if (HoldsKeyboardFocus() && blink.state)
         gGraphics.FillRect(textX + float(caretX), float(margin), caretWidth, caretHeight);
     gGraphics.PopClip();
     gGraphics.ResetColor();

@@ -1,6 +1,6 @@
 #include "gui/Gadget.h"
 
-#include "App.h"
+#include "gui/InputRouter.h"
 #include "gui/GadgetManager.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -15,6 +15,13 @@ int gPressCounter = 0;
 
 namespace
 {
+// The cursor over the client area, set through the application when one runs.
+void SetApplicationCursor(CursorKind cursor)
+{
+    InputRouter* router = InputRouter::Current();
+    if (router && router->Host()) router->Host()->SetCursor(cursor);
+}
+
 // One ring for the whole program: the keys show it, the mouse hides it.
 bool ringShown = false;
 // Shift as the key messages report it (Shift+Tab goes backwards).
@@ -70,14 +77,11 @@ Gadget::Gadget() { debugName = "Gadget"; }
 
 Gadget::~Gadget()
 {
-    if (gApp)
+    if (InputRouter* router = InputRouter::Current())
     {
-        if (gApp->keyboardFocus && gApp->keyboardFocus->focused == this) gApp->keyboardFocus->focused = nullptr;
-        if (gApp->keyboardFocus == this) gApp->keyboardFocus = nullptr;
-        if (gApp->wheelFocus == this) gApp->wheelFocus = nullptr;
-        if (gApp->capturedGadget == this) gApp->capturedGadget = nullptr;
-        if (gApp->mouseOverGadget == this) gApp->mouseOverGadget = nullptr;
-        if (gApp->gadgets.hoverGadget == this) gApp->gadgets.hoverGadget = nullptr;
+        Gadget* scope = router->KeyboardFocus();
+        if (scope && scope->focused == this) scope->focused = nullptr;
+        router->Forget(this);
     }
     if (parent && parent->children && parent->children->hoverGadget == this) parent->children->hoverGadget = nullptr;
     delete children;
@@ -94,7 +98,7 @@ void Gadget::UpdateAll()
     if (children) children->Update();
     // Keys in use: a screen or dialog that gets the keyboard shows its
     // default focus at once instead of waiting for another key.
-    if (keyNavigation && ringShown && gApp && gApp->keyboardFocus == this && !clickThrough && !FocusedGadget())
+    if (keyNavigation && ringShown && HoldsKeyboardFocus() && !clickThrough && !FocusedGadget())
         focused = DefaultFocus();
     Update();
 }
@@ -109,7 +113,7 @@ void Gadget::DrawAll()
         DrawOverlay();
         // The ring goes over everything the scope draws; a closing dialog lets
         // clicks through and shows no ring.
-        if (keyNavigation && ringShown && gApp && gApp->keyboardFocus == this && !clickThrough)
+        if (keyNavigation && ringShown && HoldsKeyboardFocus() && !clickThrough)
             if (Gadget* f = FocusedGadget())
             {
                 Point at = f->GetScreenPosition(), origin = GetScreenPosition();
@@ -125,13 +129,14 @@ void Gadget::DrawAll()
 void Gadget::BecomeHovered()
 {
     hovered = true;
-    if (gApp) gApp->mouseOverGadget = this;
+    if (InputRouter* router = InputRouter::Current()) router->SetHoveredGadget(this);
     OnMouseEnter();
 }
 
 void Gadget::StopBeingHovered()
 {
-    if (gApp && gApp->mouseOverGadget == this) gApp->mouseOverGadget = nullptr;
+    InputRouter* router = InputRouter::Current();
+    if (router && router->HoveredGadget() == this) router->SetHoveredGadget(nullptr);
     hovered = false;
     OnMouseLeave();
 }
@@ -149,7 +154,7 @@ void Gadget::RouteMouseMove(int x, int y)
         }
     }
     if (!hovered) BecomeHovered();
-    if (gApp) gApp->SetCursor(cursor);
+    SetApplicationCursor(cursor);
     OnMouseMove(x, y);
 }
 
@@ -177,9 +182,10 @@ void Gadget::RouteMouseDown(int x, int y, int button)
             c->RouteMouseDown(int(float(x) - c->rect.x), int(float(y) - c->rect.y), button);
             return;
         }
-    if (button == -1 && gApp && !gApp->capturedGadget)
+    InputRouter* router = InputRouter::Current();
+    if (button == -1 && router && !router->CapturedGadget())
     {
-        gApp->capturedGadget = this;
+        router->SetCapturedGadget(this);
         dragging = false;
         pressPoint = Point(float(x), float(y));
     }
@@ -197,9 +203,10 @@ void Gadget::RouteDoubleClick(int x, int y, int button)
             c->RouteDoubleClick(int(float(x) - c->rect.x), int(float(y) - c->rect.y), button);
             return;
         }
-    if (button == -1 && gApp && !gApp->capturedGadget)
+    InputRouter* router = InputRouter::Current();
+    if (button == -1 && router && !router->CapturedGadget())
     {
-        gApp->capturedGadget = this;
+        router->SetCapturedGadget(this);
         dragging = false;
         pressPoint = Point(float(x), float(y));
     }
@@ -219,24 +226,27 @@ void Gadget::RouteMouseUp(int x, int y, int button)
 
 void Gadget::RouteDrag(int x, int y)
 {
-    if (disabled || !gApp || gApp->capturedGadget != this) return;
+    InputRouter* router = InputRouter::Current();
+    if (disabled || !router || router->CapturedGadget() != this) return;
     float d = std::sqrt((float(y) - pressPoint.y) * (float(y) - pressPoint.y) +
                         (float(x) - pressPoint.x) * (float(x) - pressPoint.x));
     if (!dragging && d <= float(dragThreshold)) return;
     if (!dragging) OnDragStart(x, y);
     dragging = true;
-    gApp->SetCursor(cursor);
+    SetApplicationCursor(cursor);
     OnDrag(x, y);
 }
 
 void Gadget::TakeWheelFocus()
 {
-    if (!disabled && gApp) gApp->wheelFocus = this;
+    InputRouter* router = InputRouter::Current();
+    if (!disabled && router) router->SetWheelFocus(this);
 }
 
 void Gadget::DropWheelFocus()
 {
-    if (gApp && gApp->wheelFocus == this) gApp->wheelFocus = nullptr;
+    InputRouter* router = InputRouter::Current();
+    if (router && router->WheelFocus() == this) router->SetWheelFocus(nullptr);
 }
 
 void Gadget::RouteWheel(int delta) { OnMouseWheel(delta); }
@@ -245,21 +255,22 @@ void Gadget::SetExclusiveDrag(bool) { exclusiveDrag = true; }
 
 void Gadget::StartDrag()
 {
-    if (!gApp || gApp->capturedGadget) return;
-    gApp->capturedGadget = this;
-    gApp->forcedDrag = true;
+    InputRouter* router = InputRouter::Current();
+    if (!router || router->CapturedGadget()) return;
+    router->SetCapturedGadget(this);
+    router->SetForcedDrag(true);
     dragging = true;
-    pressPoint = gApp->mousePosition;
-    OnDragStart(int(gApp->mousePosition.x), int(gApp->mousePosition.y));
+    pressPoint = router->MousePosition();
+    OnDragStart(int(pressPoint.x), int(pressPoint.y));
 }
 
 bool Gadget::ForceCapture()
 {
     dragging = true;
-    if (gApp)
+    if (InputRouter* router = InputRouter::Current())
     {
-        gApp->capturedGadget = this;
-        gApp->forcedDrag = true;
+        router->SetCapturedGadget(this);
+        router->SetForcedDrag(true);
     }
     return true;
 }
@@ -267,9 +278,10 @@ bool Gadget::ForceCapture()
 void Gadget::EndDrag()
 {
     if (!dragging) return;
-    if (gApp) gApp->forcedDrag = false;
+    InputRouter* router = InputRouter::Current();
+    if (router) router->SetForcedDrag(false);
     dragging = false;
-    Point p = gApp ? gApp->mousePosition : Point();
+    Point p = router ? router->MousePosition() : Point();
     OnDragEnd(int(p.x), int(p.y));
 }
 
@@ -303,8 +315,9 @@ bool Gadget::FocusRingShown() { return ringShown; }
 
 bool Gadget::HasVisibleFocus() const
 {
-    if (!ringShown || !focusable || !gApp) return false;
-    const Gadget* scope = gApp->keyboardFocus;
+    InputRouter* router = InputRouter::Current();
+    if (!ringShown || !focusable || !router) return false;
+    const Gadget* scope = router->KeyboardFocus();
     return scope && scope != this && scope->keyNavigation && scope->focused == this && !scope->clickThrough;
 }
 
@@ -509,8 +522,9 @@ bool Gadget::NavigateChar(int key)
 
 void Gadget::TakeFreeKeyboardFocus()
 {
-    if (!gApp || IsKilled() || disabled) return;
-    Gadget* holder = gApp->keyboardFocus;
+    InputRouter* router = InputRouter::Current();
+    if (!router || IsKilled() || disabled) return;
+    Gadget* holder = router->KeyboardFocus();
     if (!holder || holder->IsKilled()) TakeKeyboardFocus();
 }
 
@@ -524,14 +538,21 @@ void Gadget::DrawFocusRing(Gadget* target, const Rect& where)
     RoundedBand(where, radius, kRingGap, kRingGap + kRingEdge, kRingEdgeAlpha, kRingEdgeAlpha * 0.8f);
 }
 
+bool Gadget::HoldsKeyboardFocus() const
+{
+    InputRouter* router = InputRouter::Current();
+    return router && router->KeyboardFocus() == this;
+}
+
 void Gadget::TakeKeyboardFocus()
 {
-    if (!disabled && gApp) gApp->keyboardFocus = this;
+    InputRouter* router = InputRouter::Current();
+    if (!disabled && router) router->SetKeyboardFocus(this);
 }
 
 void Gadget::DropKeyboardFocus()
 {
-    if (gApp && gApp->keyboardFocus == this) gApp->keyboardFocus = nullptr;
+    if (HoldsKeyboardFocus()) InputRouter::Current()->SetKeyboardFocus(nullptr);
 }
 
 bool Gadget::HitTest(float px, float py)
@@ -554,7 +575,8 @@ bool Gadget::HitTest(float px, float py)
 
 void Gadget::SendNotify(void* sender)
 {
-    if (gApp && gApp->suppressNotifications) return;
+    InputRouter* router = InputRouter::Current();
+    if (router && router->NotificationsSuppressed()) return;
     Notify(sender);
 }
 
@@ -612,14 +634,16 @@ void Gadget::SetFullScreen()
 
 int Gadget::DoModal()
 {
-    if (!gApp) return modalResult;
-    if (gPressCounter != 0) gApp->MouseUp(-9999, -9999, -1);
+    InputRouter* router = InputRouter::Current();
+    GadgetHost* host = router ? router->Host() : nullptr;
+    if (!host) return modalResult;
+    if (gPressCounter != 0) router->MouseUp(-9999, -9999, -1);
     gPressCounter = 0;
-    gApp->CancelMouse();
+    router->CancelMouse();
     inModalLoop = true;
-    while (!IsKilled() && !gApp->IsQuitting())
+    while (!IsKilled() && !host->IsQuitting())
     {
-        gApp->Tick();
+        host->Tick();
         if (!inModalLoop) break;
     }
     // Killed or not, the gadget may now be deleted by its manager.

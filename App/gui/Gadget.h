@@ -77,6 +77,8 @@ public:
     virtual void RouteChar(int key);
     virtual void TakeKeyboardFocus();
     virtual void DropKeyboardFocus();
+    // Whether the keys go to this gadget now.
+    bool HoldsKeyboardFocus() const;
     virtual void OnKeyDown(int key) {}
     virtual void OnKeyUp(int key) {}
     virtual void OnChar(int key) {}

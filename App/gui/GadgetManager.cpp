@@ -1,6 +1,6 @@
 #include "gui/GadgetManager.h"
 
-#include "App.h"
+#include "gui/InputRouter.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -104,12 +104,14 @@ void GadgetManager::Add(Object* object)
 {
     if (list.Contains(object)) return;
     list.Append(object);
-    if (gApp && gApp->buttonsDown > 0)
+    InputRouter* router = InputRouter::Current();
+    if (router && router->ButtonsDown() > 0)
     {
         // A gadget appearing under a held button takes the pointer away from the
         // pressed one: cancel the press so it never turns into a click.
-        Gadget* under = HitTest(float(int(gApp->mousePosition.x)), float(int(gApp->mousePosition.y)));
-        if (under != hoverGadget) gApp->CancelMouse();
+        Point pointer = router->MousePosition();
+        Gadget* under = HitTest(float(int(pointer.x)), float(int(pointer.y)));
+        if (under != hoverGadget) router->CancelMouse();
     }
 }
 
@@ -117,7 +119,8 @@ void GadgetManager::Remove(Object* object)
 {
     if (!list.Contains(object)) return;
     list.Remove(object);
-    if (gApp && gApp->buttonsDown > 0 && object == hoverGadget) gApp->CancelMouse();
+    InputRouter* router = InputRouter::Current();
+    if (router && router->ButtonsDown() > 0 && object == hoverGadget) router->CancelMouse();
     // A gadget out of the list can no longer be hovered; the pointer must not
     // outlive it.
     if (object == hoverGadget) hoverGadget = nullptr;
@@ -149,7 +152,8 @@ Gadget* GadgetManager::UpdateHover(float x, float y)
 {
     x = float(int(x));
     y = float(int(y));
-    if (gApp && this == &gApp->gadgets && x > kPointerGone && y > kPointerGone)
+    InputRouter* router = InputRouter::Current();
+    if (router && this == router->TopGadgets() && x > kPointerGone && y > kPointerGone)
     {
         if (x != lastPointer.x || y != lastPointer.y) Gadget::ShowFocusRing(false);
         lastPointer = Point(x, y);

@@ -1,6 +1,6 @@
 #include "gui/Hyperlink.h"
 
-#include "App.h"
+#include "gui/InputRouter.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 
@@ -41,7 +41,8 @@ void Hyperlink::OnMouseDown(int, int, int button)
 {
     if (button != -1) return;
     if (target) target->SendNotify(this);
-    else if (gApp && !address.empty()) gApp->OpenURL(address);
+    else if (InputRouter* router = InputRouter::Current(); router && router->Host() && !address.empty())
+        router->Host()->OpenURL(address);
 }
 
 void Hyperlink::Press() { OnMouseDown(0, 0, -1); }

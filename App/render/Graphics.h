@@ -31,6 +31,7 @@
 #include <vector>
 
 class GraphicDevice;
+class GraphicsHost;
 class Image;
 class Texture;
 class TextureSplatter;
@@ -352,10 +353,17 @@ public:
     // is replaced by our own renderer at full size (tools and tests that start
     // the device themselves keep the GL they asked for).
     bool replaceSoftwareGL = false;
+    // The application around the device, or null (see GraphicsHost).
+    void SetHost(GraphicsHost* application) { host = application; }
+    GraphicsHost* Host() const { return host; }
+    // Logs and shows the message, then ends the process with a failure status:
+    // the device cannot go on.
+    [[noreturn]] void Fatal(const char* text, const char* title = "Graphics Error");
     // Added to every draw; gadgets add their position and restore it.
     float offsetX = 0, offsetY = 0;
 
 private:
+    GraphicsHost* host = nullptr;
     void LoadConfig();
     void SaveConfig();
     void CreateDevice();
@@ -375,7 +383,6 @@ private:
     void DrawTransformed(const Vertex2D* vertices, int count, bool colored, bool fan);
     void DrawOnDevice(const Vertex2D* vertices, int count, bool colored, bool fan, const Matrix& world);
     void FlushTextureDeletes();
-    void Fatal(const char* text, const char* title = "Graphics Error");
     uint32_t MaterialColor() const;
 
     // Mode

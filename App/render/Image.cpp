@@ -1,6 +1,6 @@
 #include "render/Image.h"
 
-#include "App.h"
+#include "base/ResourceHost.h"
 
 #include "base/DiagnosticLog.h"
 #include "base/FileUtil.h"
@@ -309,8 +309,7 @@ bool Image::Load(const std::string& name, const std::string& alphaName)
         if (!ok)
         {
             String text = String::Format("Could not load image: %s", name.c_str());
-            if (gApp) gApp->ReportLoadFailure(text, "Image Load Error");
-            else platform::MessageBox(text, "Image Load Error");
+            ReportLoadFailure(text, "Image Load Error");
             return false;
         }
         // Only the companion exists: a white picture that its alpha shapes below.

@@ -1,6 +1,6 @@
 #include "render/Sprite.h"
 
-#include "App.h"
+#include "render/FrameLock.h"
 #include "base/FileUtil.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -18,14 +18,8 @@ namespace
 class BuildLock final
 {
 public:
-    BuildLock()
-    {
-        if (gApp) gApp->Lock(true);
-    }
-    ~BuildLock()
-    {
-        if (gApp) gApp->Lock(false);
-    }
+    BuildLock() { FrameLock().lock(); }
+    ~BuildLock() { FrameLock().unlock(); }
     BuildLock(const BuildLock&) = delete;
     BuildLock& operator=(const BuildLock&) = delete;
 };

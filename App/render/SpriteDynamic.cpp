@@ -1,10 +1,10 @@
 #include "render/SpriteDynamic.h"
 
-#include "App.h"
+#include "base/ObjectManager.h"
 
 SpriteDynamic::~SpriteDynamic()
 {
-    if (managed && gApp) gApp->objects.Remove(this);
+    if (managed && ObjectManager::Current()) ObjectManager::Current()->Remove(this);
 }
 
 void SpriteDynamic::EnsureLoaded()
@@ -12,9 +12,10 @@ void SpriteDynamic::EnsureLoaded()
     if (!loaded && !source.empty())
     {
         Load(source);
-        if (gApp && !managed)
+        ObjectManager* objects = ObjectManager::Current();
+        if (objects && !managed)
         {
-            gApp->objects.Add(this);
+            objects->Add(this);
             managed = true;
         }
     }
@@ -24,7 +25,7 @@ void SpriteDynamic::EnsureLoaded()
 void SpriteDynamic::Update()
 {
     if (--idleCountdown > 0) return;
-    if (managed && gApp) gApp->objects.Remove(this);
+    if (managed && ObjectManager::Current()) ObjectManager::Current()->Remove(this);
     managed = false;
     Sprite::Release();
 }

@@ -1,6 +1,6 @@
 #include "render/SpriteStrip.h"
 
-#include "App.h"
+#include "render/FrameLock.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "render/TextureSplatter.h"
@@ -57,7 +57,7 @@ bool SpriteStrip::Cut(const Image& image, int frameCount, bool vertical)
         }
         if (pageW > 0)
         {
-            if (gApp) gApp->Lock(true);
+            FrameLock().lock();
             atlas = std::make_unique<TextureSplatter>();
             atlas->Init(pageW, pageH);
             gGraphics.SetCurrentSplatter(atlas.get());
@@ -76,7 +76,7 @@ bool SpriteStrip::Cut(const Image& image, int frameCount, bool vertical)
     {
         gGraphics.SetCurrentSplatter(nullptr);
         atlas->ClosePages();
-        if (gApp) gApp->Lock(false);
+        FrameLock().unlock();
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "render/SpriteStripDynamic.h"
 
-#include "App.h"
+#include "base/ObjectManager.h"
 #include "base/FileUtil.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -11,7 +11,7 @@
 
 SpriteStripDynamic::~SpriteStripDynamic()
 {
-    if (managed && gApp) gApp->objects.Remove(this);
+    if (managed && ObjectManager::Current()) ObjectManager::Current()->Remove(this);
 }
 
 void SpriteStripDynamic::SetSource(const std::string& name, int frameCount)
@@ -73,9 +73,10 @@ void SpriteStripDynamic::EnsureLoaded()
             frame->SetFromCache(fromCache);
             frames.push_back(std::move(frame));
         }
-        if (gApp && !managed)
+        ObjectManager* objects = ObjectManager::Current();
+        if (objects && !managed)
         {
-            gApp->objects.Add(this);
+            objects->Add(this);
             managed = true;
         }
     }
@@ -91,7 +92,7 @@ Sprite* SpriteStripDynamic::Frame(int index)
 void SpriteStripDynamic::Update()
 {
     if (--idleCountdown > 0) return;
-    if (managed && gApp) gApp->objects.Remove(this);
+    if (managed && ObjectManager::Current()) ObjectManager::Current()->Remove(this);
     managed = false;
     SpriteStrip::Release();
 }

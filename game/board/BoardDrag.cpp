@@ -134,7 +134,7 @@ void Board::UpdateRestingMouse()
                     !(host && host->GameOverShown());
     if (!watching) return;
     idleMouseTicks++;
-    Point mouse = gApp->mousePosition;
+    Point mouse = gApp->router.MousePosition();
     bool outside = false;
     if (idleMouseTicks % 50 == 0)
     {
@@ -475,11 +475,11 @@ void Board::CancelDrag()
     }
     dragActive = false;
     draggingRows = draggingColumns = false;
-    if (gApp && gApp->capturedGadget == this)
+    if (gApp && gApp->router.CapturedGadget() == this)
     {
         // The gadget layer must not keep delivering the drag to us.
         dragging = false;
-        gApp->capturedGadget = nullptr;
+        gApp->router.SetCapturedGadget(nullptr);
     }
 }
 

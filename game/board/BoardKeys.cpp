@@ -71,7 +71,7 @@ bool Board::KeysAllowed() const
     if (!host || host->IsPaused() || host->ShowsDialog() || host->GameOverShown()) return false;
     if (fullRefill || doorsPosition < 265 || hidden) return false;
     // A mouse drag holds the board.
-    return !(gApp && gApp->capturedGadget == this);
+    return !(gApp && gApp->router.CapturedGadget() == this);
 }
 
 void Board::OnKeyDown(int key)

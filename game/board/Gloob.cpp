@@ -694,7 +694,7 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
     {
         Point origin = board->GetScreenPosition();
         float cx = origin.x + ex + 40, cy = origin.y + ey + 40;
-        float dx = gApp->mousePosition.x - cx, dy = gApp->mousePosition.y - cy;
+        float dx = gApp->router.MousePosition().x - cx, dy = gApp->router.MousePosition().y - cy;
         if (dx != 0 || dy != 0) lookAngle = std::atan2(dx, -dy) * 180.0f / 3.1415925f;
     }
     float reach = 1 - previewGlow;

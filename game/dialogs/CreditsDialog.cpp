@@ -121,7 +121,7 @@ CreditsDialog::~CreditsDialog() { RemoveChild(&doneButton); }
 
 int CreditsDialog::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     int result = DoModal();

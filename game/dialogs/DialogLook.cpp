@@ -67,7 +67,7 @@ bool IsLiveGadget(Gadget* gadget) { return gadget && gApp && Contains(&gApp->gad
 
 void ReturnKeyboardFocus(Gadget* owner, Gadget* previous)
 {
-    if (!gApp || gApp->keyboardFocus != owner) return;
+    if (!gApp || gApp->router.KeyboardFocus() != owner) return;
     if (previous && previous != owner && IsLiveGadget(previous)) previous->TakeKeyboardFocus();
     else owner->DropKeyboardFocus();
 }

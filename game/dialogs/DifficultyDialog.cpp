@@ -60,7 +60,7 @@ void DifficultyDialog::PlaceButtons()
 
 int DifficultyDialog::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     int result = DoModal();

@@ -41,7 +41,7 @@ GameMenu::~GameMenu()
 
 int GameMenu::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     int result = DoModal();

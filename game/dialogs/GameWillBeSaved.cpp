@@ -40,7 +40,7 @@ void GameWillBeSaved::PlaceButton() { okButton.SetHitCircle(kOkX, kOkY + offset,
 
 int GameWillBeSaved::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     DoModal();

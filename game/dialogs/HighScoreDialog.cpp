@@ -79,7 +79,7 @@ String HighScoreDialog::NameToEnter(const std::string& typed, const std::string&
 
 int HighScoreDialog::Run()
 {
-    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     int result = DoModal();
@@ -88,7 +88,7 @@ int HighScoreDialog::Run()
     okButton.disabled = true;
     nameBox->disabled = true;
     DialogLook::ReturnKeyboardFocus(this, previousFocus);
-    if (gApp && gApp->keyboardFocus == nameBox.get()) nameBox->DropKeyboardFocus();
+    if (gApp && gApp->router.KeyboardFocus() == nameBox.get()) nameBox->DropKeyboardFocus();
     return result;
 }
 

@@ -57,7 +57,7 @@ NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
     nameBox->target = this;
     AddChild(nameBox.get());
 
-    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     nameBox->TakeKeyboardFocus();
 }
 
@@ -83,11 +83,11 @@ void NewProfileDialog::StartClosing()
     closing = true;
     clickThrough = true;
     if (!gApp) return;
-    Gadget* focus = gApp->keyboardFocus;
+    Gadget* focus = gApp->router.KeyboardFocus();
     if (focus && focus != this && focus != nameBox.get()) return;  // someone else has it already
     if (previousFocus != this && previousFocus != nameBox.get() && DialogLook::IsLiveGadget(previousFocus))
         previousFocus->TakeKeyboardFocus();
-    else gApp->keyboardFocus = nullptr;
+    else gApp->router.SetKeyboardFocus(nullptr);
 }
 
 void NewProfileDialog::Notify(void* sender)

@@ -36,7 +36,7 @@ void OKDialog::SetText(const std::string& message)
 
 int OKDialog::Run()
 {
-    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     int result = DoModal();
@@ -47,7 +47,7 @@ int OKDialog::Run()
 void OKDialog::Show()
 {
     modeless = true;
-    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
 }

@@ -133,7 +133,7 @@ Options::Options(GloobApp* owner) : app(owner)
     if (Sound* pop = app ? Res().Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
 
     if (app && !app->dialog) app->dialog = this;
-    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     TakeKeyboardFocus();
     RefreshResolutionButtons();
 }

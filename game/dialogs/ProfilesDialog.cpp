@@ -54,7 +54,7 @@ ProfilesDialog::ProfilesDialog(GloobApp* owner) : app(owner)
     FollowSelection();
     RefreshRows();
     lastSignature = ListSignature();
-    previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     TakeKeyboardFocus();
 }
 

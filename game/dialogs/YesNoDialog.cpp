@@ -46,7 +46,7 @@ void YesNoDialog::SetText(const std::string& message)
 
 int YesNoDialog::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app) app->gadgets.Add(this);
     TakeKeyboardFocus();
     int result = DoModal();

@@ -71,7 +71,7 @@ TrophyAward::~TrophyAward() { effects.DeleteAll(); }
 
 int TrophyAward::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->keyboardFocus : nullptr;
+    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     if (app)
     {
         app->gadgets.Add(this);

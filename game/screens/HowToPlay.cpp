@@ -137,7 +137,7 @@ void HowToPlay::Show()
     // A screen change kills the tutorial with the other screens.
     if (app->howToPlay && app->howToPlay != this) app->howToPlay->Kill();
     app->howToPlay = this;
-    previousFocus = app->keyboardFocus;
+    previousFocus = app->router.KeyboardFocus();
     TakeKeyboardFocus();
     app->gadgets.SetExclusive(this);
     exclusive = app->gadgets.IsExclusive();

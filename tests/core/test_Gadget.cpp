@@ -75,12 +75,12 @@ TEST_F(GadgetTest, PressGoesToTheDeepestGadgetWhichCapturesIt)
     app->MouseMove(130, 140);
     app->MouseDown(130, 140, -1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"button:enter", "button:down 10,10 -1"}));
-    EXPECT_EQ(app->capturedGadget, button);
+    EXPECT_EQ(app->router.CapturedGadget(), button);
 
     // Released far outside: the captured button still hears it, in its coordinates.
     app->MouseUp(20, 50, -1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"button:up -100,-80"}));
-    EXPECT_EQ(app->capturedGadget, nullptr);
+    EXPECT_EQ(app->router.CapturedGadget(), nullptr);
     // A manager deletes only killed gadgets: children made with new are killed too.
     button->Kill();
     dialog->Kill();
@@ -107,8 +107,8 @@ TEST_F(GadgetTest, RightPressIsDeliveredButItsReleaseIsNot)
     app->MouseDown(10, 10, 1);
     app->MouseUp(10, 10, 1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"g:down 10,10 1"}));
-    EXPECT_EQ(app->capturedGadget, nullptr);
-    EXPECT_EQ(app->buttonsDown, 0);
+    EXPECT_EQ(app->router.CapturedGadget(), nullptr);
+    EXPECT_EQ(app->router.ButtonsDown(), 0);
     g->Kill();
 }
 
@@ -130,8 +130,8 @@ TEST_F(GadgetTest, AGadgetAddedUnderAHeldButtonCancelsTheClick)
     app->MouseDown(20, 20, -1);
     auto* popup = new Probe(&log, "popup", 0, 0, 800, 600);
     app->gadgets.Add(popup);
-    EXPECT_EQ(app->buttonsDown, 0);
-    EXPECT_EQ(app->capturedGadget, nullptr);
+    EXPECT_EQ(app->router.ButtonsDown(), 0);
+    EXPECT_EQ(app->router.CapturedGadget(), nullptr);
     app->MouseUp(20, 20, -1);
     EXPECT_EQ(screen->notified, 1);
     screen->Kill();

@@ -455,19 +455,19 @@ TEST_F(WidgetTest, EditBoxEnterTabAndFocus)
     // Typed keys go to the focused box through the application.
     app->MouseDown(150, 110, -1);
     app->MouseUp(150, 110, -1);
-    EXPECT_EQ(app->keyboardFocus, name);
+    EXPECT_EQ(app->router.KeyboardFocus(), name);
     app->KeyChar('\r');
     EXPECT_EQ(listener->CountFrom(name), 0);  // empty: Enter refused
-    EXPECT_EQ(app->keyboardFocus, name);
+    EXPECT_EQ(app->router.KeyboardFocus(), name);
     app->KeyChar('b');
     app->KeyDown(platform::VkTab);
-    EXPECT_EQ(app->keyboardFocus, other);
+    EXPECT_EQ(app->router.KeyboardFocus(), other);
     app->KeyChar('z');
     EXPECT_EQ(other->text, "Z");
     name->TakeKeyboardFocus();
     app->KeyChar('\r');
     EXPECT_EQ(listener->CountFrom(name), 1);
-    EXPECT_EQ(app->keyboardFocus, nullptr);
+    EXPECT_EQ(app->router.KeyboardFocus(), nullptr);
     EXPECT_EQ(name->text, "B");
 
     name->SetText("");
@@ -503,7 +503,7 @@ TEST_F(WidgetTest, EditBoxEnterTabAndFocus)
     app->MouseDown(150, 310, -1);
     app->MouseUp(150, 310, -1);
     EXPECT_EQ(bare->text, "");
-    EXPECT_NE(app->keyboardFocus, bare);
+    EXPECT_NE(app->router.KeyboardFocus(), bare);
 }
 
 TEST_F(WidgetTest, EditBoxClickPutsTheCaretByTheCharacterHalves)
@@ -529,7 +529,7 @@ TEST_F(WidgetTest, EditBoxClickPutsTheCaretByTheCharacterHalves)
     EXPECT_EQ(box->caret, 1);
     box->OnMouseDown(0, 10, 0);  // middle button: focus only
     EXPECT_EQ(box->caret, 1);
-    EXPECT_EQ(app->keyboardFocus, box);
+    EXPECT_EQ(app->router.KeyboardFocus(), box);
 }
 
 TEST_F(WidgetTest, EditBoxPasteKeepsTheLimitsAndDropsWhatTheFontCannotDraw)
@@ -621,7 +621,7 @@ TEST_F(WidgetTest, EditBoxScrollsToKeepTheCaretInsideItsMargins)
     DrawScreen();
     EXPECT_EQ(box->scroll, 0);
     // Without the focus no caret is drawn.
-    app->keyboardFocus = nullptr;
+    app->router.SetKeyboardFocus(nullptr);
     box->SetText("");
     DrawScreen();
     EXPECT_EQ(Pixel(103, 110), 0x0000FFu);

@@ -140,7 +140,7 @@ TEST_F(FocusTest, MainMenuTabsThroughItsButtonsByRowsAndWraps)
 {
     StartApp();
     MainMenu* menu = OpenMenu();
-    ASSERT_EQ(app->keyboardFocus, menu);
+    ASSERT_EQ(app->router.KeyboardFocus(), menu);
     const std::vector<std::pair<Gadget*, const char*>> order = {
         {&menu->classicButton, "Classic"}, {&menu->profileButton, "Change profile"},
         {&menu->mindbenderButton, "Mindbender"}, {&menu->optionsButton, "Options"},
@@ -380,7 +380,7 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
          [&] {
              app->GoToHighScores();
              auto* scores = static_cast<HighScores*>(app->highScores);
-             ASSERT_EQ(app->keyboardFocus, scores);
+             ASSERT_EQ(app->router.KeyboardFocus(), scores);
              Key(platform::VkEscape);
              EXPECT_TRUE(scores->menuButton.disabled);
              EXPECT_TRUE(app->InTransition());
@@ -397,7 +397,7 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
              auto* room = FindLive<TrophyRoom>();
              ASSERT_NE(room, nullptr);
              RunUpdates(5);
-             ASSERT_EQ(app->keyboardFocus, room);
+             ASSERT_EQ(app->router.KeyboardFocus(), room);
              Key(platform::VkEscape);
              EXPECT_TRUE(room->backButton.disabled);
              EXPECT_TRUE(app->InTransition());
@@ -407,7 +407,7 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
              app->GoToTrophyRoom();
              auto* room = FindLive<TrophyRoom>();
              ASSERT_NE(room, nullptr);
-             ASSERT_EQ(app->keyboardFocus, room);
+             ASSERT_EQ(app->router.KeyboardFocus(), room);
              Key(platform::VkEscape);
              EXPECT_TRUE(room->backButton.disabled);
          }},
@@ -431,7 +431,7 @@ TEST_F(FocusTest, TitleScreenPlaysOnEnter)
     app->profiles.SelectProfile(0);
     auto* title = static_cast<TitleScreen*>(app->titleScreen);
     ASSERT_NE(title, nullptr);
-    ASSERT_EQ(app->keyboardFocus, title);
+    ASSERT_EQ(app->router.KeyboardFocus(), title);
     Key(platform::VkReturn);
     EXPECT_EQ(app->mainMenu, nullptr) << "Play is not there before loading is done";
     title->LoadingDone();
@@ -474,7 +474,7 @@ TEST_F(FocusTest, ADialogOnTopTakesTheFocusAndGivesItBack)
     director->After(3, [&] {
         bye = FindLive<ByeByeDialog>();
         ASSERT_NE(bye, nullptr);
-        EXPECT_EQ(app->keyboardFocus, bye);
+        EXPECT_EQ(app->router.KeyboardFocus(), bye);
         EXPECT_FALSE(menu->optionsButton.IsHovered()) << "only the top dialog shows a focus";
         // The keys are in use: the question shows its default at once.
         EXPECT_EQ(bye->FocusedGadget(), &bye->yesButton);
@@ -485,7 +485,7 @@ TEST_F(FocusTest, ADialogOnTopTakesTheFocusAndGivesItBack)
     Key(platform::VkEscape);  // Quit, asking first
     ASSERT_NE(bye, nullptr);
     EXPECT_FALSE(app->IsQuitting());
-    EXPECT_EQ(app->keyboardFocus, menu);
+    EXPECT_EQ(app->router.KeyboardFocus(), menu);
     EXPECT_EQ(menu->FocusedGadget(), &menu->optionsButton);
     EXPECT_TRUE(menu->optionsButton.IsHovered());
 }

@@ -40,7 +40,7 @@ protected:
     }
     void Release()
     {
-        Point p = app->mousePosition;
+        Point p = app->router.MousePosition();
         app->MouseUp(int(p.x), int(p.y), -1);
     }
 };
@@ -129,7 +129,7 @@ TEST_F(BoardTest, ALockedLineMovesAtMostTenPixels)
     EXPECT_FLOAT_EQ(board->rowOffset[2], 10);
     EXPECT_TRUE(board->lockBumped);
     EXPECT_EQ(board->flashTicks, 40);
-    app->MouseDrag(int(app->mousePosition.x - 100), int(app->mousePosition.y));
+    app->MouseDrag(int(app->router.MousePosition().x - 100), int(app->router.MousePosition().y));
     EXPECT_FLOAT_EQ(board->rowOffset[2], -10);
     Release();
     EXPECT_EQ(board->movesMade, 0);
@@ -151,7 +151,7 @@ TEST_F(BoardTest, AFatGloobDragsTwoLinesAndNeverWraps)
     EXPECT_EQ(board->lineCount, 2);
     EXPECT_FLOAT_EQ(board->rowOffset[2], 240);
     EXPECT_FLOAT_EQ(board->rowOffset[3], 240);
-    app->MouseDrag(int(app->mousePosition.x - 900), int(app->mousePosition.y));
+    app->MouseDrag(int(app->router.MousePosition().x - 900), int(app->router.MousePosition().y));
     EXPECT_FLOAT_EQ(board->rowOffset[2], -80);  // and at the left edge
     Release();
     Settle();

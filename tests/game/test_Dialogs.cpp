@@ -349,7 +349,7 @@ TEST_F(DialogTest, NewProfileRefusesAnEmptyOrTakenName)
     director->After(5, [&] {
         stayedAfterEmpty = dialog->InModalLoop() && !dialog->closing;
         EXPECT_EQ(platform::BeepCount(), beeps + 1);
-        EXPECT_EQ(app->keyboardFocus, dialog->nameBox.get());
+        EXPECT_EQ(app->router.KeyboardFocus(), dialog->nameBox.get());
         for (int c : {'A', 'L', 'I', 'C', 'E', '\r'}) app->KeyChar(c);
     });
     // The name exists in another letter case: a message box, answered with Enter.
@@ -789,7 +789,7 @@ TEST_F(DialogTest, EscapeLeavesTheInGameMenuWithoutReopeningIt)
     game->TakeKeyboardFocus();
     PressKey(platform::VkEscape);  // the game opens its menu; Escape in the menu returns
     EXPECT_EQ(menusAnswered, 1);
-    EXPECT_EQ(app->keyboardFocus, game);
+    EXPECT_EQ(app->router.KeyboardFocus(), game);
     RunUpdates(30);
     EXPECT_EQ(FindLive<GameMenu>(app.get()), nullptr);
 }
@@ -817,14 +817,14 @@ TEST_F(DialogTest, PausedGameResumesOnATypedCharacterOrAnyClick)
         game->SetPaused(1);
         Gadget* overlay = game->pauseOverlay;
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(app->keyboardFocus, overlay);
+        EXPECT_EQ(app->router.KeyboardFocus(), overlay);
         // Keys that type nothing leave the game paused.
         for (int vk : {int(platform::VkLeft), int(platform::VkF1), int(platform::VkShift)}) app->KeyDown(vk);
         EXPECT_TRUE(game->IsPaused());
         c.resume();
         EXPECT_FALSE(game->IsPaused());
         EXPECT_EQ(game->pauseOverlay, nullptr);
-        EXPECT_EQ(app->keyboardFocus, game);
+        EXPECT_EQ(app->router.KeyboardFocus(), game);
         RunUpdates(3);
         EXPECT_FALSE(Shows(overlay));
     }

@@ -363,7 +363,7 @@ TEST_F(TutorialTest, FirstStartShowsTheFirstGameFormOverTheFirstClassicGame)
     // It lies over the game, which stands still and takes no keys meanwhile.
     EXPECT_TRUE(app->gadgets.IsExclusive());
     EXPECT_EQ(app->gadgets.GetGadget(0), tutorial);
-    EXPECT_EQ(app->keyboardFocus, tutorial);
+    EXPECT_EQ(app->router.KeyboardFocus(), tutorial);
     RunUntil([] { return false; }, 200);
     EXPECT_FALSE(app->InTransition());
     EXPECT_EQ(Tutorial(), tutorial);
@@ -375,7 +375,7 @@ TEST_F(TutorialTest, FirstStartShowsTheFirstGameFormOverTheFirstClassicGame)
     EXPECT_FALSE(app->gadgets.IsExclusive());
     ASSERT_NE(app->game, nullptr);
     EXPECT_TRUE(app->gadgets.Contains(app->game));
-    EXPECT_EQ(app->keyboardFocus, app->game) << "the game takes the keys back";
+    EXPECT_EQ(app->router.KeyboardFocus(), app->game) << "the game takes the keys back";
     EXPECT_FALSE(GetSetting("SkipTutorial"));
 }
 
@@ -456,7 +456,7 @@ TEST_F(TutorialTest, HelpFromTheOptionsCoversThemAndGivesThemBack)
     EXPECT_FALSE(app->gadgets.IsExclusive());
     EXPECT_TRUE(app->gadgets.Contains(options));
     EXPECT_FALSE(options->IsKilled());
-    EXPECT_EQ(app->keyboardFocus, options);
+    EXPECT_EQ(app->router.KeyboardFocus(), options);
 
     // Again, closed with its button this time.
     Click(help.x + help.width / 2, help.y + help.height / 2);

@@ -267,3 +267,13 @@ TEST_F(DisplaySettingsTest, StartAfterACrashFallsBackToSafeModeWhenTheCrashCalls
         platform::SetScriptedAnswer(false);
     }
 }
+
+// A device that cannot go on says why and ends the process with a failure
+// status, so that whatever started the game (a launcher, a script) sees that
+// it did not run.
+TEST_F(DisplaySettingsTest, FatalGraphicsErrorEndsTheProcessWithAFailureStatus)
+{
+    Start();
+    EXPECT_EXIT(gGraphics.Fatal("The display went away.", "Graphics Error"), testing::ExitedWithCode(EXIT_FAILURE),
+                "The display went away");
+}
