@@ -104,7 +104,7 @@ void Board::Shake(float amount)
 Gloob* Board::PieceUnderMouse(int& column, int& row)
 {
     Point origin = GetScreenPosition();
-    float x = gApp->mousePosition.x - origin.x, y = gApp->mousePosition.y - origin.y;
+    float x = gApp->router.MousePosition().x - origin.x, y = gApp->router.MousePosition().y - origin.y;
     if (x < 0 || y < 0 || x >= 480 || y >= 480)
     {
         column = row = -1;
