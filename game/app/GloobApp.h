@@ -6,6 +6,7 @@
 #pragma once
 
 #include "App.h"
+#include "core/GameSettings.h"
 #include "modes/GameMode.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
@@ -79,6 +80,11 @@ public:
     void PreDraw() override;
     void PostDraw() override;
     void Quit() override;
+    // Writes, in this order: the game in progress, its pending trophies and
+    // lifetime statistics, the high-score lists, the player list, then the
+    // volumes and the settings (App::SaveAll). Draws nothing and waits for no
+    // box, so the display-loss handler can run it too.
+    void SaveAll() override;
     void SetActive(bool active) override;
     void CheatKeys() override;
 
@@ -110,10 +116,6 @@ public:
     void GoToHighScores();
     void GoToTrophyRoom();
     void GoToDance();
-    // Writes the running game, the high-score lists, the settings and the
-    // profile list: what closing the window writes, for a close that cannot
-    // run the usual way (the display was lost). Draws nothing.
-    void SaveEverything();
     // Opens the queued messages about the player's files (see TellPlayer) in
     // one box: with `wait`, now and until OK; otherwise over the main menu
     // when nothing else is open on it.
@@ -199,9 +201,13 @@ public:
     HighScoreList classicList, speedList;
     HighScoreList* activeList = nullptr;
     ProfileManager profiles;
+    // The game's values in the settings file (also reached as Settings()).
+    GameSettings gameSettings{&settings};
+    // The application is being destroyed: screens going away now write nothing.
+    bool IsTearingDown() const { return tearingDown; }
 
 private:
-    void SaveSettingsAndLists();
+    bool tearingDown = false;
 
     void LoadResources();
     static std::string Key(const std::string& name);
