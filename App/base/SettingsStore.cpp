@@ -1,6 +1,7 @@
 #include "base/SettingsStore.h"
 
 #include "base/Registry.h"
+#include "Platform.h"
 
 SettingsStore::SettingsStore() : values(std::make_unique<Registry>()) {}
 
@@ -56,7 +57,8 @@ void SettingsStore::SetString(const std::string& key, const std::string& value)
 
 bool SettingsStore::Save()
 {
-    if (changed.empty() || path.empty()) return true;
+    if (path.empty()) return true;
+    if (changed.empty() && platform::PathExists(path)) return true;
     // The file as it is now, with this store's changes on top.
     Registry file;
     file.Load(path);

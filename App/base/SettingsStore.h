@@ -45,8 +45,9 @@ public:
 
     // Keys changed since the last Save.
     bool HasChanges() const { return !changed.empty(); }
-    // Writes the changed keys into the file. Nothing changed: no write. Returns
-    // false when the file could not be written (the changes stay pending).
+    // Writes the changed keys into the file (a missing file is made, empty
+    // when nothing changed). Nothing changed: no write. Returns false when the
+    // file could not be written (the changes stay pending).
     bool Save();
 
 private:

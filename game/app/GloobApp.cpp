@@ -211,8 +211,10 @@ void GloobApp::Startup(int argc, char** argv)
     for (int i = 0; i < 5; i++) speedList.Insert(speedNames[i], speedScores[i]);
     speedList.Load(DataPath("Profiles\\HSSpeedGloob.cfg"));
 
-    // 7. Game settings: the settings file is read here, once, for the whole run.
+    // 7. Game settings: the settings file is read here, once, for the whole
+    // run, and made (empty) when missing, so every later writer finds it.
     SettingsFile().Load(DataPath(kSettingsFile));
+    SettingsFile().Save();
     showTips = gameSettings.ShowTips();
     colorBlind = gameSettings.ColorBlind();
     firstGame = gameSettings.FirstGame();

@@ -133,10 +133,9 @@ protected:
 
     void SetSetting(const std::string& key, bool value)
     {
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        settings.SetBool(key, value);
-        settings.Close();
+        // Through the running game's settings, which hold what it reads.
+        app->SettingsFile().SetBool(key, value);
+        app->SettingsFile().Save();
     }
 
     // The current player's saved game of that name, as a real path.
