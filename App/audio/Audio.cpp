@@ -93,6 +93,8 @@ SettingsStore& Audio::Settings()
 
 void Audio::LoadVolumes()
 {
+    // Without the application's settings, the data folder's file is read afresh.
+    if (!settings) ownSettings.reset();
     SettingsStore& store = Settings();
     if (!store.Has("Audio::SoundVolume")) store.SetFloat("Audio::SoundVolume", 1.0f);
     if (!store.Has("Audio::MusicVolume")) store.SetFloat("Audio::MusicVolume", 0.75f);
