@@ -58,6 +58,7 @@ App::~App()
     if (loader.joinable()) loader.join();
     gadgets.DeleteKilled();
     gAudio.Shutdown();
+    gAudio.UseSettings(nullptr);
     gKeyboard.Shutdown();
     gInputManager.Shutdown();
     gGraphics.Shutdown();
@@ -121,6 +122,7 @@ void App::Startup(int argc, char** argv)
     if (!gGraphics.Startup()) Quit();
     gInputManager.Init();
     gKeyboard.Init();
+    gAudio.UseSettings(&SettingsFile());
     gAudio.Init();
 }
 
@@ -148,6 +150,7 @@ void App::CreateCursors()
 void App::Quit()
 {
     if (quitting) return;
+    SaveAll();
     quitting = true;
     platform::DestroyMainWindow();
     windowCreated = false;
@@ -683,11 +686,22 @@ void App::CacheVersioning()
     info.Save();
 }
 
+SettingsStore& App::SettingsFile()
+{
+    if (!settings.IsLoaded()) settings.Load(DataPath(kSettingsFile));
+    return settings;
+}
+
+void App::SaveAll()
+{
+    gAudio.StoreVolumes();
+    SettingsFile().Save();
+}
+
 bool App::IsFirstRun()
 {
-    Registry settings;
-    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
-    bool first = settings.Find("FirstGame") ? settings.GetBool("FirstGame") : true;
+    SettingsStore& settings = SettingsFile();
+    bool first = settings.Has("FirstGame") ? settings.GetBool("FirstGame") : true;
     settings.SetBool("FirstGame", false);
     settings.Save();
     return first;
@@ -696,11 +710,10 @@ bool App::IsFirstRun()
 bool App::IsUpdateCheckDue(bool stampAnyway)
 {
     if (!updateCheckAllowed) return false;
-    Registry settings;
-    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
+    SettingsStore& settings = SettingsFile();
     int64_t now = platform::CalendarSeconds();
     bool dueNow = false;
-    if (!settings.Find("App::LastUpdate"))
+    if (!settings.Has("App::LastUpdate"))
     {
         // The first check falls due five days after the first run.
         settings.SetInt("App::LastUpdate", int(now - 2160000));

@@ -20,6 +20,7 @@
 #include "base/ObjectManager.h"
 #include "base/Point.h"
 #include "base/ResourceHost.h"
+#include "base/SettingsStore.h"
 #include "base/String.h"
 #include "render/GraphicsHost.h"
 
@@ -142,6 +143,15 @@ public:
     bool ShowFPS() const { return showFPS; }
     uint32_t StartTime() const { return startTime; }
 
+    // The settings file of the data folder, read on first use and held until
+    // the application ends; SaveAll writes it.
+    SettingsStore& SettingsFile();
+    // Writes everything kept between runs: the application's own records
+    // first (a game overrides this), then the volumes and the settings file.
+    // Quitting, a stop signal, the end of the desktop session and the loss of
+    // the display all come here; destructors write nothing.
+    virtual void SaveAll();
+
     // Reads "FirstGame" (true when absent) from the global settings, then stores false.
     bool IsFirstRun();
     // Whether the 30-day update check is due (see the settings key "App::LastUpdate").
@@ -219,6 +229,7 @@ protected:
     };
     List<InputRecord> inputQueue;
     std::thread loader;
+    SettingsStore settings;
 };
 
 // The one application object, or null.

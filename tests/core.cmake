@@ -10,6 +10,7 @@ gloob_add_tests(gloob_core_tests
   core/test_List.cpp
   core/test_Profiles.cpp
   core/test_Registry.cpp
+  core/test_SettingsStore.cpp
   core/test_RScript.cpp
   core/test_ValueTypes.cpp
   core/test_Widgets.cpp

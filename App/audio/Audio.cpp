@@ -4,7 +4,7 @@
 #include "audio/Music.h"
 #include "Platform.h"
 #include "PlatformAudio.h"
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "audio/SoundInstance.h"
 #include "base/String.h"
 
@@ -75,7 +75,6 @@ void Audio::Shutdown()
 {
     if (shutDown) return;
     shutDown = true;
-    SaveVolumes();
     for (Music* music : musics)
         platform::MusicRelease(music->Handle());
     platform::MusicFree();
@@ -84,28 +83,42 @@ void Audio::Shutdown()
     soundDevice = false;
 }
 
+SettingsStore& Audio::Settings()
+{
+    if (settings) return *settings;
+    if (!ownSettings) ownSettings = std::make_unique<SettingsStore>();
+    if (!ownSettings->IsLoaded()) ownSettings->Load(DataPath(kSettingsFile));
+    return *ownSettings;
+}
+
 void Audio::LoadVolumes()
 {
-    Registry settings;
-    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
-    if (!settings.Has("Audio::SoundVolume")) settings.SetFloat("Audio::SoundVolume", 1.0f);
-    if (!settings.Has("Audio::MusicVolume")) settings.SetFloat("Audio::MusicVolume", 0.75f);
-    float sound = settings.GetFloat("Audio::SoundVolume");
-    float music = settings.GetFloat("Audio::MusicVolume");
-    settings.Save();
+    // Without the application's settings, the data folder's file is read afresh.
+    if (!settings) ownSettings.reset();
+    SettingsStore& store = Settings();
+    if (!store.Has("Audio::SoundVolume")) store.SetFloat("Audio::SoundVolume", 1.0f);
+    if (!store.Has("Audio::MusicVolume")) store.SetFloat("Audio::MusicVolume", 0.75f);
+    float sound = store.GetFloat("Audio::SoundVolume");
+    float music = store.GetFloat("Audio::MusicVolume");
+    store.Save();
     SetSoundVolume(sound, true);
     SetMusicVolume(music);
     volumesLoaded = true;
 }
 
+void Audio::StoreVolumes()
+{
+    if (!volumesLoaded) return;
+    SettingsStore& store = Settings();
+    store.SetFloat("Audio::SoundVolume", soundVolume);
+    store.SetFloat("Audio::MusicVolume", musicVolume);
+}
+
 void Audio::SaveVolumes()
 {
     if (!volumesLoaded) return;
-    Registry settings;
-    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
-    settings.SetFloat("Audio::SoundVolume", soundVolume);
-    settings.SetFloat("Audio::MusicVolume", musicVolume);
-    settings.Save();
+    StoreVolumes();
+    Settings().Save();
 }
 
 void Audio::SetSoundVolume(float volume, bool apply)

@@ -8,10 +8,14 @@
 // play nothing; the music player still starts, silently.
 #pragma once
 
+#include "base/SettingsStore.h"
+
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class Music;
+
 class SoundInstance;
 
 class Audio
@@ -22,13 +26,19 @@ class Audio
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
+    // The settings the volumes are kept in (the application's); null: a store
+    // of the audio's own, bound to the data folder's settings file on first use.
+    void UseSettings(SettingsStore* store) { settings = store; }
     // Starts the sound device and the music player, then LoadVolumes.
     void Init();
-    // Once per Init: SaveVolumes, frees the music player and its modules, closes the device.
+    // Once per Init: frees the music player and its modules, closes the device.
+    // Writes nothing: the volumes are saved with everything else (StoreVolumes).
     void Shutdown();
-    // Reads (and completes) both volume settings and applies them.
+    // Reads (and completes, writing the defaults at once) both volume settings and applies them.
     void LoadVolumes();
-    // Writes both volumes to the settings, only after LoadVolumes ran.
+    // Puts both volumes into the settings, only after LoadVolumes ran; writes nothing.
+    void StoreVolumes();
+    // StoreVolumes, then writes the settings file.
     void SaveVolumes();
     // Stores the master sound volume 0..1; with `apply`, every instance's device volume follows it.
     void SetSoundVolume(float volume, bool apply);
@@ -62,6 +72,10 @@ class Audio
     int MusicCount() const { return int(musics.size()); }
 
   private:
+    SettingsStore& Settings();
+
+    SettingsStore* settings = nullptr;
+    std::unique_ptr<SettingsStore> ownSettings;
     bool soundDevice = false;
     bool musicStarted = false;
     float soundVolume = 1.0f;

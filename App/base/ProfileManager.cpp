@@ -1,7 +1,7 @@
 #include "base/ProfileManager.h"
 
 #include "base/FileUtil.h"
-#include "base/Registry.h"
+#include "base/SettingsStore.h"
 
 #include "base/DiagnosticLog.h"
 #include "Platform.h"
@@ -10,15 +10,12 @@
 #include <cctype>
 #include <cstring>
 
-void ProfileManager::Load(const std::string& path)
+void ProfileManager::Load(SettingsStore& store)
 {
-    settingsPath = path;
-    Registry settings;
-    settings.Load(path);
-    String list = settings.GetString("Profiles");
-    hasCurrent = settings.Has("CurrentProfile");
-    current = settings.GetString("CurrentProfile");
-    settings.Close();
+    settings = &store;
+    String list = store.GetString("Profiles");
+    hasCurrent = store.Has("CurrentProfile");
+    current = store.GetString("CurrentProfile");
 
     names.clear();
     relisted.clear();
@@ -104,27 +101,31 @@ void ProfileManager::RelistUnnamedFolders()
     }
 }
 
-void ProfileManager::Save()
+void ProfileManager::Store()
 {
-    if (!loaded) return;
+    if (!loaded || !settings) return;
     String list;
     for (size_t i = 0; i < names.size(); i++)
     {
         if (i) list += ',';
         list += names[i];
     }
-    Registry settings;
-    settings.Load(DataPath("Profiles\\CONFIG.CFG"));
-    settings.SetString("Profiles", list);
-    settings.SetString("CurrentProfile", current);
-    settings.Close();
+    settings->SetString("Profiles", list);
+    settings->SetString("CurrentProfile", current);
+}
+
+void ProfileManager::Save()
+{
+    if (!loaded || !settings) return;
+    Store();
+    settings->Save();
 }
 
 void ProfileManager::Shutdown()
 {
-    Save();
     names.clear();
     loaded = false;
+    settings = nullptr;
 }
 
 bool ProfileManager::Exists(const std::string& name) const

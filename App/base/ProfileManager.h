@@ -1,6 +1,7 @@
 // The players of this installation: an ordered list of names, the current
 // player, and a folder of their own under "Profiles\" in the data folder for
-// saved games, trophies and statistics. The list lives in "Profiles\CONFIG.CFG".
+// saved games, trophies and statistics. The list lives in the settings file
+// (see SettingsStore).
 //
 // Names are kept exactly as typed; the folder name is derived from the name so
 // that no name can reach outside "Profiles" or into another player's folder.
@@ -10,17 +11,22 @@
 
 #include <vector>
 
+class SettingsStore;
+
 class ProfileManager final
 {
 public:
-    // Reads "Profiles" and "CurrentProfile" from the settings file. A name
-    // that a comma split in two (older versions allowed commas) is read whole
-    // when only the whole name has a folder; player folders with files in them
-    // that the list does not name are listed again (see `relisted`).
-    void Load(const std::string& settingsPath);
-    // Writes the list and the current name back (only after Load).
+    // Reads "Profiles" and "CurrentProfile" from the settings, which the
+    // manager keeps using until Shutdown. A name that a comma split in two
+    // (older versions allowed commas) is read whole when only the whole name
+    // has a folder; player folders with files in them that the list does not
+    // name are listed again (see `relisted`).
+    void Load(SettingsStore& settings);
+    // Puts the list and the current name into the settings (only after Load); writes nothing.
+    void Store();
+    // Store, then writes the settings file.
     void Save();
-    // Save, then forget everything.
+    // Forgets everything; writes nothing.
     void Shutdown();
 
     // Whether a name matches, without regard to case.
@@ -61,7 +67,7 @@ private:
     static bool PlayerFolderExists(const std::string& name);
     void RelistUnnamedFolders();
 
-    String settingsPath;
+    SettingsStore* settings = nullptr;
     String current;
     bool hasCurrent = false;
     std::vector<String> names;

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-Registry::~Registry() { Close(); }
-
 namespace
 {
 // No real settings file comes near this; anything larger is damage or a mistake

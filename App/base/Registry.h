@@ -1,7 +1,7 @@
 // A key/value settings store bound to one text file of "key=value" lines,
 // written with CR LF endings and read with any line ending. Keys compare without regard to ASCII case; values are held as
 // text and converted on every typed read and write. The store writes its file
-// back when closed or destroyed, unless it is read only.
+// on Save or Close, unless it is read only; destroying it writes nothing.
 #pragma once
 
 #include "base/String.h"
@@ -13,8 +13,8 @@ class Registry final
 {
 public:
     Registry() = default;
-    // Close(): the file is written back unless read only.
-    ~Registry();
+    // Frees the entries; writes nothing (Save or Close does).
+    ~Registry() = default;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
@@ -57,7 +57,7 @@ public:
     const std::vector<Entry>& Entries() const { return entries; }
     const String& FileName() const { return fileName; }
 
-    // When set, Save writes nothing, also not on destruction.
+    // When set, Save writes nothing.
     bool readOnly = false;
 
     // One value of a settings file, read without writing anything back; blanks

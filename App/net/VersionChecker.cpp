@@ -2,6 +2,7 @@
 
 #include "base/FileUtil.h"
 #include "base/Registry.h"
+#include "base/SettingsStore.h"
 
 #include <vector>
 
@@ -60,7 +61,7 @@ const char* const VersionChecker::kDefaultHost = GLOOB_UPDATE_HOST;
 
 String VersionChecker::ConfiguredHost()
 {
-    String host = Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "App::UpdateHost");
+    String host = Registry::Peek(DataPath(kSettingsFile), "App::UpdateHost");
     return host.empty() ? String(kDefaultHost) : host;
 }
 

@@ -32,7 +32,7 @@ public:
     const String& GetDownloadURL() const { return downloadURL; }
 
     // The update-service host from the settings key "App::UpdateHost" of
-    // "Profiles\CONFIG.CFG" in the data folder, or kDefaultHost.
+    // the settings file (read as it is now), or kDefaultHost.
     static String ConfiguredHost();
 
     // Reads a raw HTTP answer. True when it announces an update whose download

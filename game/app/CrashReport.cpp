@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "PlatformCrash.h"
 #include "base/Registry.h"
+#include "base/SettingsStore.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -126,7 +127,7 @@ const char* const CrashReport::kDefaultHost = GLOOB_REPORT_HOST;
 
 String CrashReport::ConfiguredHost()
 {
-    String host = Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "App::ReportHost");
+    String host = Registry::Peek(DataPath(kSettingsFile), "App::ReportHost");
     return host.empty() ? String(kDefaultHost) : host;
 }
 

@@ -42,7 +42,7 @@ public:
     // The status box's lines after a finished send. state: the client's state
     // (1 answered, else failed); errorText: the client's error message.
     static String StatusText(Answer answer, int state, const std::string& errorText);
-    // The report-server host from "Profiles\CONFIG.CFG" in the data folder, or kDefaultHost.
+    // The report-server host from the settings file (read as it is now), or kDefaultHost.
     static String ConfiguredHost();
     // Where the fault handler writes the report: "CrashReport.txt" in the data folder.
     static String ReportPath();

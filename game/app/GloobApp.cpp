@@ -15,6 +15,7 @@
 #include "screens/MainMenu.h"
 #include "dialogs/NewProfileDialog.h"
 #include "dialogs/OKDialog.h"
+#include "dialogs/Options.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "audio/SoundDynamic.h"
@@ -23,7 +24,6 @@
 #include "Platform.h"
 #include "base/Random.h"
 #include "app/ScriptRunner.h"
-#include "base/Registry.h"
 #include "app/SelfPlay.h"
 #include "app/StateHash.h"
 #include "audio/Sound.h"
@@ -51,6 +51,7 @@ GloobApp* TheApp() { return theApp; }
 GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
 {
     theApp = this;
+    BindSettings(&gameSettings);
     SetName("Gloob");
     SetVersion(GLOOB_VERSION);
     debugKeysEnabled = false;
@@ -70,7 +71,8 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
 
 GloobApp::~GloobApp()
 {
-    // Whatever is still written from here on opens no box.
+    // Everything was saved by SaveAll (quitting); what goes away now only frees memory.
+    tearingDown = true;
     HoldNoticesForNextStart(true);
     delete transition;
     transition = nullptr;
@@ -84,7 +86,6 @@ GloobApp::~GloobApp()
     for (int i = 0; i < gadgets.Count(); i++) gadgets.GetGadget(i)->Kill();
     gadgets.Update();  // bury the killed screens
     gadgets.Update();
-    SaveSettingsAndLists();
     profiles.Shutdown();
     if (selfPlay)
     {
@@ -94,6 +95,7 @@ GloobApp::~GloobApp()
     resources.Clear();
     BindResources(nullptr);
     BindGameState(nullptr);
+    if (&Settings() == &gameSettings) BindSettings(nullptr);
     if (theApp == this) theApp = nullptr;
 }
 
@@ -146,16 +148,14 @@ void GloobApp::Startup(int argc, char** argv)
     for (int i = 0; i < 5; i++) speedList.Insert(speedNames[i], speedScores[i]);
     speedList.Load(DataPath("Profiles\\HSSpeedGloob.cfg"));
 
-    // 7. Game settings.
-    {
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        if (settings.Has("ShowTips")) showTips = settings.GetBool("ShowTips");
-        if (settings.Has("ColorBlind")) colorBlind = settings.GetBool("ColorBlind");
-        firstGame = settings.GetBool("FirstGame");
-        begloobedUnlocked = settings.GetBool("Begloobed");
-        settings.Close();
-    }
+    // 7. Game settings: the settings file is read here, once, for the whole
+    // run, and made (empty) when missing, so every later writer finds it.
+    SettingsFile().Load(DataPath(kSettingsFile));
+    SettingsFile().Save();
+    showTips = gameSettings.ShowTips();
+    colorBlind = gameSettings.ColorBlind();
+    firstGame = gameSettings.FirstGame();
+    begloobedUnlocked = gameSettings.BegloobedUnlocked();
 
     // 8. The framework: window, graphics, keyboard, audio. The window appears
     // with the title screen's first frame.
@@ -167,7 +167,7 @@ void GloobApp::Startup(int argc, char** argv)
     musicWanted = !options.silent;
 
     // 10-11. Profiles and the fonts the loading screen needs.
-    profiles.Load(DataPath("Profiles\\config.cfg"));
+    profiles.Load(SettingsFile());
     if (!profiles.relisted.empty())
     {
         String names;
@@ -392,10 +392,9 @@ void GloobApp::AskUpdateCheck()
 
 void GloobApp::UnlockBegloobed()
 {
-    Registry settings;
-    settings.Load(DataPath("Profiles\\config.cfg"));
-    settings.SetBool("Begloobed", true);
-    settings.Close();
+    // Written at once: the unlock is kept even if the run ends badly.
+    gameSettings.SetBegloobedUnlocked(true);
+    gameSettings.Save();
     if (!begloobedUnlocked) begloobedJustUnlocked = true;
     begloobedUnlocked = true;
 }
@@ -541,29 +540,26 @@ void GloobApp::PostDraw()
     if (transition) transition->Draw();
 }
 
-void GloobApp::SaveSettingsAndLists()
+void GloobApp::SaveAll()
 {
-    classicList.Save();
-    speedList.Save();
-    Registry settings;
-    settings.Load(DataPath("Profiles\\config.cfg"));
-    settings.SetBool("ShowTips", showTips);
-    settings.SetBool("ColorBlind", colorBlind);
-}
-
-void GloobApp::SaveEverything()
-{
-    // The process ends right after this (the display went away): nothing may
-    // wait for a box, and the game's destructor never runs, so its own records
-    // are written here.
+    // The process may end right after this (the display went away): nothing
+    // may wait for a box.
     HoldNoticesForNextStart(true);
+    // A game on screen (or waiting behind the trophy room) is kept for later,
+    // with the trophies it won and the player's lifetime statistics.
     if (game)
     {
         game->SaveGame();
         game->SavePlayerRecords();
     }
-    SaveSettingsAndLists();
-    profiles.Save();
+    classicList.Save();
+    speedList.Save();
+    profiles.Store();
+    // Choices in an open options dialog count as made.
+    if (auto* open = dynamic_cast<Options*>(dialog)) open->KeepChoices();
+    gameSettings.SetShowTips(showTips);
+    gameSettings.SetColorBlind(colorBlind);
+    App::SaveAll();
 }
 
 void GloobApp::Quit()
@@ -573,11 +569,9 @@ void GloobApp::Quit()
     if (options.stateHash) finalStateHash = StateHash(*this);
     // From here on a failed save opens no box: closing never waits on a click.
     HoldNoticesForNextStart(true);
-    // A game on screen (or waiting behind the trophy room) is kept for later.
-    if (game) game->SaveGame();
+    App::Quit();  // SaveAll, then the window goes
     resources.StopMusic();
     gAudio.StopAllSounds();
-    App::Quit();
 }
 
 void GloobApp::SetActive(bool value)

@@ -7,6 +7,7 @@
 
 #include "App.h"
 #include "core/GameMode.h"
+#include "core/GameSettings.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
 #include "core/GameState.h"
@@ -70,6 +71,11 @@ public:
     void PreDraw() override;
     void PostDraw() override;
     void Quit() override;
+    // Writes, in this order: the game in progress, its pending trophies and
+    // lifetime statistics, the high-score lists, the player list, then the
+    // volumes and the settings (App::SaveAll). Draws nothing and waits for no
+    // box, so the display-loss handler can run it too.
+    void SaveAll() override;
     void SetActive(bool active) override;
     void CheatKeys() override;
 
@@ -88,10 +94,6 @@ public:
     void GoToHighScores();
     void GoToTrophyRoom();
     void GoToDance();
-    // Writes the running game, the high-score lists, the settings and the
-    // profile list: what closing the window writes, for a close that cannot
-    // run the usual way (the display was lost). Draws nothing.
-    void SaveEverything();
     // Opens the queued messages about the player's files (see TellPlayer) in
     // one box: with `wait`, now and until OK; otherwise over the main menu
     // when nothing else is open on it.
@@ -154,9 +156,13 @@ public:
     // The running screen transition; updated and drawn by the application,
     // above every gadget, never by a gadget manager.
     Transition* transition = nullptr;
+    // The game's values in the settings file (also reached as Settings()).
+    GameSettings gameSettings{&settings};
+    // The application is being destroyed: screens going away now write nothing.
+    bool IsTearingDown() const { return tearingDown; }
 
 private:
-    void SaveSettingsAndLists();
+    bool tearingDown = false;
 
     bool musicWanted = false;  // made after the first frame (Update)
     int gameUpdates = 0;

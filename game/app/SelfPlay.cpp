@@ -22,7 +22,7 @@
 #include "dialogs/NewProfileDialog.h"
 #include "modes/NoMoves.h"
 #include "modes/PauseOverlay.h"
-#include "base/Registry.h"
+#include "core/GameSettings.h"
 #include "Platform.h"
 #include "modes/TrophyAward.h"
 #include "screens/TrophyRoom.h"
@@ -367,11 +367,11 @@ bool SelfPlay::AnswerScreens()
     {
         // This player has seen the how-to-play tutorial and switched it off
         // (as its "don't show this again" does).
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        if (settings.GetBool("SkipTutorial")) settings.readOnly = true;
-        else settings.SetBool("SkipTutorial", true);
-        settings.Close();
+        if (!Settings().SkipTutorial())
+        {
+            Settings().SetSkipTutorial(true);
+            Settings().Save();
+        }
         // A new game of the mode the run plays, chosen as a player would.
         switch (app->options.mode)
         {

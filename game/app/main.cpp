@@ -304,10 +304,10 @@ int main(int argc, char** argv)
     while (restart)
     {
         auto* app = new GloobApp(options);
-        // Losing the display writes what closing the window would have written.
+        // Losing the display writes what closing the window would have written (SaveAll).
         runningApp = app;
         if (!options.headless) platform::CatchDisplayLoss([] {
-                if (runningApp) runningApp->SaveEverything();
+                if (runningApp) runningApp->SaveAll();
             });
         app->Startup(argc, argv);
         // The report's description now knows the display.

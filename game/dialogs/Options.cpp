@@ -15,7 +15,7 @@
 #include "dialogs/OKDialog.h"
 #include "Platform.h"
 #include "PlatformGraphics.h"
-#include "base/Registry.h"
+#include "core/GameSettings.h"
 #include "gui/Slider.h"
 #include "audio/Sound.h"
 #include "audio/SoundInstance.h"
@@ -146,32 +146,50 @@ Options::~Options()
     RemoveChild(effectsSlider.get());
     RemoveChild(musicSlider.get());
     if (app && app->dialog == this) app->dialog = nullptr;
+}
 
+void Options::Kill()
+{
+    if (!IsKilled()) Finish();
+    Gadget::Kill();
+}
+
+void Options::KeepChoices()
+{
+    if (app)
+    {
+        app->colorBlind = colorBlind;
+        Settings().SetColorBlind(colorBlind);
+    }
+    gAudio.StoreVolumes();
+}
+
+void Options::Finish()
+{
     // Closing the window while the dialog fades: the window is gone, so the
     // display is left alone and no restart follows the quit.
     bool quitting = gApp && gApp->IsQuitting();
+    // The application going away saved everything already (SaveAll).
+    bool tearingDown = app && app->IsTearingDown();
     if (!quitting)
     {
         int depth = depth32 ? 32 : 16;
         if (restartDeclined && gGraphics.IsSafeMode()) gGraphics.SetFullscreen(fullscreen);
         else gGraphics.SetMode(width, height, depth, fullscreen);
     }
-    if (app)
+    KeepChoices();
+    if (!tearingDown)
     {
-        app->colorBlind = colorBlind;
-        // Written now as well, so the choice survives a crash later in the run.
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        settings.SetBool("ColorBlind", colorBlind);
-        settings.Save();
+        // Written now as well, so the choices survive a crash later in the run.
+        Settings().Save();
+        gAudio.SaveVolumes();
     }
-    gAudio.SaveVolumes();
     if (safeModeChoice != gGraphics.IsSafeMode() || PendingFor(gApp))
     {
         gGraphics.RequestModeChange(safeModeChoice, width, height);
         gPending = {gApp, gApp ? gApp->StartTime() : 0, safeModeChoice};
     }
-    if (restartNow && app && !quitting) app->Restart();
+    if (restartNow && app && !quitting && !tearingDown) app->Restart();
 }
 
 void Options::StartClosing()

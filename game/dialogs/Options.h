@@ -23,6 +23,12 @@ public:
     // change, stores the volumes, clears app->dialog when it points here, and
     // restarts the application when the player asked for it.
     ~Options() override;
+    // Applies the choices as the dialog goes away (display mode, colour-blind
+    // marks, volumes; a restart when asked) and writes the settings.
+    void Kill() override;
+    // Hands the choices made so far to the game and its settings without
+    // writing anything (SaveAll uses it while the dialog is still open).
+    void KeepChoices();
 
     void Update() override;
     void Draw() override;
@@ -69,6 +75,7 @@ private:
     void ChooseResolution(int w, int h);
     void PressDone();
     void StartClosing();
+    void Finish();
     GloobApp* app;
     // One instance of the pop sound, borrowed from the application's sound.
     SoundInstance* sample = nullptr;

@@ -2,6 +2,8 @@
 #include "base/Check.h"
 #include "core/Resources.h"
 
+#include "core/GameSettings.h"
+
 #include "modes/GameOver.h"
 #include "dialogs/GameWillBeSaved.h"
 #include "modes/TrophyAward.h"
@@ -59,12 +61,7 @@ GameInterface::GameInterface() : app(TheApp())
     // 1. Full screen; trophies only once some game reached level 3.
     SetRect(0.0f, 0.0f, 800.0f, 600.0f);
     debugName = "GameInterface";
-    {
-        Registry settings;
-        settings.readOnly = true;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        allowTrophies = settings.GetBool("AllowTrophies");
-    }
+    allowTrophies = Settings().AllowTrophies();
     bool expert = app->difficulty == Difficulty::Expert;
 
     // 2. Score marks that grant a scramble.
@@ -197,10 +194,21 @@ GameInterface::~GameInterface()
         delete b;
     }
     if (Music* music = Res().GetMusic()) music->Stop();
-    SavePlayerRecords();
     delete scoreBlink;
     delete levelBadge;
     delete badgeImage;
+}
+
+void GameInterface::Kill()
+{
+    // The game is left (another screen replaces it): its records are written
+    // now. When the whole application goes, SaveAll has written them already.
+    if (!IsKilled() && !app->IsTearingDown())
+    {
+        SavePlayerRecords();
+        Settings().Save();
+    }
+    Gadget::Kill();
 }
 
 void GameInterface::SavePlayerRecords()
@@ -208,11 +216,7 @@ void GameInterface::SavePlayerRecords()
     // Trophies won and not shown yet (the game ended first) still belong to the player.
     for (int n : pendingTrophies) Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
     pendingTrophies.clear();
-    {
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        settings.SetBool("AllowTrophies", allowTrophies);
-    }
+    Settings().SetAllowTrophies(allowTrophies);
     SaveProfileStatistics();
 }
 

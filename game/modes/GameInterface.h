@@ -28,6 +28,8 @@ class GameInterface : public Gadget, public BoardHost
 public:
     GameInterface();
     ~GameInterface() override;
+    // Writes the player's records (SavePlayerRecords) and the settings as the game goes away.
+    void Kill() override;
 
     void Update() override;
     void Draw() override;
@@ -87,7 +89,8 @@ public:
     bool SaveGame();
     // The player's records kept outside the saved game: trophies won and not
     // shown yet, whether trophies are allowed, and the lifetime statistics.
-    // Written when the game goes away, and by SaveEverything (the display lost).
+    // Written when the game goes away (Kill) and by the application's SaveAll;
+    // whether trophies are allowed goes into the settings, written with them.
     void SavePlayerRecords();
     // Reads the mode's file into this freshly made game. A file that does not
     // check out is set aside (see SetSavedGameAside) and the game stays as it

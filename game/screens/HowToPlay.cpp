@@ -9,7 +9,7 @@
 #include "base/FileUtil.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
-#include "base/Registry.h"
+#include "core/GameSettings.h"
 #include "render/SpriteStrip.h"
 #include "base/String.h"
 
@@ -43,7 +43,6 @@ const char* const HowToPlay::kScript =
 
 namespace
 {
-const char* const kSettings = "Profiles\\config.cfg";
 const char* const kClickSound = "sounds\\gameselect";
 const char* const kHoverSound = "sounds\\hilitelow";
 
@@ -170,10 +169,8 @@ void HowToPlay::Notify(void* sender)
     if (closing || waiting) return;
     if (sender == &skipButton && !fromOptions && !fromTitle)
     {
-        Registry settings;
-        settings.Load(DataPath(kSettings));
-        settings.SetBool("SkipTutorial", true);
-        settings.Close();
+        Settings().SetSkipTutorial(true);
+        Settings().Save();
         Close();
     }
     else if (sender == &playButton)

@@ -18,7 +18,7 @@
 #include "Platform.h"
 #include "dialogs/ProfilesDialog.h"
 #include "base/Random.h"
-#include "base/Registry.h"
+#include "core/GameSettings.h"
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
 
@@ -27,7 +27,6 @@
 
 namespace
 {
-const char* const kSettings = "Profiles\\config.cfg";
 const char* const kMenuFont = "Fonts\\bauhaus9336";
 const char* const kBlurbFont = "Fonts\\bauhaus9316";
 const char* const kClickSound = "sounds\\gameselect";
@@ -351,11 +350,7 @@ void MainMenu::DrawOverlay()
 
 bool MainMenu::TutorialSwitchedOff() const
 {
-    Registry settings;
-    settings.Load(DataPath(kSettings));
-    bool skip = settings.GetBool("SkipTutorial");
-    settings.readOnly = true;
-    return skip;
+    return Settings().SkipTutorial();
 }
 
 void MainMenu::StartTutorial()
@@ -404,12 +399,8 @@ void MainMenu::Notify(void* sender)
     // choice is not taken: the change would drop the menu's own request and
     // leave it disabled for good.
     if (!app || disabled || app->InTransition()) return;
-    {
-        Registry settings;
-        settings.Load(DataPath(kSettings));
-        settings.SetBool("AllowTrophies", true);
-        settings.Close();
-    }
+    Settings().SetAllowTrophies(true);
+    Settings().Save();
 
     if (sender == &quitButton)
     {

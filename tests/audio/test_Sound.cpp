@@ -424,7 +424,7 @@ TEST_F(NoDeviceTest, EverythingRunsSilentlyAndMusicStillStarts)
     gAudio.Shutdown();
 
     // Settings were written with their defaults.
-    std::string config = ReadFileText(DataPath("Profiles/CONFIG.CFG"));
+    std::string config = ReadFileText(DataPath("Profiles/config.cfg"));
     EXPECT_NE(config.find("Audio::SoundVolume=1.000000"), std::string::npos);
     EXPECT_NE(config.find("Audio::MusicVolume=0.750000"), std::string::npos);
 }

@@ -282,18 +282,10 @@ TEST_F(AppTest, UpdateCheckFallsDueFiveDaysAfterTheFirstRun)
         EXPECT_NEAR(double(r.GetInt("App::LastUpdate")), double(now - 2160000), 5);
     }
     EXPECT_FALSE(app.IsUpdateCheckDue(false));
-    {
-        Registry r;
-        r.Load(DataPath("Profiles\\CONFIG.CFG"));
-        r.SetInt("app::lastupdate", int(now - 2592000));
-    }
+    app.SettingsFile().SetInt("app::lastupdate", int(now - 2592000));
     EXPECT_TRUE(app.IsUpdateCheckDue(false));
     EXPECT_FALSE(app.IsUpdateCheckDue(false));  // stamped now
-    {
-        Registry r;
-        r.Load(DataPath("Profiles\\CONFIG.CFG"));
-        r.SetInt("App::LastUpdate", int(now + 100000));  // in the future
-    }
+    app.SettingsFile().SetInt("App::LastUpdate", int(now + 100000));  // in the future
     EXPECT_FALSE(app.IsUpdateCheckDue(false));
     app.updateCheckAllowed = false;
     EXPECT_FALSE(app.IsUpdateCheckDue(true));

@@ -1,9 +1,11 @@
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
 #include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "TestSupport.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -14,12 +16,20 @@ class Profiles : public HeadlessTest
 {
 protected:
     std::string config() { return DataPath("Profiles\\CONFIG.CFG"); }
+    // The settings file as it is now, read into a store of its own (as a new run would).
+    SettingsStore& Settings()
+    {
+        stores.push_back(std::make_unique<SettingsStore>());
+        stores.back()->Load(config());
+        return *stores.back();
+    }
+    std::vector<std::unique_ptr<SettingsStore>> stores;
 };
 
 TEST_F(Profiles, NamesAreMadeUniqueWithoutRegardToCase)
 {
     ProfileManager p;
-    p.Load(config());
+    p.Load(Settings());
     p.AddProfile("Ann");
     p.AddProfile("Bob");
     p.AddProfile("bob");
@@ -39,7 +49,7 @@ TEST_F(Profiles, EmptyCurrentFallsBackToTheFirstName)
 {
     WriteFileText(data / "Profiles/CONFIG.CFG", "CurrentProfile=\r\nProfiles=Ann,Bob\r\n");
     ProfileManager p;
-    p.Load(config());
+    p.Load(Settings());
     EXPECT_EQ(p.GetCurrentName(), "Ann");
     EXPECT_EQ(p.GetCurrentIndex(), 0);
     p.SelectProfile(1);
@@ -51,7 +61,7 @@ TEST_F(Profiles, EmptyCurrentFallsBackToTheFirstName)
 TEST_F(Profiles, DeletingTheOnlyPlayerRemovesTheFolderAndFallsBackToNobody)
 {
     ProfileManager p;
-    p.Load(config());
+    p.Load(Settings());
     p.AddProfile("Ann");
     String save = p.GetProfileFile("SAVEGAME-GLOOBPUZZLE.DAT");
     WriteFileText(platform::ResolvePath(save), "game");
@@ -89,7 +99,7 @@ TEST_F(Profiles, NoNameCanReachOutsideItsOwnFolder)
 
     // Deleting hostile names never touches anything but their own folders.
     ProfileManager p;
-    p.Load(config());
+    p.Load(Settings());
     for (const char* hostile : {"..", "../Ann", "..\\..", "/", "."}) p.AddProfile(hostile);
     // Ann's folder holds her files, so she is listed again (see below); only the hostile names go.
     for (int i = p.GetCount() - 1; i >= 0; i--)
@@ -170,7 +180,7 @@ TEST_F(Profiles, ANameWithACommaIsReadBackWholeWhenItsFolderSaysSo)
         WriteFileText(data / "Profiles/CONFIG.CFG", std::string("Profiles=") + c.list + "\r\n");
         for (const std::string& folder : c.folders) fs::create_directories(data / ("Profiles/" + folder));
         ProfileManager p;
-        p.Load(config());
+        p.Load(Settings());
         std::vector<std::string> names;
         for (int i = 0; i < p.GetCount(); i++) names.push_back(p.GetProfileName(i));
         EXPECT_EQ(names, c.names);
@@ -192,7 +202,7 @@ TEST_F(Profiles, PlayerFoldersTheListDoesNotNameAreListedAgain)
     WriteFileText(data / "Profiles/odd%zz/INFO.CFG", "T1=1\r\n");        // no name gives this folder
     fs::create_directories(data / "Profiles/Empty");
     ProfileManager p;
-    p.Load(config());
+    p.Load(Settings());
     std::vector<std::string> names;
     for (int i = 0; i < p.GetCount(); i++) names.push_back(p.GetProfileName(i));
     EXPECT_EQ(names, (std::vector<std::string>{"../Ann", "Ann", "Mary Jo"}));
@@ -202,7 +212,7 @@ TEST_F(Profiles, PlayerFoldersTheListDoesNotNameAreListedAgain)
     // Saved, the list names them all, and the next start lists nobody again.
     p.Save();
     ProfileManager again;
-    again.Load(config());
+    again.Load(Settings());
     EXPECT_EQ(again.GetCount(), 3);
     EXPECT_TRUE(again.relisted.empty());
 }

@@ -24,7 +24,8 @@ TEST_F(RegistryTest, WritesTypedValuesAsCrLfLines)
         r.SetString("Name", "Mo = Jo");
         uint8_t bytes[] = {1, 200, 3};
         r.SetBytes("Bytes", bytes, 3);
-    }  // written on destruction, folders created
+        r.Close();  // written, folders created
+    }
     EXPECT_EQ(ReadFileText(path), "Count=-5\r\nVolume=0.750000\r\nOn=true\r\nName=Mo = Jo\r\nBytes=1,-56,3\r\n");
 
     Registry r;
@@ -96,6 +97,7 @@ TEST_F(RegistryTest, ReadsEveryLineEndingAlikeAndWritesCrLf)
             EXPECT_EQ(r.GetInt("one"), 1);
             EXPECT_EQ(r.GetInt("two"), 2);
             r.SetInt("two", 3);
+            r.Close();
         }
         EXPECT_EQ(ReadFileText(path), "one=1\r\ntwo=3\r\n");
     }
@@ -110,6 +112,7 @@ TEST_F(RegistryTest, KeepsLinesItDoesNotUnderstandInPlace)
         r.Load(path);
         r.SetInt("B", 5);
         r.SetInt("C", 6);
+        r.Close();
     }
     EXPECT_EQ(ReadFileText(path), "# my settings\r\nA=1\r\nnot a setting\r\nB=5\r\ntrailing note\r\nC=6\r\n");
 }
@@ -141,6 +144,7 @@ TEST_F(RegistryTest, DamagedOrHugeFileIsSetAsideNotRewritten)
             EXPECT_EQ(r.GetInt("Count"), huge ? 0 : 3);
             EXPECT_NE(gLog.LastLine().find("CONFIG.CFG"), std::string::npos);
             r.SetInt("Count", 1);
+            r.Close();
         }
         EXPECT_EQ(ReadFileText(path), "Count=1\r\n");
         EXPECT_EQ(ReadFileText(path + ".damaged"), c.content);
@@ -158,6 +162,7 @@ TEST_F(RegistryTest, ReplacingAFileKeepsItsModeAndItsLink)
         Registry r;
         r.Load(link);
         r.SetInt("A", 2);
+        r.Close();
     }
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFileText(target), "A=2\r\n");
@@ -321,6 +326,7 @@ TEST_F(RegistryTest, EveryDamagedFileIsSetAsideAndSavingNeverStops)
         r.Load(path);
         EXPECT_FALSE(r.readOnly);
         r.SetInt("B", 2);
+        r.Close();
     }
     EXPECT_EQ(ReadFileText(path), "A=1\r\nB=2\r\n");
 }

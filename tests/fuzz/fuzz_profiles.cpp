@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
+#include "base/SettingsStore.h"
 #include "core/Trophies.h"
 
 #include <filesystem>
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& root = fuzz::Scratch();
     std::string settings = fuzz::AsFile("Profiles/CONFIG.CFG", data, size);
     {
+        SettingsStore store;
+        store.Load(settings);
         ProfileManager profiles;
-        profiles.Load(settings);
+        profiles.Load(store);
         for (int i = 0; i < profiles.GetCount() && i < 16; i++)
         {
             profiles.SelectProfile(i);

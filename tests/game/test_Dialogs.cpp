@@ -105,10 +105,12 @@ protected:
         director = std::make_unique<Director>();
     }
 
-    // Ends the running application and starts a new one on the same data folder.
+    // Ends the running application as the program does (Quit saves everything,
+    // then it is destroyed) and starts a new one on the same data folder.
     void RestartApp()
     {
         director.reset();
+        app->Quit();
         app.reset();
         StartApp();
     }

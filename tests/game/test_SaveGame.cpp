@@ -12,6 +12,9 @@
 #include "screens/MainMenu.h"
 #include "modes/NoMoves.h"
 #include "dialogs/OKDialog.h"
+#include "dialogs/Options.h"
+#include "audio/Audio.h"
+#include "base/SettingsStore.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -706,4 +710,150 @@ TEST_F(SaveGameTest, TemporaryFilesOfSavesKilledHalfwayAreRemovedAtTheNextStart)
     for (const std::string& name : left) WriteFileText(data / (name + std::to_string(child)), "half");
     StartGame();
     for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(data / (name + std::to_string(child)))) << name;
+}
+
+// ---------------------------------------------------------------------------
+// One save for every way out
+
+class SaveAllTest : public SaveGameTest
+{
+protected:
+    // A Classic game in play for the player "Ann" with everything a save
+    // writes changed since the start: the game itself, a trophy won and not
+    // shown yet, the lifetime statistics, a high score, the colour-blind
+    // marks and both volumes.
+    void ChangeEverything()
+    {
+        std::filesystem::remove_all(data / "Profiles");
+        SetUpMidGame(GameMode::Classic, Difficulty::Casual);
+        app->profiles.AddProfile("Ann");
+        game->allowTrophies = true;
+        game->AwardTrophy(Trophy::SevenAtOnce);
+        ASSERT_EQ(game->pendingTrophies, std::vector<int>{1});
+        game->totalPopped = 4321;
+        game->totalPoppedFatties = 12;
+        game->totalPoppedSupers = 3;
+        app->classicList.Insert("ANN", 987654);
+        app->colorBlind = true;
+        ASSERT_TRUE(gAudio.VolumesLoaded());
+        gAudio.SetSoundVolume(0.25f, false);
+        gAudio.SetMusicVolume(0.5f);
+    }
+
+    // Everything ChangeEverything changed is in the files.
+    void ExpectEverythingWritten()
+    {
+        EXPECT_TRUE(MainMenu::SavedGameUsable(SaveFile(GameMode::Classic)));
+        Registry info;
+        info.readOnly = true;
+        info.Load(PlayerFile("INFO.CFG"));
+        EXPECT_TRUE(info.Has("T1")) << "the pending trophy";
+        EXPECT_EQ(info.GetInt("TotalPopped"), 4321);
+        EXPECT_EQ(info.GetInt("TotalPoppedFatties"), 12);
+        EXPECT_EQ(info.GetInt("TotalPoppedSupers"), 3);
+        EXPECT_NE(DataFile("Profiles\\HSGloobPuzzle.cfg").find("=987654"), std::string::npos) << "the high score";
+        std::map<std::string, std::string> settings = ReadSettings(data.path);
+        EXPECT_EQ(settings["Profiles"], "Ann");
+        EXPECT_EQ(settings["CurrentProfile"], "Ann");
+        EXPECT_EQ(settings["ColorBlind"], "true");
+        EXPECT_EQ(settings["AllowTrophies"], "true");
+        EXPECT_EQ(settings["Audio::SoundVolume"], "0.250000");
+        EXPECT_EQ(settings["Audio::MusicVolume"], "0.500000");
+    }
+
+    // Every file of the data folder with its contents and time of last change.
+    // The display keeps its own "DX::" keys in the settings file and writes
+    // them as graphics shut down: of that file only the other lines count.
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Snapshot()
+    {
+        std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path))
+        {
+            if (!entry.is_regular_file()) continue;
+            std::string text = ReadFileText(entry.path().string());
+            if (entry.path().filename() != "config.cfg")
+            {
+                files[entry.path().string()] = {text, entry.last_write_time()};
+                continue;
+            }
+            std::string kept;
+            for (size_t at = 0, end; at < text.size(); at = end + 1)
+            {
+                end = text.find('\n', at);
+                if (end == std::string::npos) end = text.size();
+                if (text.compare(at, 4, "DX::") != 0) kept += text.substr(at, end + 1 - at);
+            }
+            files[entry.path().string()] = {kept, {}};
+        }
+        return files;
+    }
+};
+
+// Quitting, a stop signal (the pump turns it into the window's close message),
+// the end of the desktop session and the display going away (its handler runs
+// SaveAll, then the process ends without destroying anything) each write
+// everything at once, before anything is destroyed.
+TEST_F(SaveAllTest, EveryWayOutWritesTheGameItsRecordsTheListsAndTheSettings)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GloobApp&)> leave;
+    };
+    const Case cases[] = {
+        {"quit", [](GloobApp& a) { a.Quit(); }},
+        {"stop signal", [](GloobApp& a) { a.WindowProc(platform::MsgClose, 0, 0); }},
+        {"session end", [](GloobApp& a) { a.WindowProc(platform::MsgEndSession, 0, 0); }},
+        {"display loss", [](GloobApp& a) { a.SaveAll(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChangeEverything();
+        c.leave(*app);
+        ExpectEverythingWritten();
+        app.reset();
+    }
+}
+
+// Choices made in the options dialog count when the game ends with it open.
+TEST_F(SaveAllTest, QuittingWithTheOptionsOpenKeepsTheirChoices)
+{
+    StartGame();
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    options->colorBlind = true;
+    app->Quit();
+    EXPECT_EQ(ReadSettings(data.path)["ColorBlind"], "true");
+}
+
+// Destructors free memory and write nothing: a game, an open options dialog,
+// a settings store and the whole application destroyed without a save leave
+// every file of the data folder as it was.
+TEST_F(SaveAllTest, DestroyingTheGameTheDialogsAndTheApplicationWritesNothing)
+{
+    ChangeEverything();
+    app->SaveAll();
+    // Changed again after the last save, and then only destroyed.
+    game->pendingTrophies.push_back(2);
+    game->totalPopped = 5000;
+    app->classicList.Insert("BOB", 999999);
+    app->colorBlind = false;
+    app->showTips = !app->showTips;
+    gAudio.SetSoundVolume(0.75f, false);
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    options->colorBlind = true;
+    const auto before = Snapshot();
+    {
+        Registry store;
+        store.Load(DataPath(kSettingsFile));
+        store.SetBool("ColorBlind", false);
+        SettingsStore settings;
+        settings.Load(DataPath(kSettingsFile));
+        settings.SetBool("ShowTips", false);
+    }
+    EXPECT_EQ(Snapshot(), before) << "a store written on destruction";
+    app.reset();
+    EXPECT_EQ(Snapshot(), before) << "the application written on destruction";
 }

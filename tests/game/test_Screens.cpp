@@ -95,6 +95,13 @@ protected:
                record.substr(size_t(header.Size()));
     }
 
+    // Ends the application as the program does: Quit saves everything, then it goes.
+    void Close()
+    {
+        app->Quit();
+        app.reset();
+    }
+
     MainMenu* OpenMenu()
     {
         app->GoToMainMenu();
@@ -133,10 +140,9 @@ protected:
 
     void SetSetting(const std::string& key, bool value)
     {
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        settings.SetBool(key, value);
-        settings.Close();
+        // Through the running game's settings, which hold what it reads.
+        app->SettingsFile().SetBool(key, value);
+        app->SettingsFile().Save();
     }
 
     // The current player's saved game of that name, as a real path.
@@ -378,7 +384,7 @@ TEST_F(ScreensTest, ZenResumesAUsableSaveWithoutAskingAndCallsForTheTutorialUnle
         EXPECT_EQ(app->mode, GameMode::Zen);
         EXPECT_TRUE(app->resume);
         EXPECT_EQ(menu->TutorialRequested(), !skip);
-        app.reset();
+        Close();
     }
 }
 
@@ -399,7 +405,7 @@ TEST_F(ScreensTest, NewClassicGameAsksTheDifficultyAndCallsForTheTutorialUnlessS
         EXPECT_EQ(app->difficulty, Difficulty::Expert);
         EXPECT_FALSE(app->resume);
         EXPECT_EQ(menu->TutorialRequested(), !skip);
-        app.reset();
+        Close();
     }
 }
 
@@ -416,7 +422,7 @@ TEST_F(ScreensTest, SpeedWithAUsableSaveAsksToContinueAndABrokenSaveStartsFresh)
     EXPECT_TRUE(app->resume);
     EXPECT_FALSE(menu->TutorialRequested());
     EXPECT_TRUE(FileExists(SaveFile("SAVEGAME-SPEEDGLOOB.DAT")));
-    app.reset();
+    Close();
 
     // A save of another version: set aside, the player told so (OK), and the
     // next click lands on the difficulty question (Casual sits where Yes would be).

@@ -385,7 +385,7 @@ TEST_F(TrophyTest, TheCountersAreWrittenAtTheEndOfAGameWithoutLosingTheTrophies)
     app->objects.Remove(responder.get());
     responder.reset();
     std::string path = app->profiles.GetProfileFile("INFO.CFG");
-    app.reset();
+    app->GoToMainMenu();  // the game is left for another screen
     Registry info;
     info.readOnly = true;
     info.Load(path);
@@ -394,8 +394,8 @@ TEST_F(TrophyTest, TheCountersAreWrittenAtTheEndOfAGameWithoutLosingTheTrophies)
     EXPECT_TRUE(info.Has("T4"));
 }
 
-// The display going away ends the process right after SaveEverything: the
-// game's destructor never runs, so that save writes the game's own records too.
+// The display going away ends the process right after SaveAll: the game's
+// destructor never runs, so that save writes the game's own records too.
 TEST_F(TrophyTest, LosingTheDisplayKeepsPendingTrophiesAndTheCounters)
 {
     StartAwarding();
@@ -404,7 +404,7 @@ TEST_F(TrophyTest, LosingTheDisplayKeepsPendingTrophiesAndTheCounters)
     game->AwardTrophy(Trophy::SevenAtOnce);
     ASSERT_EQ(game->pendingTrophies, std::vector<int>{1});
     const std::string path = app->profiles.GetProfileFile("INFO.CFG");
-    app->SaveEverything();  // what the display-loss handler runs before _exit
+    app->SaveAll();  // what the display-loss handler runs before _exit
     Registry info;
     info.readOnly = true;
     info.Load(path);

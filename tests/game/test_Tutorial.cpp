@@ -104,10 +104,9 @@ protected:
 
     void SetSetting(const std::string& key, bool value)
     {
-        Registry settings;
-        settings.Load(DataPath("Profiles\\config.cfg"));
-        settings.SetBool(key, value);
-        settings.Close();
+        // Through the running game's settings, which hold what it reads.
+        app->SettingsFile().SetBool(key, value);
+        app->SettingsFile().Save();
     }
     bool GetSetting(const std::string& key)
     {

@@ -199,6 +199,7 @@ TEST_F(DisplaySettingsTest, HardwareConfirmationIsAskedOnceAtTheEndOfARun)
         Registry c;
         c.Load(data / "Profiles/CONFIG.CFG");
         c.SetBool("DX::SafeMode", false);
+        c.Close();
     }
     Start();
     app.reset();

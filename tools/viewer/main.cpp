@@ -14,6 +14,7 @@
 #include "render/Graphics.h"
 #include "Platform.h"
 #include "base/Registry.h"
+#include "base/SettingsStore.h"
 #include "ViewerApp.h"
 
 #include <cstdio>
@@ -53,12 +54,13 @@ int main(int argc, char** argv)
     {
         // The viewer's own display settings: an 800 x 600 window, in the path asked for.
         Registry config;
-        config.Load(DataPath("Profiles\\CONFIG.CFG"));
+        config.Load(DataPath(kSettingsFile));
         config.SetInt("DX::ScreenWidth", 800);
         config.SetInt("DX::ScreenHeight", 600);
         config.SetInt("DX::ColorDepth", 32);
         config.SetBool("DX::Fullscreen", false);
         config.SetBool("DX::SafeMode", safe);
+        config.Close();
     }
     for (const auto& [name, count] : names) app.AddItem(name, count);
     app.startFrame = startFrame;

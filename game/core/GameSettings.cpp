@@ -1,0 +1,41 @@
+#include "core/GameSettings.h"
+
+#include "base/SettingsStore.h"
+
+namespace
+{
+GameSettings* bound = nullptr;
+} // namespace
+
+GameSettings& Settings()
+{
+    static GameSettings unbound;
+    return bound ? *bound : unbound;
+}
+
+void BindSettings(GameSettings* settings) { bound = settings; }
+
+bool GameSettings::Get(const char* key, bool absent) const
+{
+    if (!store || !store->Has(key)) return absent;
+    return store->GetBool(key);
+}
+
+void GameSettings::Set(const char* key, bool on)
+{
+    if (store) store->SetBool(key, on);
+}
+
+bool GameSettings::ShowTips() const { return Get("ShowTips", true); }
+void GameSettings::SetShowTips(bool on) { Set("ShowTips", on); }
+bool GameSettings::ColorBlind() const { return Get("ColorBlind", false); }
+void GameSettings::SetColorBlind(bool on) { Set("ColorBlind", on); }
+bool GameSettings::FirstGame() const { return Get("FirstGame", false); }
+bool GameSettings::BegloobedUnlocked() const { return Get("Begloobed", false); }
+void GameSettings::SetBegloobedUnlocked(bool on) { Set("Begloobed", on); }
+bool GameSettings::AllowTrophies() const { return Get("AllowTrophies", false); }
+void GameSettings::SetAllowTrophies(bool on) { Set("AllowTrophies", on); }
+bool GameSettings::SkipTutorial() const { return Get("SkipTutorial", false); }
+void GameSettings::SetSkipTutorial(bool on) { Set("SkipTutorial", on); }
+
+bool GameSettings::Save() { return store && store->Save(); }
