@@ -1,6 +1,6 @@
 // The game's application object: owns every shared resource (textures,
 // strips, fonts, sounds, music), the high-score lists and the player
-// profiles, the game-wide settings and the current screen. It fills in the
+// profiles, the game-wide settings and the screen director. It fills in the
 // hooks of App: start-up, loading on the loader thread, screen shake and the
 // per-step hook.
 #pragma once
@@ -9,6 +9,7 @@
 #include "modes/GameMode.h"
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
+#include "screens/ScreenDirector.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +26,6 @@ class GameInterface;
 class Music;
 class ScriptRunner;
 class SelfPlay;
-class Transition;
 class Sound;
 class Sprite;
 class SpriteStrip;
@@ -98,18 +98,6 @@ public:
     // as listed (missing, or a strip with another frame count). Empty when all is well.
     std::vector<std::string> CheckResources();
 
-    // ---- Screens ----
-    // Each operation kills what is showing and builds the next screen; the
-    // transitions call them while the screen is covered.
-    void ClearScreens();
-    void GoToMainMenu();
-    void StartClassic();
-    void StartZen();
-    void StartSpeed();
-    void StartMindBender();
-    void GoToHighScores();
-    void GoToTrophyRoom();
-    void GoToDance();
     // Writes the running game, the high-score lists, the settings and the
     // profile list: what closing the window writes, for a close that cannot
     // run the usual way (the display was lost). Draws nothing.
@@ -118,16 +106,6 @@ public:
     // one box: with `wait`, now and until OK; otherwise over the main menu
     // when nothing else is open on it.
     void ShowPlayerNotices(bool wait);
-    void TrophyRoomOverGame();
-    void BackToGameFromTrophies();
-    // Clears the screens and runs the new game (continuing the saved one when
-    // asked); every Start... operation ends here.
-    void BeginGame(GameInterface* newGame);
-    // Runs the screen operation of a transition type (0..10; 9 does nothing).
-    void RunScreenOperation(int type);
-    // Covers the screen with the star, runs the operation of the type, uncovers.
-    void StartTransition(int type);
-    bool InTransition() const { return transition != nullptr; }
     // Asked once after loading when an update check is due.
     void AskUpdateCheck();
     // Stores "Begloobed" = true and shows the bonus mode's button from now on.
@@ -155,7 +133,7 @@ public:
     int LoadTotal() const { return loadTotal; }
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
-    int GamesStarted() const { return gamesStarted; }
+    int GamesStarted() const { return screens.GamesStarted(); }
     // The digest of the play state taken as the run began to quit, before the
     // game in progress was saved (with the --state-hash launch option; 0 without).
     uint64_t FinalStateHash() const { return finalStateHash; }
@@ -182,22 +160,13 @@ public:
     void SelfPlayStalled(const std::string& what);
     bool SelfPlayHasStalled() const { return selfPlayStalled; }
 
-    // One pointer per screen, null when absent. The dialog slot holds the
-    // profile or options dialog while it is open.
-    GameInterface* game = nullptr;
-    Gadget* titleScreen = nullptr;
-    Gadget* mainMenu = nullptr;
-    Gadget* highScores = nullptr;
-    Gadget* trophyRoom = nullptr;
-    Gadget* dance = nullptr;
-    Gadget* howToPlay = nullptr;
-    Gadget* dialog = nullptr;
-    // The running screen transition; updated and drawn by the application,
-    // above every gadget, never by a gadget manager.
-    Transition* transition = nullptr;
+    // The screen flow: the screens, their operations and the transitions.
+    ScreenDirector screens{*this};
+    // The running game: the director's slot, named here for the hooks (saving
+    // on quit, pausing when inactive) and for the tools that look at play.
+    GameInterface*& game = screens.game;
     PlayStats stats;
     HighScoreList classicList, speedList;
-    HighScoreList* activeList = nullptr;
     ProfileManager profiles;
 
 private:
@@ -234,7 +203,6 @@ private:
     std::atomic<int> loadedCount{0};
     int loadTotal = 228;
     int gameUpdates = 0;
-    int gamesStarted = 0;
     uint64_t finalStateHash = 0;
     SelfPlay* selfPlay = nullptr;
     bool finishing = false;

@@ -1,5 +1,6 @@
 #include "dialogs/NewProfileDialog.h"
 
+#include "core/Screens.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "app/Draw.h"
@@ -150,7 +151,7 @@ void NewProfileDialog::Update()
 
 void NewProfileDialog::Draw()
 {
-    if (app && !app->dialog) DialogLook::DrawDimLayer(dim, fade);
+    if (app && !TheScreens().Dialog()) DialogLook::DrawDimLayer(dim, fade);
     gGraphics.SetAlpha(fade);
     DialogLook::DrawPanel(app);
     if (!app) return;

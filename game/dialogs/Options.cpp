@@ -1,5 +1,6 @@
 #include "dialogs/Options.h"
 
+#include "core/Screens.h"
 #include "App.h"
 #include "audio/Audio.h"
 #include "dialogs/CheckVersionDialog.h"
@@ -10,7 +11,6 @@
 #include "render/Font.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
-#include "screens/HowToPlay.h"
 #include "dialogs/OKDialog.h"
 #include "Platform.h"
 #include "PlatformGraphics.h"
@@ -131,7 +131,7 @@ Options::Options(GloobApp* owner) : app(owner)
 
     if (Sound* pop = app ? app->Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
 
-    if (app && !app->dialog) app->dialog = this;
+    if (app && !TheScreens().Dialog()) TheScreens().SetDialog(this);
     previousFocus = gApp ? gApp->keyboardFocus : nullptr;
     TakeKeyboardFocus();
     RefreshResolutionButtons();
@@ -144,7 +144,7 @@ Options::~Options()
         RemoveChild(b);
     RemoveChild(effectsSlider.get());
     RemoveChild(musicSlider.get());
-    if (app && app->dialog == this) app->dialog = nullptr;
+    if (app && TheScreens().Dialog() == this) TheScreens().SetDialog(nullptr);
 
     // Closing the window while the dialog fades: the window is gone, so the
     // display is left alone and no restart follows the quit.
@@ -202,7 +202,7 @@ void Options::Notify(void* sender)
     }
     else if (sender == musicSlider.get()) gAudio.SetMusicVolume(musicSlider->value);
     // The help screen covers everything, the options included, until it is closed.
-    else if (sender == &helpButton) HowToPlay::OpenFromOptions(app);
+    else if (sender == &helpButton && app) TheScreens().OpenHelp();
     // The credits run over the options, which show only their dim layer meanwhile.
     else if (sender == &creditsButton) (new CreditsDialog(app))->Run();
     // The update check opens over the options and fades its dark layer in.

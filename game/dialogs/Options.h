@@ -20,7 +20,7 @@ public:
     // application's dialog slot is free, takes that slot.
     explicit Options(GloobApp* app);
     // Applies the display mode, the colour-blind flag and a pending hardware
-    // change, stores the volumes, clears app->dialog when it points here, and
+    // change, stores the volumes, clears the dialog slot when it points here, and
     // restarts the application when the player asked for it.
     ~Options() override;
 

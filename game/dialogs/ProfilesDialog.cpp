@@ -1,5 +1,6 @@
 #include "dialogs/ProfilesDialog.h"
 
+#include "core/Screens.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "app/Draw.h"
@@ -64,7 +65,7 @@ ProfilesDialog::~ProfilesDialog()
     for (Button& row : rows) RemoveChild(&row);
     if (!app) return;
     app->profiles.Save();
-    if (app->dialog == this) app->dialog = nullptr;
+    if (TheScreens().Dialog() == this) TheScreens().SetDialog(nullptr);
     if (app->profiles.GetCurrentIndex() >= 0 || app->IsQuitting()) return;
     // Never leave the game without a player: ask for one, unless that is
     // already being asked.

@@ -12,7 +12,7 @@ class ProfilesDialog final : public Gadget
 {
 public:
     explicit ProfilesDialog(GloobApp* app);
-    // Saves the profiles, clears app->dialog when it points here, and asks for
+    // Saves the profiles, clears the dialog slot when it points here, and asks for
     // a new player when none is current.
     ~ProfilesDialog() override;
 

@@ -1,5 +1,6 @@
 #include "modes/GameInterface.h"
 
+#include "core/Screens.h"
 #include "modes/GameOver.h"
 #include "dialogs/GameWillBeSaved.h"
 #include "dialogs/TrophyAward.h"
@@ -169,7 +170,7 @@ GameInterface::GameInterface() : app(TheApp())
 GameInterface::~GameInterface()
 {
     destroying = true;
-    if (app->game == this) app->game = nullptr;
+    TheScreens().ForgetGame(this);
     // The screens opened on top outlive this one by an update: cut their link first.
     if (auto* s = dynamic_cast<Levelup*>(levelUp)) s->Detach();
     if (auto* s = dynamic_cast<NoMoves*>(noMoves)) s->Detach();
@@ -367,7 +368,7 @@ void GameInterface::ShowNextTrophy()
 bool GameInterface::QuietForTrophyRoom() const
 {
     return !levelUp && !noMoves && !gameOver && !levelUpPending && !trophyInProgress && !paused && !menuOpen &&
-           !app->InTransition() && !board->IsFalling() && !board->IsDragging() && !board->IsSlidingBack() &&
+           !TheScreens().InTransition() && !board->IsFalling() && !board->IsDragging() && !board->IsSlidingBack() &&
            !board->refillPending && !board->scrambler && !board->AnyCellEmpty();
 }
 
@@ -570,7 +571,7 @@ void GameInterface::Notify(void* sender)
 void GameInterface::OpenGameMenu()
 {
     // A screen change is already on its way, or the menu is already up.
-    if (app->InTransition() || menuOpen) return;
+    if (TheScreens().InTransition() || menuOpen) return;
     menuOpen = true;
     DropKeyboardFocus();
     board->CancelDrag();
@@ -588,7 +589,7 @@ void GameInterface::OpenGameMenu()
         if (!app->IsQuitting())
         {
             SaveGame();
-            app->StartTransition(4);
+            TheScreens().StartTransition(ScreenOperation::MainMenu);
         }
     }
     else
@@ -682,7 +683,7 @@ void GameInterface::Update()
     // A game is worth keeping from its first move on; a loaded game pops what
     // stands once its screen is uncovered.
     if (board->movesMade > 0) savesOnLeave = true;
-    if (resolveAfterLoad && !app->InTransition())
+    if (resolveAfterLoad && !TheScreens().InTransition())
     {
         resolveAfterLoad = false;
         board->ResolveBoard();
@@ -791,7 +792,7 @@ void GameInterface::Update()
     if (trophyRoomDue && pendingTrophies.empty() && QuietForTrophyRoom())
     {
         trophyRoomDue = false;
-        app->StartTransition(7);
+        TheScreens().StartTransition(ScreenOperation::TrophyRoomOverGame);
     }
 }
 

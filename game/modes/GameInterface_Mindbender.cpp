@@ -2,6 +2,7 @@
 // step and the developer editor.
 #include "modes/GameInterface_Mindbender.h"
 
+#include "core/Screens.h"
 #include "effects/Animators.h"
 #include "App.h"
 #include "board/Board_Mindbender.h"
@@ -245,12 +246,12 @@ void GameInterface_Mindbender::Retry()
 
 void GameInterface_Mindbender::GoToNextLevel()
 {
-    if (app->InTransition()) return;
+    if (TheScreens().InTransition()) return;
     if (level >= kLevels)
     {
         // Past the last level lies the dance; the game is kept for the way back.
         SaveGame();
-        app->StartTransition(10);
+        TheScreens().StartTransition(ScreenOperation::Dance);
         return;
     }
     SetMindbenderLevel(level + 1);

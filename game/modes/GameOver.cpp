@@ -1,5 +1,6 @@
 #include "modes/GameOver.h"
 
+#include "core/Screens.h"
 #include "board/Board.h"
 #include "gui/Button.h"
 #include "app/Draw.h"
@@ -48,7 +49,7 @@ GameOver::GameOver(GameInterface* owner) : game(owner)
     if (game->fatState == 1) game->AwardTrophy(7);
     if (game->noHintUsed && game->level > 1) game->AwardTrophy(26);
     if (game->noBadMove && game->level > 1) game->AwardTrophy(20);
-    qualifies = app->activeList && app->activeList->Qualifies(score);
+    qualifies = TheScreens().ActiveList() && TheScreens().ActiveList()->Qualifies(score);
 }
 
 GameOver::~GameOver()
@@ -78,13 +79,13 @@ void GameOver::OnMouseDown(int, int, int)
 void GameOver::GoToHighScores()
 {
     stage = Stage::Leaving;
-    TheApp()->StartTransition(5);
+    TheScreens().StartTransition(ScreenOperation::HighScores);
 }
 
 void GameOver::Update()
 {
     GloobApp* app = TheApp();
-    if (app->InTransition() || (game && game->trophyInProgress) || stage == Stage::Entry) return;
+    if (TheScreens().InTransition() || (game && game->trophyInProgress) || stage == Stage::Entry) return;
     if (ticks++ == 0)
     {
         if (Music* music = app->GetMusic())
@@ -122,7 +123,7 @@ void GameOver::Update()
         if (--wait > 0) break;
         stage = Stage::Entry;
         {
-            auto* entry = new HighScoreDialog(app, score, app->activeList);
+            auto* entry = new HighScoreDialog(app, score, TheScreens().ActiveList());
             entry->Run();
         }
         if (!app->IsQuitting()) GoToHighScores();

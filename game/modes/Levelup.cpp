@@ -1,5 +1,6 @@
 #include "modes/Levelup.h"
 
+#include "core/Screens.h"
 #include "effects/Animators.h"
 #include "board/Board.h"
 #include "gui/Button.h"
@@ -109,7 +110,7 @@ bool Levelup::DrainStep()
 void Levelup::Update()
 {
     GloobApp* app = TheApp();
-    if (!game || app->InTransition() || game->trophyInProgress) return;
+    if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     Board* board = game->board;
 
     effects.Update();
@@ -271,7 +272,7 @@ void Levelup::Update()
 void Levelup::Draw()
 {
     GloobApp* app = TheApp();
-    if (!game || app->InTransition() || game->trophyInProgress) return;
+    if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     gGraphics.PushColor();
 
     // The circle comes in with the "Level complete" sign while the doors close.

@@ -89,7 +89,7 @@ Dance::~Dance()
     effects.DeleteAll();
     stars.clear();
     dancers.clear();
-    if (app && app->dance == this) app->dance = nullptr;
+    if (app && app->screens.dance == this) app->screens.dance = nullptr;
 }
 
 void Dance::BuildCaption()
@@ -321,10 +321,10 @@ void Dance::Draw()
 
 void Dance::Notify(void* sender)
 {
-    if (sender != &menuButton || app->InTransition()) return;
+    if (sender != &menuButton || app->screens.InTransition()) return;
     Hold();
     auto* menu = new GameMenu(app);
     int leave = menu->Run();
-    if (leave == 1 && !app->IsQuitting()) app->StartTransition(4);
+    if (leave == 1 && !app->IsQuitting()) app->screens.StartTransition(ScreenOperation::MainMenu);
     else Release();
 }

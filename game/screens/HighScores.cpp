@@ -119,10 +119,10 @@ Color HighScores::TintAfter(int steps) const
 
 void HighScores::Notify(void* sender)
 {
-    if (sender != &menuButton || !app || app->InTransition()) return;
+    if (sender != &menuButton || !app || app->screens.InTransition()) return;
     menuButton.hidden = true;
     menuButton.disabled = true;
-    app->StartTransition(4);
+    app->screens.StartTransition(ScreenOperation::MainMenu);
 }
 
 void HighScores::Update()

@@ -101,7 +101,7 @@ HowToPlay::~HowToPlay()
     RemoveChild(&playButton);
     RemoveChild(&skipButton);
     effects.DeleteAll();
-    if (app && app->howToPlay == this) app->howToPlay = nullptr;
+    if (app && app->screens.howToPlay == this) app->screens.howToPlay = nullptr;
 }
 
 HowToPlay* HowToPlay::OpenFromOptions(GloobApp* app)
@@ -134,8 +134,8 @@ void HowToPlay::Show()
     disabled = false;
     if (!app) return;
     // A screen change kills the tutorial with the other screens.
-    if (app->howToPlay && app->howToPlay != this) app->howToPlay->Kill();
-    app->howToPlay = this;
+    if (app->screens.howToPlay && app->screens.howToPlay != this) app->screens.howToPlay->Kill();
+    app->screens.howToPlay = this;
     previousFocus = app->keyboardFocus;
     TakeKeyboardFocus();
     app->gadgets.SetExclusive(this);
@@ -203,7 +203,7 @@ void HowToPlay::Update()
             Show();
             skipNextUpdate = true;
         }
-        else if (!app || !app->InTransition())
+        else if (!app || !app->screens.InTransition())
         {
             Kill();
         }

@@ -382,19 +382,19 @@ bool MainMenu::AskNewGame(Difficulty& difficulty)
     return true;
 }
 
-void MainMenu::StartScreen(int transitionType)
+void MainMenu::StartScreen(ScreenOperation operation)
 {
     // A change already on its way would drop this one: the menu stays usable.
-    if (app->InTransition()) return;
+    if (app->screens.InTransition()) return;
     RouteMouseLeave(-1, -1);
     disabled = true;
-    app->StartTransition(transitionType);
+    app->screens.StartTransition(operation);
 }
 
-void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, int transitionType)
+void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, ScreenOperation operation)
 {
     app->SelectMode(mode, difficulty, resume);
-    StartScreen(transitionType);
+    StartScreen(operation);
 }
 
 void MainMenu::Notify(void* sender)
@@ -402,7 +402,7 @@ void MainMenu::Notify(void* sender)
     // While a screen change runs (the one that brought the menu in, too) a
     // choice is not taken: the change would drop the menu's own request and
     // leave it disabled for good.
-    if (!app || disabled || app->InTransition()) return;
+    if (!app || disabled || app->screens.InTransition()) return;
     {
         Registry settings;
         settings.Load(DataPath(kSettings));
@@ -419,13 +419,13 @@ void MainMenu::Notify(void* sender)
     {
         auto* options = new Options(app);
         app->gadgets.Add(options);
-        app->dialog = options;
+        app->screens.dialog = options;
         return;
     }
     if (sender == &profileButton)
     {
         auto* profiles = new ProfilesDialog(app);
-        app->dialog = profiles;
+        app->screens.dialog = profiles;
         profiles->Run();
         if (!app->IsQuitting()) RefreshProfile();
         return;
@@ -435,7 +435,7 @@ void MainMenu::Notify(void* sender)
     app->difficulty = Difficulty::Casual;
     tutorialRequested = false;
 
-    if (sender == &bonusButton && bonusShown) StartGame(GameMode::Begloobed, Difficulty::Casual, false, 0);
+    if (sender == &bonusButton && bonusShown) StartGame(GameMode::Begloobed, Difficulty::Casual, false, ScreenOperation::StartClassic);
     else if (sender == &classicButton || sender == &speedButton)
     {
         const bool classic = sender == &classicButton;
@@ -444,19 +444,20 @@ void MainMenu::Notify(void* sender)
         if (app->IsQuitting()) return;
         Difficulty difficulty = Difficulty::Casual;
         if (!resume && !AskNewGame(difficulty)) return;
-        StartGame(classic ? GameMode::Classic : GameMode::Speed, difficulty, resume, classic ? 0 : 2);
+        StartGame(classic ? GameMode::Classic : GameMode::Speed, difficulty, resume,
+                  classic ? ScreenOperation::StartClassic : ScreenOperation::StartSpeed);
     }
     else if (sender == &zenButton)
     {
         bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
         if (!TutorialSwitchedOff()) StartTutorial();
-        StartGame(GameMode::Zen, Difficulty::Casual, resume, 1);
+        StartGame(GameMode::Zen, Difficulty::Casual, resume, ScreenOperation::StartZen);
     }
     else if (sender == &mindbenderButton)
     {
         bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
-        StartGame(GameMode::Mindbender, Difficulty::Casual, resume, 3);
+        StartGame(GameMode::Mindbender, Difficulty::Casual, resume, ScreenOperation::StartPuzzles);
     }
-    else if (sender == &trophyButton) StartScreen(6);
-    else if (sender == &highScoresButton) StartScreen(5);
+    else if (sender == &trophyButton) StartScreen(ScreenOperation::TrophyRoom);
+    else if (sender == &highScoresButton) StartScreen(ScreenOperation::HighScores);
 }

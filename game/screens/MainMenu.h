@@ -5,6 +5,7 @@
 // then it sets the game-mode flags and starts the screen transition.
 #pragma once
 
+#include "core/Screens.h"
 #include "gui/Button.h"
 #include "gui/Gadget.h"
 #include "modes/GameMode.h"
@@ -83,8 +84,8 @@ private:
     bool AskContinue();
     bool TutorialSwitchedOff() const;
     void StartTutorial();
-    void StartGame(GameMode mode, Difficulty difficulty, bool resume, int transitionType);
-    void StartScreen(int transitionType);
+    void StartGame(GameMode mode, Difficulty difficulty, bool resume, ScreenOperation operation);
+    void StartScreen(ScreenOperation operation);
     // The caption of the hovered item, or the welcome panel.
     void DrawCaption(int item);
 

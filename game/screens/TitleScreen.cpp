@@ -125,7 +125,7 @@ void TitleScreen::Draw()
 void TitleScreen::Notify(void* sender)
 {
     if (sender != &playButton || !loaded || !app) return;
-    if (app->profiles.GetCount() > 0) app->GoToMainMenu();
+    if (app->profiles.GetCount() > 0) app->screens.GoToMainMenu();
     else StartFirstGame();
 }
 
@@ -150,5 +150,5 @@ void TitleScreen::StartFirstGame()
     app->SelectMode(GameMode::Classic, Difficulty::Casual, false);
     // The tutorial in its first-game form, over the Classic game the transition builds.
     HowToPlay::ShowOverNextGame(app, true);
-    app->StartTransition(0);
+    app->screens.StartTransition(ScreenOperation::StartClassic);
 }

@@ -146,11 +146,11 @@ void TrophyRoom::Notify(void* sender)
 
 void TrophyRoom::Leave()
 {
-    if (leaving || !app || app->InTransition()) return;
+    if (leaving || !app || app->screens.InTransition()) return;
     leaving = true;
     backButton.hidden = true;
     backButton.disabled = true;
-    app->StartTransition(overGame ? 8 : 4);
+    app->screens.StartTransition(overGame ? ScreenOperation::BackToGame : ScreenOperation::MainMenu);
 }
 
 void TrophyRoom::Shrink()

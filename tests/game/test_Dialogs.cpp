@@ -451,7 +451,7 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     StartApp();
     app->profiles.AddProfile("Solo");
     auto* dialog = new ProfilesDialog(app.get());
-    app->dialog = dialog;
+    app->screens.dialog = dialog;
     bool sawNewProfile = false;
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
@@ -476,7 +476,7 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     EXPECT_TRUE(sawNewProfile);
     EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Neo");
     RunUpdates(30);
-    EXPECT_EQ(app->dialog, nullptr);
+    EXPECT_EQ(app->screens.dialog, nullptr);
     EXPECT_EQ(FindLive<NewProfileDialog>(app.get()), nullptr);
 }
 
@@ -538,7 +538,7 @@ TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
     StartApp();
     auto* options = new Options(app.get());
     app->gadgets.Add(options);
-    EXPECT_EQ(app->dialog, options);
+    EXPECT_EQ(app->screens.dialog, options);
     RunUpdates(20);
 
     // Drag each slider's thumb as a player would.
@@ -562,7 +562,7 @@ TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
     Click(399, 473);  // Done
     RunUpdates(30);
     EXPECT_FALSE(Shows(options));
-    EXPECT_EQ(app->dialog, nullptr);
+    EXPECT_EQ(app->screens.dialog, nullptr);
     EXPECT_TRUE(app->colorBlind);
 
     {

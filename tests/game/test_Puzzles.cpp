@@ -158,7 +158,7 @@ TEST_F(PuzzleTest, PastTheLastLevelLiesTheDanceAndTheGameIsKept)
     ASSERT_FALSE(screen->nextButton.hidden);
     EXPECT_EQ(screen->puzzleOfButton[0], 95);
     screen->Notify(&screen->nextButton);
-    ASSERT_TRUE(RunUntil([&] { return app->dance != nullptr && !app->InTransition(); }));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.dance != nullptr && !app->screens.InTransition(); }));
     EXPECT_EQ(app->game, nullptr);
     EXPECT_TRUE(MainMenu::SavedGameUsable(PlayerFile(GameInterface::SaveFileName(GameMode::Mindbender))));
     // Continuing comes back to level 20.
@@ -498,12 +498,12 @@ TEST_F(PuzzleTest, FromTheMainMenuAPuzzleIsPickedSolvedAndTheNextOneOffered)
     // A player of the puzzles, so that the main menu asks for no name.
     WriteFileText(data / "Profiles/config.cfg", "Profiles=Tester\r\nCurrentProfile=Tester\r\n");
     StartPuzzles(PlainFile());
-    app->StartTransition(4);
-    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr && !app->InTransition(); }));
+    app->screens.StartTransition(ScreenOperation::MainMenu);
+    ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr && !app->screens.InTransition(); }));
     Step(60);
     // The puzzle mode's plate, then the third puzzle button.
     QueueClick(657, 278);
-    ASSERT_TRUE(RunUntil([&] { return app->game != nullptr && !app->InTransition(); }));
+    ASSERT_TRUE(RunUntil([&] { return app->game != nullptr && !app->screens.InTransition(); }));
     Adopt();
     ASSERT_NE(screen, nullptr);
     QueueClick(127, 379);
