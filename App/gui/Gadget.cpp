@@ -552,10 +552,10 @@ bool Gadget::HitTest(float px, float py)
     }
 }
 
-void Gadget::SendNotify(void* sender)
+void Gadget::SendNotify(Gadget* sender)
 {
     if (gApp && gApp->suppressNotifications) return;
-    Notify(sender);
+    if (sender) OnCommand(*sender);
 }
 
 void Gadget::AddChild(Gadget* child)

@@ -1,5 +1,6 @@
 #include "dialogs/CreditsDialog.h"
 
+#include "core/Command.h"
 #include "dialogs/DialogLook.h"
 #include "app/Draw.h"
 #include "render/Font.h"
@@ -114,6 +115,7 @@ CreditsDialog::CreditsDialog(GloobApp* owner) : app(owner)
     doneButton.SetRect(294, 445, 213, 41);
     doneButton.SetClickSound(app ? app->Sfx("sounds\\gameselect") : nullptr);
     doneButton.SetTarget(this, true);
+    SetCommands<Command>({{&doneButton, Command::Done}});
 }
 
 CreditsDialog::~CreditsDialog() { RemoveChild(&doneButton); }
@@ -129,9 +131,9 @@ int CreditsDialog::Run()
     return result;
 }
 
-void CreditsDialog::Notify(void* sender)
+void CreditsDialog::OnCommand(Gadget& sender)
 {
-    if (sender == &doneButton) EndModal(1);
+    if (CommandOf<Command>(sender) == Command::Done) EndModal(1);
 }
 
 void CreditsDialog::OnChar(int key)

@@ -1,5 +1,6 @@
 #include "dialogs/HighScoreDialog.h"
 
+#include "core/Command.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "app/Draw.h"
@@ -55,6 +56,8 @@ HighScoreDialog::HighScoreDialog(GloobApp* owner, int value, HighScoreList* targ
     nameBox->disabled = true;
     nameBox->SetText(playerName);
     AddChild(nameBox.get());
+    // OK and Enter in the box both enter the name.
+    SetCommands<Command>({{&okButton, Command::Accept}, {nameBox.get(), Command::Accept}});
 }
 
 HighScoreDialog::~HighScoreDialog()
@@ -105,9 +108,9 @@ void HighScoreDialog::Accept()
     EndModal(entered ? 1 : 0);
 }
 
-void HighScoreDialog::Notify(void* sender)
+void HighScoreDialog::OnCommand(Gadget& sender)
 {
-    if (sender == &okButton || sender == nameBox.get()) Accept();
+    if (CommandOf<Command>(sender) == Command::Accept) Accept();
 }
 
 void HighScoreDialog::OnChar(int key)

@@ -58,11 +58,11 @@ void ModalDialog::Close()
     DialogLook::ReturnKeyboardFocus(this, previousFocus);
 }
 
-void ModalDialog::Notify(void* sender)
+void ModalDialog::OnCommand(Gadget& sender)
 {
     if (closing) return;
     for (const AnswerButton& b : buttons)
-        if (sender == b.button)
+        if (&sender == b.button)
         {
             Answer(b.answer);
             return;

@@ -20,7 +20,7 @@ public:
 
     // Dims, slides in and fades out; killed once faded out.
     void Update() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // The answering keys act on their typed character, the last event of a key
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;

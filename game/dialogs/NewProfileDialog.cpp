@@ -1,5 +1,6 @@
 #include "dialogs/NewProfileDialog.h"
 
+#include "core/Command.h"
 #include "core/Screens.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
@@ -56,6 +57,8 @@ NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
     nameBox->capitalizeFirst = true;
     nameBox->target = this;
     AddChild(nameBox.get());
+    SetCommands<Command>(
+        {{&okButton, Command::Create}, {nameBox.get(), Command::Create}, {&cancelButton, Command::Cancel}});
 
     previousFocus = gApp ? gApp->keyboardFocus : nullptr;
     nameBox->TakeKeyboardFocus();
@@ -90,11 +93,16 @@ void NewProfileDialog::StartClosing()
     else gApp->keyboardFocus = nullptr;
 }
 
-void NewProfileDialog::Notify(void* sender)
+void NewProfileDialog::OnCommand(Gadget& sender)
 {
     if (closing) return;
-    if (sender == &cancelButton && !cancelRemoved) StartClosing();
-    else if (sender == &okButton || sender == nameBox.get()) TryCreate();
+    switch (CommandOf<Command>(sender))
+    {
+    case Command::Cancel:
+        if (!cancelRemoved) StartClosing();
+        break;
+    case Command::Create: TryCreate(); break;
+    }
 }
 
 void NewProfileDialog::OnChar(int key)

@@ -26,7 +26,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Enter and Escape act on their typed character, the last event of a key
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
@@ -64,6 +64,23 @@ public:
     void RefreshResolutionButtons();
 
 private:
+    enum class Command
+    {
+        Windowed = 1,
+        Cursors,
+        ColorBlind,
+        Hardware,
+        Resolution640,
+        Resolution800,
+        Resolution1024,
+        Resolution1280,
+        Done,
+        EffectsVolume,
+        MusicVolume,
+        Help,
+        Credits,
+        Update,
+    };
     void ToggleWindowed();
     void ToggleHardware();
     void ChooseResolution(int w, int h);

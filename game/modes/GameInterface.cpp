@@ -1,5 +1,6 @@
 #include "modes/GameInterface.h"
 
+#include "core/Command.h"
 #include "core/Screens.h"
 #include "modes/GameOver.h"
 #include "dialogs/GameWillBeSaved.h"
@@ -93,6 +94,7 @@ GameInterface::GameInterface() : app(TheApp())
     menuButton = new Button();
     menuButton->SetRect(0, 550, 113, 49);
     menuButton->Setup(this, app->Strip("Textures\\MainMenuButton"), 0, 550, nullptr, nullptr);
+    SetCommands<Command>({{hintButton, Command::Hint}, {menuButton, Command::Menu}});
 
     // 6. Scrambles and this game's extra lock factor.
     scrambles = TuningInt(tuning, "ScrambleCount", 0, 99);
@@ -549,11 +551,12 @@ void GameInterface::DrawLevelBadge(float centreX, float centreY)
 // ---------------------------------------------------------------------------
 // Input
 
-void GameInterface::Notify(void* sender)
+void GameInterface::OnCommand(Gadget& sender)
 {
     hintBlinkTicks = 0;
-    if (sender == hintButton)
+    switch (CommandOf<Command>(sender))
     {
+    case Command::Hint:
         if (board->IsFalling() || board->scrambler) return;
         noHintUsed = false;
         hintShakeActive = true;
@@ -561,10 +564,8 @@ void GameInterface::Notify(void* sender)
         hintButton->disabled = true;
         hintButton->hidden = true;
         board->AdjustLockSkip(-3);
-    }
-    else if (sender == menuButton)
-    {
-        OpenGameMenu();
+        break;
+    case Command::Menu: OpenGameMenu(); break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "modes/NoMoves.h"
 
+#include "core/Command.h"
 #include "effects/Animators.h"
 #include "board/Board.h"
 #include "gui/Button.h"
@@ -55,6 +56,7 @@ NoMoves::NoMoves(GameInterface* owner) : game(owner)
         scrambleButton->SetRect(0, 0, 160, 60);
         scrambleButton->Setup(this, app->Strip("Textures\\scrambulator_button"), 0, -1000, app->Sfx("sounds\\click"),
                               app->Sfx("sounds\\hilite"));
+        SetCommands<Command>({{scrambleButton, Command::Scramble}});
     }
 }
 
@@ -84,9 +86,9 @@ bool NoMoves::HitTest(float x, float y)
     return Gadget::HitTest(x, y);
 }
 
-void NoMoves::Notify(void* sender)
+void NoMoves::OnCommand(Gadget& sender)
 {
-    if (sender != scrambleButton || phase != 3) return;
+    if (CommandOf<Command>(sender) != Command::Scramble || phase != 3) return;
     scrambleButton->disabled = true;
     scrambleButton->forcedFrame = 2;
     phase = 4;

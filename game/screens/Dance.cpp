@@ -1,5 +1,6 @@
 #include "screens/Dance.h"
 
+#include "core/Command.h"
 #include "board/Board.h"
 #include "app/Draw.h"
 #include "render/Font.h"
@@ -80,6 +81,7 @@ Dance::Dance(GloobApp* owner) : app(owner)
                      app->Sfx("sounds\\hilite"));
     menuButton.sharedStrip = true;
     menuButton.SetRect(0, 550, 113, 49);
+    SetCommands<Command>({{&menuButton, Command::MainMenu}});
     TakeKeyboardFocus();
 }
 
@@ -319,9 +321,9 @@ void Dance::Draw()
     }
 }
 
-void Dance::Notify(void* sender)
+void Dance::OnCommand(Gadget& sender)
 {
-    if (sender != &menuButton || app->screens.InTransition()) return;
+    if (CommandOf<Command>(sender) != Command::MainMenu || app->screens.InTransition()) return;
     Hold();
     auto* menu = new GameMenu(app);
     int leave = menu->Run();

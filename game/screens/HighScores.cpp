@@ -1,5 +1,6 @@
 #include "screens/HighScores.h"
 
+#include "core/Command.h"
 #include "app/Draw.h"
 #include "render/Font.h"
 #include "app/GloobApp.h"
@@ -90,6 +91,7 @@ HighScores::HighScores(GloobApp* owner) : app(owner)
         RenderList(1, app->speedList);
     }
     else menuButton.SetTarget(this, true);
+    SetCommands<Command>({{&menuButton, Command::MainMenu}});
     TakeKeyboardFocus();
 }
 
@@ -117,9 +119,9 @@ Color HighScores::TintAfter(int steps) const
     return c;
 }
 
-void HighScores::Notify(void* sender)
+void HighScores::OnCommand(Gadget& sender)
 {
-    if (sender != &menuButton || !app || app->screens.InTransition()) return;
+    if (CommandOf<Command>(sender) != Command::MainMenu || !app || app->screens.InTransition()) return;
     menuButton.hidden = true;
     menuButton.disabled = true;
     app->screens.StartTransition(ScreenOperation::MainMenu);

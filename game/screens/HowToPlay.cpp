@@ -2,6 +2,7 @@
 // demonstrations and the drawing. The script's commands are in HowToPlayCommands.cpp.
 #include "screens/HowToPlay.h"
 
+#include "core/Command.h"
 #include "dialogs/DialogLook.h"
 #include "base/DiagnosticLog.h"
 #include "app/Draw.h"
@@ -65,6 +66,7 @@ HowToPlay::HowToPlay(GloobApp* owner, bool optionsForm, bool titleForm)
     debugName = "HowToPlay";
     keyNavigation = true;
     SetFullScreen();
+    SetCommands<Command>({{&playButton, Command::Play}, {&skipButton, Command::Skip}});
 
     Sound* click = app ? app->Sfx(kClickSound) : nullptr;
     Sound* hover = app ? app->Sfx(kHoverSound) : nullptr;
@@ -164,20 +166,22 @@ void HowToPlay::Close()
     Kill();
 }
 
-void HowToPlay::Notify(void* sender)
+void HowToPlay::OnCommand(Gadget& sender)
 {
     if (closing || waiting) return;
-    if (sender == &skipButton && !fromOptions && !fromTitle)
+    switch (CommandOf<Command>(sender))
     {
-        Registry settings;
-        settings.Load(DataPath(kSettings));
-        settings.SetBool("SkipTutorial", true);
-        settings.Close();
+    case Command::Skip:
+        if (fromOptions || fromTitle) break;
+        {
+            Registry settings;
+            settings.Load(DataPath(kSettings));
+            settings.SetBool("SkipTutorial", true);
+            settings.Close();
+        }
         Close();
-    }
-    else if (sender == &playButton)
-    {
-        Close();
+        break;
+    case Command::Play: Close(); break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "screens/MainMenu.h"
 
+#include "core/Command.h"
 #include "effects/Animator_Light.h"
 #include "dialogs/ByeByeDialog.h"
 #include "dialogs/ContinueGame.h"
@@ -120,6 +121,16 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
     // The change-profile picture belongs to the welcome panel; the button is its hot spot.
     build(profileButton, kChangeProfile, nullptr, app ? app->Sfx(kProfileHoverSound) : nullptr);
     bonusButton.SetRect(kBonus.x, kBonus.y, kBonus.w, kBonus.h);
+    SetCommands<Command>({{&quitButton, Command::Quit},
+                          {&optionsButton, Command::Options},
+                          {&profileButton, Command::Profile},
+                          {&bonusButton, Command::Bonus},
+                          {&classicButton, Command::Classic},
+                          {&speedButton, Command::Speed},
+                          {&zenButton, Command::Zen},
+                          {&mindbenderButton, Command::Puzzles},
+                          {&trophyButton, Command::Trophies},
+                          {&highScoresButton, Command::HighScores}});
     // The focus ring follows the art: oval plates, rounded squares.
     for (Button* b : {&classicButton, &mindbenderButton, &speedButton, &zenButton})
         b->focusCornerRadius = kPlateHeight / 2;
@@ -397,7 +408,7 @@ void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, Scre
     StartScreen(operation);
 }
 
-void MainMenu::Notify(void* sender)
+void MainMenu::OnCommand(Gadget& sender)
 {
     // While a screen change runs (the one that brought the menu in, too) a
     // choice is not taken: the change would drop the menu's own request and
@@ -409,20 +420,18 @@ void MainMenu::Notify(void* sender)
         settings.SetBool("AllowTrophies", true);
         settings.Close();
     }
-
-    if (sender == &quitButton)
+    const Command command = CommandOf<Command>(sender);
+    switch (command)
     {
-        (new ByeByeDialog(app, true))->Run();
-        return;
-    }
-    if (sender == &optionsButton)
+    case Command::Quit: (new ByeByeDialog(app, true))->Run(); return;
+    case Command::Options:
     {
         auto* options = new Options(app);
         app->gadgets.Add(options);
         app->screens.dialog = options;
         return;
     }
-    if (sender == &profileButton)
+    case Command::Profile:
     {
         auto* profiles = new ProfilesDialog(app);
         app->screens.dialog = profiles;
@@ -430,15 +439,22 @@ void MainMenu::Notify(void* sender)
         if (!app->IsQuitting()) RefreshProfile();
         return;
     }
+    default: break;
+    }
 
     app->resume = false;
     app->difficulty = Difficulty::Casual;
     tutorialRequested = false;
 
-    if (sender == &bonusButton && bonusShown) StartGame(GameMode::Begloobed, Difficulty::Casual, false, ScreenOperation::StartClassic);
-    else if (sender == &classicButton || sender == &speedButton)
+    switch (command)
     {
-        const bool classic = sender == &classicButton;
+    case Command::Bonus:
+        if (bonusShown) StartGame(GameMode::Begloobed, Difficulty::Casual, false, ScreenOperation::StartClassic);
+        break;
+    case Command::Classic:
+    case Command::Speed:
+    {
+        const bool classic = command == Command::Classic;
         String path = app->profiles.GetProfileFile(classic ? "SAVEGAME-GLOOBPUZZLE.DAT" : "SAVEGAME-SPEEDGLOOB.DAT");
         bool resume = SavedGameOffered(path) && AskContinue();
         if (app->IsQuitting()) return;
@@ -446,18 +462,23 @@ void MainMenu::Notify(void* sender)
         if (!resume && !AskNewGame(difficulty)) return;
         StartGame(classic ? GameMode::Classic : GameMode::Speed, difficulty, resume,
                   classic ? ScreenOperation::StartClassic : ScreenOperation::StartSpeed);
+        break;
     }
-    else if (sender == &zenButton)
+    case Command::Zen:
     {
         bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
         if (!TutorialSwitchedOff()) StartTutorial();
         StartGame(GameMode::Zen, Difficulty::Casual, resume, ScreenOperation::StartZen);
+        break;
     }
-    else if (sender == &mindbenderButton)
+    case Command::Puzzles:
     {
         bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
         StartGame(GameMode::Mindbender, Difficulty::Casual, resume, ScreenOperation::StartPuzzles);
+        break;
     }
-    else if (sender == &trophyButton) StartScreen(ScreenOperation::TrophyRoom);
-    else if (sender == &highScoresButton) StartScreen(ScreenOperation::HighScores);
+    case Command::Trophies: StartScreen(ScreenOperation::TrophyRoom); break;
+    case Command::HighScores: StartScreen(ScreenOperation::HighScores); break;
+    default: break;
+    }
 }

@@ -27,7 +27,7 @@ public:
     void Update() override;
     void Draw() override;
     void DrawOverlay() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // The keys start on Classic; Escape presses Quit.
     Gadget* DefaultFocus() override { return &classicButton; }
     Gadget* CancelGadget() override { return &quitButton; }
@@ -73,6 +73,19 @@ protected:
     GloobApp* app;
 
 private:
+    enum class Command
+    {
+        Quit = 1,
+        Options,
+        Profile,
+        Bonus,
+        Classic,
+        Speed,
+        Zen,
+        Puzzles,
+        Trophies,
+        HighScores,
+    };
     // The mode buttons in item order.
     Button* ModeButton(int item);
     int HoveredItem();

@@ -1,5 +1,6 @@
 #include "screens/TitleScreen.h"
 
+#include "core/Command.h"
 #include "effects/Animator_RetroOutline.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
@@ -68,6 +69,7 @@ void TitleScreen::LoadingDone()
     loaded = true;
     playButton.SetRect(kPlayX, kPlayY, kPlayWidth, kPlayHeight);
     playButton.SetTarget(this, false);
+    SetCommands<Command>({{&playButton, Command::Play}});
     if (app)
     {
         playButton.SetHoverSound(app->Sfx("sounds\\hilite"));
@@ -122,9 +124,9 @@ void TitleScreen::Draw()
     titleWord.Draw(kTitleWordX, kTitleWordY);
 }
 
-void TitleScreen::Notify(void* sender)
+void TitleScreen::OnCommand(Gadget& sender)
 {
-    if (sender != &playButton || !loaded || !app) return;
+    if (CommandOf<Command>(sender) != Command::Play || !loaded || !app) return;
     if (app->profiles.GetCount() > 0) app->screens.GoToMainMenu();
     else StartFirstGame();
 }

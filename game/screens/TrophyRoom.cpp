@@ -1,5 +1,6 @@
 #include "screens/TrophyRoom.h"
 
+#include "core/Command.h"
 #include "effects/Animator_Star.h"
 #include "app/Draw.h"
 #include "render/Font.h"
@@ -76,6 +77,7 @@ TrophyRoom::TrophyRoom(GloobApp* owner, bool aboveGame, int newTrophy) : app(own
     keyNavigation = true;
     SetFullScreen();
     backButton.SetRect(kButtonX, kButtonY, 267.0f, 60.0f);
+    SetCommands<Command>({{&backButton, Command::Back}});
     if (!app)
     {
         backButton.SetTarget(this, true);
@@ -139,9 +141,9 @@ float TrophyRoom::EnlargedScale() const
     return start + (kEnlargedScale - start) * t;
 }
 
-void TrophyRoom::Notify(void* sender)
+void TrophyRoom::OnCommand(Gadget& sender)
 {
-    if (sender == &backButton) Leave();
+    if (CommandOf<Command>(sender) == Command::Back) Leave();
 }
 
 void TrophyRoom::Leave()

@@ -191,7 +191,9 @@ TEST_F(TransitionTest, EveryScreenOperationFillsItsSlotAndClearsTheOthers)
         // Going to the trophies and back keeps the same game.
         if (c.operation == ScreenOperation::TrophyRoomOverGame || c.operation == ScreenOperation::BackToGame ||
             c.operation == ScreenOperation::None)
+        {
             EXPECT_EQ(app->game, before);
+        }
         EXPECT_FALSE(app->screens.InTransition()) << "running an operation starts no transition";
     }
     EXPECT_EQ(app->screens.GamesStarted(), 4);

@@ -87,7 +87,7 @@ TEST_F(DanceTest, TheMenuButtonLeadsToTheMainMenuOrBackToTheDance)
                     answered = true;
                 }
         });
-        dance->Notify(&dance->menuButton);
+        dance->OnCommand(dance->menuButton);
         EXPECT_TRUE(answered);
         Respond(nullptr);
         if (answer == 0)

@@ -3,6 +3,7 @@
 #include "audio/Audio.h"
 #include "dialogs/ByeByeDialog.h"
 #include "dialogs/ContinueGame.h"
+#include "dialogs/CreditsDialog.h"
 #include "dialogs/DifficultyDialog.h"
 #include "gui/EditBox.h"
 #include "base/FileUtil.h"
@@ -23,6 +24,9 @@
 #include "base/Registry.h"
 #include "gui/Slider.h"
 #include "dialogs/YesNoDialog.h"
+#include "screens/HighScores.h"
+#include "screens/MainMenu.h"
+#include "screens/TrophyRoom.h"
 
 #include <filesystem>
 #include <functional>
@@ -307,6 +311,49 @@ TEST_F(DialogTest, EachModalDialogAnswersItsButtonsKeysAndAKill)
         EXPECT_EQ(leftOpen ? kStillOpen : answer, c.expected);
         RunUpdates(30);
         EXPECT_FALSE(Shows(dialog)) << "faded out and gone";
+    }
+}
+
+// Every control a player can reach on a screen or dialog carries a command
+// its owner acts on: a control left without one would do nothing when used,
+// and two buttons with one command would do the same thing.
+TEST_F(DialogTest, EveryReachableControlCarriesItsOwnCommand)
+{
+    StartApp();
+    app->profiles.AddProfile("Tester");
+    struct Case
+    {
+        const char* name;
+        std::function<Gadget*()> make;
+    };
+    const Case cases[] = {
+        {"options", [&] { return new Options(app.get()); }},
+        {"game menu", [&] { return new GameMenu(app.get()); }},
+        {"profiles", [&] { return new ProfilesDialog(app.get()); }},
+        {"new profile", [&] { return new NewProfileDialog(app.get()); }},
+        {"credits", [&] { return new CreditsDialog(app.get()); }},
+        {"main menu", [&] { return new MainMenu(app.get()); }},
+        {"trophy room", [&] { return new TrophyRoom(app.get(), false, 0); }},
+        {"high scores", [&] { return new HighScores(app.get()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Gadget* screen = c.make();
+        app->gadgets.Add(screen);
+        std::vector<Gadget*> controls = screen->FocusOrder();
+        EXPECT_FALSE(controls.empty());
+        std::map<int, int> buttonsPerCommand;
+        for (Gadget* control : controls)
+        {
+            if (!control) continue;
+            EXPECT_NE(control->command, 0) << control->debugName << " at " << control->GetRect().x << ", "
+                                           << control->GetRect().y;
+            if (dynamic_cast<Button*>(control)) buttonsPerCommand[control->command]++;
+        }
+        for (const auto& [command, count] : buttonsPerCommand) EXPECT_EQ(count, 1) << "command " << command;
+        screen->Kill();
+        RunUpdates(2);
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(FlowTest, TheLastScrambleCanBeSpentAndShufflesTheBoard)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->ScrambleButton(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return panel->WaitingForScramble(); }));
-    panel->Notify(panel->ScrambleButton());
+    panel->OnCommand(*panel->ScrambleButton());
     ASSERT_TRUE(RunUntil([&] { return game->noMoves == nullptr; }));
     EXPECT_EQ(game->scrambles, 0);
     ASSERT_NE(board->scrambler, nullptr);

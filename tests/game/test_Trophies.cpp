@@ -320,7 +320,7 @@ TEST_F(TrophyTest, QueuedTrophiesAreShownOneAfterAnotherThenTheRoomOverTheGame)
     EXPECT_FALSE(app->gadgets.Contains(game));
     EXPECT_EQ(app->game, game);
     ASSERT_TRUE(RunUntil([&] { return !room->FlyingIn() && !app->screens.InTransition(); }));
-    room->Notify(&room->backButton);
+    room->OnCommand(room->backButton);
     ASSERT_TRUE(RunUntil([&] { return app->screens.trophyRoom == nullptr; }));
     EXPECT_TRUE(app->gadgets.Contains(game));
     EXPECT_FALSE(game->IsPaused());
