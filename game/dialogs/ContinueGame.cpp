@@ -32,7 +32,7 @@ ContinueGame::ContinueGame(GloobApp* owner) : ModalDialog(owner, "ContinueGame")
     AddKeyAnswer(DialogLook::kCharEscape, 0);
 }
 
-ContinueGame::~ContinueGame() = default;
+ContinueGame::~ContinueGame() { ReleaseAnswers(); }
 
 int ContinueGame::Run() { return RunModal() == 1 ? 1 : 0; }
 

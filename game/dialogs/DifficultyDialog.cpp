@@ -39,7 +39,7 @@ DifficultyDialog::DifficultyDialog(GloobApp* owner, bool inPlace) : ModalDialog(
     AddAnswer(expertButton, 1, kExpertX, kButtonY, kButtonRadius);
 }
 
-DifficultyDialog::~DifficultyDialog() = default;
+DifficultyDialog::~DifficultyDialog() { ReleaseAnswers(); }
 
 int DifficultyDialog::Run() { return RunModal() == 1 ? 1 : 0; }
 

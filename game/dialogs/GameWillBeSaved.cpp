@@ -31,7 +31,7 @@ GameWillBeSaved::GameWillBeSaved(GloobApp* owner) : ModalDialog(owner, "GameWill
     for (int key : {DialogLook::kCharReturn, DialogLook::kCharEscape, int(' ')}) AddKeyAnswer(key, 1);
 }
 
-GameWillBeSaved::~GameWillBeSaved() = default;
+GameWillBeSaved::~GameWillBeSaved() { ReleaseAnswers(); }
 
 int GameWillBeSaved::Run()
 {

@@ -20,9 +20,12 @@ ModalDialog::ModalDialog(GloobApp* owner, const char* name) : app(owner)
     SetFullScreen();
 }
 
-ModalDialog::~ModalDialog()
+ModalDialog::~ModalDialog() = default;
+
+void ModalDialog::ReleaseAnswers()
 {
     for (const AnswerButton& b : buttons) RemoveChild(b.button);
+    buttons.clear();
 }
 
 void ModalDialog::AddAnswer(Button& button, int answer, float x, float y, float radius)

@@ -15,7 +15,6 @@ class GloobApp;
 class ModalDialog : public Gadget
 {
 public:
-    // Takes the answer buttons back from the children.
     ~ModalDialog() override;
 
     // Dims, slides in and fades out; killed once faded out.
@@ -52,6 +51,10 @@ protected:
     virtual bool TakesKeys() { return InModalLoop(); }
     // One update of dim, slide and fade; true once the fade-out has ended.
     bool StepFade();
+    // Takes the answer buttons back from the children. Each dialog calls it in
+    // its destructor, while its buttons still exist (they are its members and
+    // are gone by the time this base's destructor runs).
+    void ReleaseAnswers();
 
     GloobApp* app;
     Gadget* previousFocus = nullptr;

@@ -22,7 +22,7 @@ OKDialog::OKDialog(GloobApp* owner, bool withDimLayer) : ModalDialog(owner, "OKD
     for (int key : {DialogLook::kCharReturn, DialogLook::kCharEscape, int(' ')}) AddKeyAnswer(key, 1);
 }
 
-OKDialog::~OKDialog() = default;
+OKDialog::~OKDialog() { ReleaseAnswers(); }
 
 void OKDialog::SetText(const std::string& message)
 {

@@ -29,7 +29,7 @@ YesNoDialog::YesNoDialog(GloobApp* owner, bool withDimLayer)
     AddKeyAnswer(DialogLook::kCharEscape, 0);
 }
 
-YesNoDialog::~YesNoDialog() = default;
+YesNoDialog::~YesNoDialog() { ReleaseAnswers(); }
 
 void YesNoDialog::SetText(const std::string& message)
 {

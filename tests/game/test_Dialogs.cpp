@@ -302,12 +302,14 @@ TEST_F(DialogTest, EachModalDialogAnswersItsButtonsKeysAndAKill)
             case Act::Kill: dialog->Kill(); break;
             }
         });
-        bool leftOpen = false;
+        bool leftOpen = false, returned = false;
         director->After(50, [&, dialog] {
+            if (returned) return;  // answered (a killed dialog may be gone already)
             leftOpen = dialog->InModalLoop();
             if (leftOpen) dialog->EndModal(kStillOpen);
         });
         const int answer = kind->run(dialog);
+        returned = true;
         EXPECT_EQ(leftOpen ? kStillOpen : answer, c.expected);
         RunUpdates(30);
         EXPECT_FALSE(Shows(dialog)) << "faded out and gone";
