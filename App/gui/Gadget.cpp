@@ -573,11 +573,11 @@ bool Gadget::HitTest(float px, float py)
     }
 }
 
-void Gadget::SendNotify(void* sender)
+void Gadget::SendNotify(Gadget* sender)
 {
     InputRouter* router = InputRouter::Current();
     if (router && router->NotificationsSuppressed()) return;
-    Notify(sender);
+    if (sender) OnCommand(*sender);
 }
 
 void Gadget::AddChild(Gadget* child)

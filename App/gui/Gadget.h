@@ -130,8 +130,12 @@ public:
 
     // Whether the point, in the manager's coordinates, hits this gadget.
     virtual bool HitTest(float x, float y);
-    // Calls this gadget's own Notify(sender), unless notifications are suppressed.
-    virtual void SendNotify(void* sender);
+    // A control (button, box, slider, link) whose target this gadget is was
+    // used: calls OnCommand(*sender), unless notifications are suppressed.
+    virtual void SendNotify(Gadget* sender);
+    // What a use of a control does; the control's `command` says which one.
+    // By default the untyped Notify(sender).
+    virtual void OnCommand(Gadget& sender) { Notify(&sender); }
 
     // Children.
     void AddChild(Gadget* child);
@@ -192,6 +196,9 @@ public:
     float focusCornerRadius = 20;
     // Moves a focus among its descendants while holding the keyboard focus (screens and dialogs).
     bool keyNavigation = false;
+    // What this control asks of its target when used, in the target's own
+    // numbering (usually an enum of the target); 0: nothing set.
+    int command = 0;
 
 protected:
     friend class GadgetManager;

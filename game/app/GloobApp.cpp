@@ -12,8 +12,6 @@
 #include "base/FileUtil.h"
 #include "render/Font.h"
 #include "modes/GameInterface.h"
-#include "screens/MainMenu.h"
-#include "dialogs/NewProfileDialog.h"
 #include "dialogs/OKDialog.h"
 #include "dialogs/Options.h"
 #include "render/Graphics.h"
@@ -29,9 +27,6 @@
 #include "audio/Sound.h"
 #include "render/Sprite.h"
 #include "screens/TitleScreen.h"
-#include "screens/HighScores.h"
-#include "screens/TrophyRoom.h"
-#include "screens/TransitionStar.h"
 #include "dialogs/YesNoDialog.h"
 #include "render/SpriteStrip.h"
 
@@ -52,6 +47,7 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
 {
     theApp = this;
     BindSettings(&gameSettings);
+    BindScreens(&screens);
     SetName("Gloob");
     SetVersion(GLOOB_VERSION);
     debugKeysEnabled = false;
@@ -74,12 +70,7 @@ GloobApp::~GloobApp()
     // Everything was saved by SaveAll (quitting); what goes away now only frees memory.
     tearingDown = true;
     HoldNoticesForNextStart(true);
-    delete transition;
-    transition = nullptr;
-    // A game set aside under the trophy room goes back to the manager, which
-    // deletes it with the other killed screens.
-    if (game && !gadgets.Contains(game)) gadgets.Add(game);
-    ClearScreens();
+    screens.Shutdown();
     // Dialogs still open at the end (a notice, a question over the menu) are
     // screens of the application too: everything at the top goes with it.
     gadgets.SetExclusive(nullptr);
@@ -97,6 +88,7 @@ GloobApp::~GloobApp()
     BindGameState(nullptr);
     if (&Settings() == &gameSettings) BindSettings(nullptr);
     if (theApp == this) theApp = nullptr;
+    if (&TheScreens() == &screens) BindScreens(nullptr);
 }
 
 
@@ -178,7 +170,7 @@ void GloobApp::Startup(int argc, char** argv)
 
     // 12. The title screen, which shows the loading bar.
     auto* title = new TitleScreen(this);
-    titleScreen = title;
+    screens.titleScreen = title;
     gadgets.Add(title);
 }
 
@@ -205,8 +197,8 @@ void GloobApp::ShowPlayerNotices(bool wait)
 {
     if (!HasPlayerNotices() || IsQuitting()) return;
     // Without waiting: over the main menu only, when nothing else is open on it.
-    if (!wait && (!mainMenu || InTransition() || gadgets.IsExclusive())) return;
-    if (!wait && (gadgets.Count() == 0 || gadgets.GetGadget(gadgets.Count() - 1) != mainMenu)) return;
+    if (!wait && (!screens.mainMenu || screens.InTransition() || gadgets.IsExclusive())) return;
+    if (!wait && (gadgets.Count() == 0 || gadgets.GetGadget(gadgets.Count() - 1) != screens.mainMenu)) return;
     String text;
     for (const String& notice : TakePlayerNotices()) text += (text.empty() ? "" : "\n\n") + notice;
     auto* message = new OKDialog(this, true);
@@ -227,7 +219,7 @@ void GloobApp::LoadFinished()
         StartGame();
         return;
     }
-    if (auto* title = dynamic_cast<TitleScreen*>(titleScreen)) title->LoadingDone();
+    if (auto* title = dynamic_cast<TitleScreen*>(screens.titleScreen)) title->LoadingDone();
     AskUpdateCheck();
 }
 
@@ -235,36 +227,7 @@ void GloobApp::LoadFinished()
 // Resources
 
 // ---------------------------------------------------------------------------
-// Screens
-
-void GloobApp::ClearScreens()
-{
-    for (Gadget** screen : {&howToPlay, &titleScreen, &dialog, &highScores, &mainMenu, &trophyRoom, &dance})
-    {
-        if (*screen) (*screen)->Kill();
-        *screen = nullptr;
-    }
-    if (game)
-    {
-        game->Kill();
-        game = nullptr;
-    }
-    activeList = nullptr;
-}
-
-void GloobApp::GoToMainMenu()
-{
-    ClearScreens();
-    auto* menu = new MainMenu(this);
-    mainMenu = menu;
-    gadgets.Add(menu);
-    if (profiles.GetCount() == 0)
-    {
-        // Nobody has played yet: the menu asks for a first name over itself.
-        auto* ask = new NewProfileDialog(this);
-        gadgets.Add(ask);
-    }
-}
+// Game modes
 
 void GloobApp::SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved)
 {
@@ -278,102 +241,6 @@ HighScoreList* GloobApp::ListFor(GameMode m)
     if (m == GameMode::Classic) return &classicList;
     if (m == GameMode::Speed) return &speedList;
     return nullptr;
-}
-
-void GloobApp::StartClassic()
-{
-    BeginGame(new GameInterface());
-}
-
-void GloobApp::BeginGame(GameInterface* newGame)
-{
-    ClearScreens();
-    game = newGame;
-    gadgets.Add(game);
-    // Continuing: the saved game is read into the new one (a file that does
-    // not check out is deleted and the game starts fresh).
-    if (resume)
-    {
-        resume = false;
-        game->LoadGame();
-    }
-    activeList = ListFor(mode);
-    gamesStarted++;
-}
-
-void GloobApp::StartSpeed()
-{
-    mode = GameMode::Speed;
-    StartClassic();
-}
-
-void GloobApp::GoToHighScores()
-{
-    ClearScreens();
-    auto* screen = new HighScores(this);
-    highScores = screen;
-    gadgets.Add(screen);
-}
-
-void GloobApp::GoToTrophyRoom()
-{
-    ClearScreens();
-    auto* room = new TrophyRoom(this, false, 0);
-    trophyRoom = room;
-    gadgets.Add(room);
-}
-
-void GloobApp::TrophyRoomOverGame()
-{
-    if (!game) return;
-    // The game waits outside the gadgets (no updates, no drawing) until the
-    // player goes back to it; the room shows the trophy it just awarded.
-    gadgets.Remove(game);
-    if (trophyRoom) trophyRoom->Kill();
-    auto* room = new TrophyRoom(this, true, game->lastTrophy);
-    trophyRoom = room;
-    gadgets.Add(room);
-}
-
-void GloobApp::BackToGameFromTrophies()
-{
-    if (trophyRoom)
-    {
-        trophyRoom->Kill();
-        trophyRoom = nullptr;
-    }
-    if (game && !gadgets.Contains(game)) gadgets.Add(game);
-    if (game)
-    {
-        game->SetPaused(0);
-        game->TakeKeyboardFocus();
-    }
-}
-
-void GloobApp::RunScreenOperation(int type)
-{
-    switch (type)
-    {
-    case 0: StartClassic(); break;
-    case 1: StartZen(); break;
-    case 2: StartSpeed(); break;
-    case 3: StartMindBender(); break;
-    case 4: GoToMainMenu(); break;
-    case 5: GoToHighScores(); break;
-    case 6: GoToTrophyRoom(); break;
-    case 7: TrophyRoomOverGame(); break;
-    case 8: BackToGameFromTrophies(); break;
-    case 10: GoToDance(); break;
-    default: break;
-    }
-}
-
-void GloobApp::StartTransition(int type)
-{
-    // One screen change at a time: a second request while one runs is dropped
-    // (a double click must not build two screens).
-    if (transition) return;
-    transition = new TransitionStar(this, type);
 }
 
 void GloobApp::AskUpdateCheck()
@@ -414,10 +281,10 @@ void GloobApp::StartGame()
     if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
     switch (mode)
     {
-    case GameMode::Zen: StartZen(); break;
-    case GameMode::Speed: StartSpeed(); break;
-    case GameMode::Mindbender: StartMindBender(); break;
-    default: StartClassic(); break;  // Classic and the bonus mode
+    case GameMode::Zen: screens.StartZen(); break;
+    case GameMode::Speed: screens.StartSpeed(); break;
+    case GameMode::Mindbender: screens.StartMindBender(); break;
+    default: screens.StartClassic(); break;  // Classic and the bonus mode
     }
     if (options.selfPlay && !selfPlay)
     {
@@ -433,19 +300,11 @@ void GloobApp::StartGame()
 void GloobApp::GameUpdate()
 {
     shake = std::max(0.0f, shake - 1);
-    if (transition)
-    {
-        transition->Update();
-        if (transition && transition->IsKilled())
-        {
-            delete transition;
-            transition = nullptr;
-        }
-    }
+    screens.UpdateTransition();
     if (options.script && options.script->Finished() && !finishing) finishing = true;
     // --updates counts play from the first game when starting straight into
     // one, and every update from the title screen otherwise.
-    if (gamesStarted > 0 || !options.directPlay) gameUpdates++;
+    if (screens.GamesStarted() > 0 || !options.directPlay) gameUpdates++;
     if (options.updates > 0 && gameUpdates >= options.updates && !finishing) finishing = true;
 }
 
@@ -483,7 +342,7 @@ void GloobApp::FinishHeadlessRun()
         std::printf("locks: %d\n", stats.locks);
         std::printf("cascades: %d\n", stats.cascades);
         std::printf("no-moves: %d\n", stats.noMoves);
-        std::printf("games: %d\n", gamesStarted);
+        std::printf("games: %d\n", screens.GamesStarted());
         std::printf("updates: %d\n", gameUpdates);
         std::fflush(stdout);
     }
@@ -537,7 +396,7 @@ void GloobApp::PreDraw()
 
 void GloobApp::PostDraw()
 {
-    if (transition) transition->Draw();
+    screens.DrawTransition();
 }
 
 void GloobApp::SaveAll()
@@ -556,7 +415,7 @@ void GloobApp::SaveAll()
     speedList.Save();
     profiles.Store();
     // Choices in an open options dialog count as made.
-    if (auto* open = dynamic_cast<Options*>(dialog)) open->KeepChoices();
+    if (auto* open = dynamic_cast<Options*>(screens.dialog)) open->KeepChoices();
     gameSettings.SetShowTips(showTips);
     gameSettings.SetColorBlind(colorBlind);
     App::SaveAll();

@@ -1,6 +1,6 @@
 // The game's application object: owns every shared resource (textures,
 // strips, fonts, sounds, music), the high-score lists and the player
-// profiles, the game-wide settings and the current screen. It fills in the
+// profiles, the game-wide settings and the screen director. It fills in the
 // hooks of App: start-up, loading on the loader thread, screen shake and the
 // per-step hook.
 #pragma once
@@ -13,6 +13,7 @@
 #include "core/GameState.h"
 #include "core/PlayStats.h"
 #include "core/Resources.h"
+#include "screens/ScreenDirector.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,7 +27,6 @@
 class GameInterface;
 class ScriptRunner;
 class SelfPlay;
-class Transition;
 
 // How the program was asked to run (from the command line).
 struct LaunchOptions
@@ -82,32 +82,10 @@ public:
     // The textures, strips, fonts, sounds and music of the game (also Res()).
     Resources resources;
 
-    // ---- Screens ----
-    // Each operation kills what is showing and builds the next screen; the
-    // transitions call them while the screen is covered.
-    void ClearScreens();
-    void GoToMainMenu();
-    void StartClassic();
-    void StartZen();
-    void StartSpeed();
-    void StartMindBender();
-    void GoToHighScores();
-    void GoToTrophyRoom();
-    void GoToDance();
     // Opens the queued messages about the player's files (see TellPlayer) in
     // one box: with `wait`, now and until OK; otherwise over the main menu
     // when nothing else is open on it.
     void ShowPlayerNotices(bool wait);
-    void TrophyRoomOverGame();
-    void BackToGameFromTrophies();
-    // Clears the screens and runs the new game (continuing the saved one when
-    // asked); every Start... operation ends here.
-    void BeginGame(GameInterface* newGame);
-    // Runs the screen operation of a transition type (0..10; 9 does nothing).
-    void RunScreenOperation(int type);
-    // Covers the screen with the star, runs the operation of the type, uncovers.
-    void StartTransition(int type);
-    bool InTransition() const { return transition != nullptr; }
     // Asked once after loading when an update check is due.
     void AskUpdateCheck();
     // Stores "Begloobed" = true and shows the bonus mode's button from now on.
@@ -123,7 +101,7 @@ public:
 
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
-    int GamesStarted() const { return gamesStarted; }
+    int GamesStarted() const { return screens.GamesStarted(); }
     // The digest of the play state taken as the run began to quit, before the
     // game in progress was saved (with the --state-hash launch option; 0 without).
     uint64_t FinalStateHash() const { return finalStateHash; }
@@ -143,19 +121,11 @@ public:
     void SelfPlayStalled(const std::string& what);
     bool SelfPlayHasStalled() const { return selfPlayStalled; }
 
-    // One pointer per screen, null when absent. The dialog slot holds the
-    // profile or options dialog while it is open.
-    GameInterface* game = nullptr;
-    Gadget* titleScreen = nullptr;
-    Gadget* mainMenu = nullptr;
-    Gadget* highScores = nullptr;
-    Gadget* trophyRoom = nullptr;
-    Gadget* dance = nullptr;
-    Gadget* howToPlay = nullptr;
-    Gadget* dialog = nullptr;
-    // The running screen transition; updated and drawn by the application,
-    // above every gadget, never by a gadget manager.
-    Transition* transition = nullptr;
+    // The screen flow: the screens, their operations and the transitions.
+    ScreenDirector screens{*this};
+    // The running game: the director's slot, named here for the hooks (saving
+    // on quit, pausing when inactive) and for the tools that look at play.
+    GameInterface*& game = screens.game;
     // The game's values in the settings file (also reached as Settings()).
     GameSettings gameSettings{&settings};
     // The application is being destroyed: screens going away now write nothing.

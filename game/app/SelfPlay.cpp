@@ -245,7 +245,7 @@ void SelfPlay::UpdateKeys()
 {
     GameInterface* game = app->game;
     // A screen that came up took the move away (its cancel put any line back).
-    if (!game || !game->board || game->ShowsDialog() || game->IsPaused() || app->InTransition() ||
+    if (!game || !game->board || game->ShowsDialog() || game->IsPaused() || app->screens.InTransition() ||
         FrontGadget() != game)
     {
         JudgeMove(keyFigures.interrupted);
@@ -296,7 +296,7 @@ void SelfPlay::WatchRules()
     if (game->score < lastScore) keyFigures.scoreFalls++;
     lastScore = game->score;
     // A minute on the game screen without the board ever being ready is a stuck board.
-    bool quiet = FrontGadget() == game && !game->ShowsDialog() && !game->IsPaused() && !app->InTransition();
+    bool quiet = FrontGadget() == game && !game->ShowsDialog() && !game->IsPaused() && !app->screens.InTransition();
     busyUpdates = quiet && !BoardReady() ? busyUpdates + 1 : 0;
     if (busyUpdates == 6000) keyFigures.stuck++;
 }
@@ -383,7 +383,7 @@ bool SelfPlay::AnswerScreens()
             {
                 // Not unlocked for this player: the run still plays the mode it was asked for.
                 app->SelectMode(GameMode::Begloobed, Difficulty::Casual, false);
-                app->StartTransition(0);
+                app->screens.StartTransition(ScreenOperation::StartClassic);
             }
             break;
         default: ClickCentre(menu->classicButton); break;
@@ -439,9 +439,9 @@ void SelfPlay::Update()
     // A screen change waits for its covered frame to be drawn; a headless
     // self-play run draws no frames until its last, so the covered frame
     // counts as shown.
-    if (app->transition && app->transition->IsBusy())
+    if (app->screens.transition && app->screens.transition->IsBusy())
     {
-        app->transition->EndModal(0);
+        app->screens.transition->EndModal(0);
         return;
     }
     FollowZen();
@@ -470,7 +470,7 @@ void SelfPlay::Update()
         waitTicks--;
         return;
     }
-    if (app->InTransition()) return;
+    if (app->screens.InTransition()) return;
     if (AnswerScreens()) return;
     if (AnswerPuzzle()) return;
     if (!BoardReady()) return;

@@ -1,6 +1,7 @@
 #include "dialogs/CheckVersionDialog.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "App.h"
 #include "base/DiagnosticLog.h"
 #include "dialogs/DialogLook.h"
@@ -37,6 +38,7 @@ CheckVersionDialog::CheckVersionDialog(GloobApp* owner, const std::string& host)
     button.SetRect(346, 405, 108, 41);
     if (app) button.SetClickSound(Res().Sfx("sounds\\gameselect"));
     button.SetTarget(this, true);
+    SetCommands<Command>({{&button, Command::Close}, {&link, Command::Download}});
     SetText(kWaitingText);
 }
 
@@ -135,15 +137,16 @@ void CheckVersionDialog::Draw()
     gGraphics.ResetColor();
 }
 
-void CheckVersionDialog::Notify(void* sender)
+void CheckVersionDialog::OnCommand(Gadget& sender)
 {
     if (IsKilled()) return;
-    if (sender == &button)
+    switch (CommandOf<Command>(sender))
     {
+    case Command::Close:
         // While the check runs this cancels it: the checker stops with the dialog.
         Kill();
-    }
-    else if (sender == &link)
+        break;
+    case Command::Download:
     {
         const String& url = checker.GetDownloadURL();
         Kill();
@@ -153,5 +156,7 @@ void CheckVersionDialog::Notify(void* sender)
             app->OpenURL(url);
             app->Quit();
         }
+        break;
+    }
     }
 }

@@ -23,7 +23,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
 
     // True until the outcome has been shown.
     bool IsWaiting() const { return waiting; }
@@ -39,6 +39,11 @@ public:
     Hyperlink link;
 
 private:
+    enum class Command
+    {
+        Close = 1,     // the button: OK, or Cancel while the check runs
+        Download,  // the link to a new version
+    };
     void SetText(const std::string& message);
 
     GloobApp* app;

@@ -17,75 +17,25 @@ const char* const kQuestion = "Continue your last game?  If you don't, your save
 constexpr float kTextWidth = 250;
 constexpr float kTextY = 250;
 constexpr float kHeadingY = 190;
-constexpr float kSlideKeep = 0.8f;
+constexpr float kStartOffset = 600;
 } // namespace
 
-ContinueGame::ContinueGame(GloobApp* owner) : app(owner)
+ContinueGame::ContinueGame(GloobApp* owner) : ModalDialog(owner, "ContinueGame")
 {
-    debugName = "ContinueGame";
-    keyNavigation = true;
-    SetFullScreen();
+    offset = kStartOffset;
     Font* font = app ? Res().GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);
     for (Button* b : {&yesButton, &noButton})
-    {
         if (app) b->SetClickSound(Res().Sfx("sounds\\gameselect"));
-        b->SetTarget(this, true);
-    }
-    PlaceButtons();
+    AddAnswer(yesButton, 1, kYesX, kButtonY, kButtonRadius);
+    AddAnswer(noButton, 0, kNoX, kButtonY, kButtonRadius);
+    AddKeyAnswer(DialogLook::kCharReturn, 1);
+    AddKeyAnswer(DialogLook::kCharEscape, 0);
 }
 
-ContinueGame::~ContinueGame()
-{
-    RemoveChild(&yesButton);
-    RemoveChild(&noButton);
-}
+ContinueGame::~ContinueGame() { ReleaseAnswers(); }
 
-void ContinueGame::PlaceButtons()
-{
-    yesButton.SetHitCircle(kYesX, kButtonY + offset, kButtonRadius);
-    noButton.SetHitCircle(kNoX, kButtonY + offset, kButtonRadius);
-}
-
-int ContinueGame::Run()
-{
-    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
-    if (app) app->gadgets.Add(this);
-    TakeKeyboardFocus();
-    int result = DoModal();
-    closing = true;
-    clickThrough = true;
-    yesButton.disabled = true;
-    noButton.disabled = true;
-    DialogLook::ReturnKeyboardFocus(this, previousFocus);
-    return result == 1 ? 1 : 0;
-}
-
-void ContinueGame::Notify(void* sender)
-{
-    if (closing) return;
-    if (sender == &yesButton) EndModal(1);
-    else if (sender == &noButton) EndModal(0);
-}
-
-void ContinueGame::OnChar(int key)
-{
-    if (closing || !InModalLoop()) return;
-    if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape) return;
-    if (app) Res().PlaySound("sounds\\gameselect");
-    EndModal(key == DialogLook::kCharReturn ? 1 : 0);
-}
-
-void ContinueGame::Update()
-{
-    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
-    offset *= kSlideKeep;
-    if (offset < 1) offset = 0;
-    PlaceButtons();
-    if (!closing) return;
-    fade -= DialogLook::kFadeOutStep;
-    if (fade <= 0) Kill();
-}
+int ContinueGame::Run() { return RunModal() == 1 ? 1 : 0; }
 
 void ContinueGame::Draw()
 {

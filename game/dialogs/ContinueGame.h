@@ -4,14 +4,11 @@
 // 0 for No; the dialog then fades out and removes itself.
 #pragma once
 
-#include "gui/Button.h"
-#include "gui/Gadget.h"
+#include "dialogs/ModalDialog.h"
 
 #include <string>
 
-class GloobApp;
-
-class ContinueGame final : public Gadget
+class ContinueGame final : public ModalDialog
 {
 public:
     explicit ContinueGame(GloobApp* app);
@@ -21,23 +18,11 @@ public:
     // 1 Yes (or Enter), 0 No (or Escape).
     int Run();
 
-    void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
-    void OnChar(int key) override;
 
     static constexpr float kYesX = 323, kNoX = 477, kButtonY = 395, kButtonRadius = 40;
 
-    // How far below its place the content is drawn, shrinking as it slides in.
-    float offset = 600;
-    float dim = 0;
-    float fade = 1;
-    bool closing = false;
     std::string text;
     Button yesButton;
     Button noButton;
-
-private:
-    void PlaceButtons();
-    GloobApp* app;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/CreditsDialog.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
@@ -115,6 +116,7 @@ CreditsDialog::CreditsDialog(GloobApp* owner) : app(owner)
     doneButton.SetRect(294, 445, 213, 41);
     doneButton.SetClickSound(app ? Res().Sfx("sounds\\gameselect") : nullptr);
     doneButton.SetTarget(this, true);
+    SetCommands<Command>({{&doneButton, Command::Done}});
 }
 
 CreditsDialog::~CreditsDialog() { RemoveChild(&doneButton); }
@@ -130,9 +132,9 @@ int CreditsDialog::Run()
     return result;
 }
 
-void CreditsDialog::Notify(void* sender)
+void CreditsDialog::OnCommand(Gadget& sender)
 {
-    if (sender == &doneButton) EndModal(1);
+    if (CommandOf<Command>(sender) == Command::Done) EndModal(1);
 }
 
 void CreditsDialog::OnChar(int key)

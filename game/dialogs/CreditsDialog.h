@@ -24,7 +24,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     void OnChar(int key) override;
 
     // The credit table: "." starts a heading, any other first character a body
@@ -43,6 +43,10 @@ public:
     Button doneButton;
 
 private:
+    enum class Command
+    {
+        Done = 1,
+    };
     // The list drawn once with its top at y.
     void DrawList(float top);
     int TeamRows() const;

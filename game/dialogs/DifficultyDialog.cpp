@@ -16,17 +16,11 @@ const char* const kQuestion = "Choose your game difficulty!";
 constexpr float kTextWidth = 265;
 constexpr float kHeadingY = 185;
 constexpr float kTextY = 240;
-// The slide: the distance left shrinks to this share every update and snaps
-// to 0 once below a unit.
-constexpr float kSlideKeep = 0.8f;
 constexpr float kStartOffset = 600;
 } // namespace
 
-DifficultyDialog::DifficultyDialog(GloobApp* owner, bool inPlace) : app(owner)
+DifficultyDialog::DifficultyDialog(GloobApp* owner, bool inPlace) : ModalDialog(owner, "DifficultyDialog")
 {
-    debugName = "DifficultyDialog";
-    keyNavigation = true;
-    SetFullScreen();
     if (inPlace)
     {
         offset = 0;
@@ -41,57 +35,14 @@ DifficultyDialog::DifficultyDialog(GloobApp* owner, bool inPlace) : app(owner)
         text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);
     }
     else text = kQuestion;
-    casualButton.SetTarget(this, true);
-    expertButton.SetTarget(this, true);
-    PlaceButtons();
+    // No key answers: Enter and Space press the focused button.
+    AddAnswer(casualButton, 0, kCasualX, kButtonY, kButtonRadius);
+    AddAnswer(expertButton, 1, kExpertX, kButtonY, kButtonRadius);
 }
 
-DifficultyDialog::~DifficultyDialog()
-{
-    RemoveChild(&casualButton);
-    RemoveChild(&expertButton);
-}
+DifficultyDialog::~DifficultyDialog() { ReleaseAnswers(); }
 
-void DifficultyDialog::PlaceButtons()
-{
-    casualButton.SetHitCircle(kCasualX, kButtonY + offset, kButtonRadius);
-    expertButton.SetHitCircle(kExpertX, kButtonY + offset, kButtonRadius);
-}
-
-int DifficultyDialog::Run()
-{
-    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
-    if (app) app->gadgets.Add(this);
-    TakeKeyboardFocus();
-    int result = DoModal();
-    closing = true;
-    // While it fades, the screen behind takes the clicks again.
-    clickThrough = true;
-    casualButton.disabled = true;
-    expertButton.disabled = true;
-    DialogLook::ReturnKeyboardFocus(this, previousFocus);
-    return result == 1 ? 1 : 0;
-}
-
-void DifficultyDialog::Notify(void* sender)
-{
-    if (closing) return;
-    if (sender == &casualButton) EndModal(0);
-    else if (sender == &expertButton) EndModal(1);
-}
-
-void DifficultyDialog::Update()
-{
-    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
-    offset *= kSlideKeep;
-    if (offset < 1) offset = 0;
-    PlaceButtons();
-    if (closing)
-    {
-        fade -= DialogLook::kFadeOutStep;
-        if (fade <= 0) Kill();
-    }
-}
+int DifficultyDialog::Run() { return RunModal() == 1 ? 1 : 0; }
 
 void DifficultyDialog::Draw()
 {

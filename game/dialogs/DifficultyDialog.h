@@ -3,14 +3,11 @@
 // the dialog then fades out and removes itself.
 #pragma once
 
-#include "gui/Button.h"
-#include "gui/Gadget.h"
+#include "dialogs/ModalDialog.h"
 
 #include <string>
 
-class GloobApp;
-
-class DifficultyDialog final : public Gadget
+class DifficultyDialog final : public ModalDialog
 {
 public:
     // Slides in from below while the screen dims; with `inPlace` it shows at
@@ -22,9 +19,7 @@ public:
     // 0 Casual, 1 Expert. The dialog fades out afterwards by itself.
     int Run();
 
-    void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
 
     // Centres and radius of the two round buttons.
     static constexpr float kCasualX = 337, kExpertX = 463, kButtonY = 392, kButtonRadius = 53;
@@ -32,17 +27,7 @@ public:
     // Off: the screen behind is not dimmed (switched off while the dialog
     // closes over the tutorial, which starts at the same time).
     bool dimLayer = true;
-    float dim = 0;
-    float fade = 1;
-    // How far below its place the dialog is drawn, shrinking to 0 as it slides in.
-    float offset = 600;
-    bool closing = false;
     std::string text;
     Button casualButton;
     Button expertButton;
-
-private:
-    // Places the buttons where the sliding panel draws them.
-    void PlaceButtons();
-    GloobApp* app;
 };

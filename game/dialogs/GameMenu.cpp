@@ -1,6 +1,7 @@
 #include "dialogs/GameMenu.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
@@ -30,6 +31,9 @@ GameMenu::GameMenu(GloobApp* owner) : app(owner)
         }
         item.button->SetTarget(this, true);
     }
+    SetCommands<Command>({{&returnButton, Command::Return},
+                          {&optionsButton, Command::Options},
+                          {&mainMenuButton, Command::MainMenu}});
 }
 
 GameMenu::~GameMenu()
@@ -56,17 +60,22 @@ int GameMenu::Run()
     return result;
 }
 
-void GameMenu::Notify(void* sender)
+void GameMenu::OnCommand(Gadget& sender)
 {
     if (closing) return;
-    if (sender == &returnButton) EndModal(0);
-    else if (sender == &mainMenuButton) EndModal(1);
-    else if (sender == &optionsButton && app)
+    switch (CommandOf<Command>(sender))
     {
-        auto* options = new Options(app);
-        // Our own dim layer already darkens the screen.
-        options->dimLayer = false;
-        app->gadgets.Add(options);
+    case Command::Return: EndModal(0); break;
+    case Command::MainMenu: EndModal(1); break;
+    case Command::Options:
+        if (!app) break;
+        {
+            auto* options = new Options(app);
+            // Our own dim layer already darkens the screen.
+            options->dimLayer = false;
+            app->gadgets.Add(options);
+        }
+        break;
     }
 }
 

@@ -18,7 +18,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Enter and Escape act on their typed character, the last event of a key
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
@@ -30,5 +30,11 @@ public:
     Button returnButton, optionsButton, mainMenuButton;
 
 private:
+    enum class Command
+    {
+        Return = 1,
+        Options,
+        MainMenu,
+    };
     GloobApp* app;
 };

@@ -19,59 +19,25 @@ constexpr float kTextY = 250;
 constexpr float kHeadingY = 195;
 // The veil is at its full strength from the start.
 constexpr float kVeil = 0.76f;
-constexpr float kSlideKeep = 0.8f;
+constexpr float kStartOffset = 600;
 } // namespace
 
-GameWillBeSaved::GameWillBeSaved(GloobApp* owner) : app(owner)
+GameWillBeSaved::GameWillBeSaved(GloobApp* owner) : ModalDialog(owner, "GameWillBeSaved")
 {
-    debugName = "GameWillBeSaved";
-    keyNavigation = true;
-    SetFullScreen();
+    offset = kStartOffset;
     Font* font = app ? Res().GetFont(kFont) : nullptr;
     text = font ? std::string(font->WrapText(kMessage, kTextWidth)) : std::string(kMessage);
     if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
-    okButton.SetTarget(this, true);
-    PlaceButton();
+    AddAnswer(okButton, 1, kOkX, kOkY, kOkRadius);
+    for (int key : {DialogLook::kCharReturn, DialogLook::kCharEscape, int(' ')}) AddKeyAnswer(key, 1);
 }
 
-GameWillBeSaved::~GameWillBeSaved() { RemoveChild(&okButton); }
-
-void GameWillBeSaved::PlaceButton() { okButton.SetHitCircle(kOkX, kOkY + offset, kOkRadius); }
+GameWillBeSaved::~GameWillBeSaved() { ReleaseAnswers(); }
 
 int GameWillBeSaved::Run()
 {
-    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
-    if (app) app->gadgets.Add(this);
-    TakeKeyboardFocus();
-    DoModal();
-    closing = true;
-    clickThrough = true;
-    okButton.disabled = true;
-    DialogLook::ReturnKeyboardFocus(this, previousFocus);
+    RunModal();
     return 1;
-}
-
-void GameWillBeSaved::Notify(void* sender)
-{
-    if (!closing && sender == &okButton) EndModal(1);
-}
-
-void GameWillBeSaved::OnChar(int key)
-{
-    if (closing || !InModalLoop()) return;
-    if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape && key != ' ') return;
-    if (app) Res().PlaySound("sounds\\gameselect");
-    EndModal(1);
-}
-
-void GameWillBeSaved::Update()
-{
-    offset *= kSlideKeep;
-    if (offset < 1) offset = 0;
-    PlaceButton();
-    if (!closing) return;
-    fade -= DialogLook::kFadeOutStep;
-    if (fade <= 0) Kill();
 }
 
 void GameWillBeSaved::Draw()

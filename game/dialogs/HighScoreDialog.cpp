@@ -1,6 +1,7 @@
 #include "dialogs/HighScoreDialog.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
@@ -56,6 +57,8 @@ HighScoreDialog::HighScoreDialog(GloobApp* owner, int value, HighScoreList* targ
     nameBox->disabled = true;
     nameBox->SetText(playerName);
     AddChild(nameBox.get());
+    // OK and Enter in the box both enter the name.
+    SetCommands<Command>({{&okButton, Command::Accept}, {nameBox.get(), Command::Accept}});
 }
 
 HighScoreDialog::~HighScoreDialog()
@@ -106,9 +109,9 @@ void HighScoreDialog::Accept()
     EndModal(entered ? 1 : 0);
 }
 
-void HighScoreDialog::Notify(void* sender)
+void HighScoreDialog::OnCommand(Gadget& sender)
 {
-    if (sender == &okButton || sender == nameBox.get()) Accept();
+    if (CommandOf<Command>(sender) == Command::Accept) Accept();
 }
 
 void HighScoreDialog::OnChar(int key)

@@ -27,7 +27,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     void OnChar(int key) override;
 
     // The name entered for what the box holds: the text without surrounding
@@ -47,6 +47,10 @@ public:
     std::unique_ptr<EditBox> nameBox;
 
 private:
+    enum class Command
+    {
+        Accept = 1,
+    };
     void Accept();
 
     GloobApp* app;

@@ -1,6 +1,8 @@
 #include "dialogs/NewProfileDialog.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
+#include "core/Screens.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
@@ -56,6 +58,8 @@ NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
     nameBox->capitalizeFirst = true;
     nameBox->target = this;
     AddChild(nameBox.get());
+    SetCommands<Command>(
+        {{&okButton, Command::Create}, {nameBox.get(), Command::Create}, {&cancelButton, Command::Cancel}});
 
     previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     nameBox->TakeKeyboardFocus();
@@ -90,11 +94,16 @@ void NewProfileDialog::StartClosing()
     else gApp->router.SetKeyboardFocus(nullptr);
 }
 
-void NewProfileDialog::Notify(void* sender)
+void NewProfileDialog::OnCommand(Gadget& sender)
 {
     if (closing) return;
-    if (sender == &cancelButton && !cancelRemoved) StartClosing();
-    else if (sender == &okButton || sender == nameBox.get()) TryCreate();
+    switch (CommandOf<Command>(sender))
+    {
+    case Command::Cancel:
+        if (!cancelRemoved) StartClosing();
+        break;
+    case Command::Create: TryCreate(); break;
+    }
 }
 
 void NewProfileDialog::OnChar(int key)
@@ -151,7 +160,7 @@ void NewProfileDialog::Update()
 
 void NewProfileDialog::Draw()
 {
-    if (app && !app->dialog) DialogLook::DrawDimLayer(dim, fade);
+    if (app && !TheScreens().Dialog()) DialogLook::DrawDimLayer(dim, fade);
     gGraphics.SetAlpha(fade);
     DialogLook::DrawPanel(app);
     if (!app) return;

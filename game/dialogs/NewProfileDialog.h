@@ -23,7 +23,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Enter and Escape act on their typed character, the last event of a key
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
@@ -38,6 +38,11 @@ public:
     std::unique_ptr<EditBox> nameBox;
 
 private:
+    enum class Command
+    {
+        Create = 1,  // OK, or Enter in the name box
+        Cancel,
+    };
     // Checks the typed name and creates the profile, or refuses it (a beep
     // for an empty name, a message for a name already taken).
     void TryCreate();

@@ -16,17 +16,14 @@ constexpr float kTextWidth = 275;
 const char* const kFont = "Fonts\\bauhaus9316";
 } // namespace
 
-OKDialog::OKDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimLayer), app(owner)
+OKDialog::OKDialog(GloobApp* owner, bool withDimLayer) : ModalDialog(owner, "OKDialog"), dimLayer(withDimLayer)
 {
-    debugName = "OKDialog";
-    keyNavigation = true;
-    SetFullScreen();
-    okButton.SetHitCircle(400, 406, 35);
     if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
-    okButton.SetTarget(this, true);
+    AddAnswer(okButton, 1, 400, 406, 35);
+    for (int key : {DialogLook::kCharReturn, DialogLook::kCharEscape, int(' ')}) AddKeyAnswer(key, 1);
 }
 
-OKDialog::~OKDialog() { RemoveChild(&okButton); }
+OKDialog::~OKDialog() { ReleaseAnswers(); }
 
 void OKDialog::SetText(const std::string& message)
 {
@@ -34,15 +31,7 @@ void OKDialog::SetText(const std::string& message)
     text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
 }
 
-int OKDialog::Run()
-{
-    previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
-    if (app) app->gadgets.Add(this);
-    TakeKeyboardFocus();
-    int result = DoModal();
-    Close();
-    return result;
-}
+int OKDialog::Run() { return RunModal(); }
 
 void OKDialog::Show()
 {
@@ -52,42 +41,10 @@ void OKDialog::Show()
     TakeKeyboardFocus();
 }
 
-void OKDialog::Close()
+void OKDialog::Answer(int answer)
 {
-    closing = true;
-    // The fading dialog no longer takes clicks from the screen behind it.
-    clickThrough = true;
-    okButton.disabled = true;
-    DialogLook::ReturnKeyboardFocus(this, previousFocus);
-}
-
-void OKDialog::Notify(void* sender)
-{
-    if (closing) return;
-    if (sender != &okButton) return;
     if (modeless) Close();
-    else EndModal(1);
-}
-
-void OKDialog::OnChar(int key)
-{
-    if (closing || (!InModalLoop() && !modeless)) return;
-    if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape || key == ' ')
-    {
-        if (app) Res().PlaySound("sounds\\gameselect");
-        if (modeless) Close();
-        else EndModal(1);
-    }
-}
-
-void OKDialog::Update()
-{
-    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
-    if (closing)
-    {
-        fade -= DialogLook::kFadeOutStep;
-        if (fade <= 0) Kill();
-    }
+    else EndModal(answer);
 }
 
 void OKDialog::Draw()

@@ -2,15 +2,13 @@
 // OK button. Run() shows it modally; it fades out after returning.
 #pragma once
 
-#include "gui/Button.h"
 #include "core/Resources.h"
-#include "gui/Gadget.h"
+#include "dialogs/ModalDialog.h"
 #include "base/String.h"
 
-class GloobApp;
 class Sprite;
 
-class OKDialog final : public Gadget
+class OKDialog final : public ModalDialog
 {
 public:
     // With dimLayer the screen behind the panel is dimmed.
@@ -26,27 +24,18 @@ public:
     // Space or Escape) fades it out. The caller goes on at once.
     void Show();
 
-    void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
-    // Enter and Escape act on their typed character, the last event of a key
-    // press, so the character never reaches the gadget that gets the focus back.
-    void OnChar(int key) override;
 
     // Drawn centred at (400, 200) when set; owned by the caller (usually Res().Tex(...)).
     Sprite* picture = nullptr;
 
-    float fade = 1;
-    float dim = 0;
     bool dimLayer = false;
-    bool closing = false;
     bool modeless = false;
     std::string text;
     Button okButton;
 
 protected:
-    void Close();
-
-    GloobApp* app;
-    Gadget* previousFocus = nullptr;
+    // Shown without waiting, the answer closes the dialog instead of ending a modal run.
+    void Answer(int answer) override;
+    bool TakesKeys() override { return InModalLoop() || modeless; }
 };

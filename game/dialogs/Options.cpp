@@ -1,6 +1,8 @@
 #include "dialogs/Options.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
+#include "core/Screens.h"
 #include "App.h"
 #include "audio/Audio.h"
 #include "dialogs/CheckVersionDialog.h"
@@ -11,7 +13,6 @@
 #include "render/Font.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
-#include "screens/HowToPlay.h"
 #include "dialogs/OKDialog.h"
 #include "Platform.h"
 #include "PlatformGraphics.h"
@@ -129,10 +130,24 @@ Options::Options(GloobApp* owner) : app(owner)
         s->focusCornerRadius = 6;
         s->SetTarget(this, true);
     }
+    SetCommands<Command>({{&windowedBox, Command::Windowed},
+                          {&cursorsBox, Command::Cursors},
+                          {&colorBlindBox, Command::ColorBlind},
+                          {&hardwareBox, Command::Hardware},
+                          {&res640, Command::Resolution640},
+                          {&res800, Command::Resolution800},
+                          {&res1024, Command::Resolution1024},
+                          {&res1280, Command::Resolution1280},
+                          {&doneButton, Command::Done},
+                          {effectsSlider.get(), Command::EffectsVolume},
+                          {musicSlider.get(), Command::MusicVolume},
+                          {&helpButton, Command::Help},
+                          {&creditsButton, Command::Credits},
+                          {&updateButton, Command::Update}});
 
     if (Sound* pop = app ? Res().Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
 
-    if (app && !app->dialog) app->dialog = this;
+    if (app && !TheScreens().Dialog()) TheScreens().SetDialog(this);
     previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
     TakeKeyboardFocus();
     RefreshResolutionButtons();
@@ -145,7 +160,7 @@ Options::~Options()
         RemoveChild(b);
     RemoveChild(effectsSlider.get());
     RemoveChild(musicSlider.get());
-    if (app && app->dialog == this) app->dialog = nullptr;
+    if (app && TheScreens().Dialog() == this) TheScreens().SetDialog(nullptr);
 }
 
 void Options::Kill()
@@ -201,31 +216,37 @@ void Options::StartClosing()
     DialogLook::ReturnKeyboardFocus(this, previousFocus);
 }
 
-void Options::Notify(void* sender)
+void Options::OnCommand(Gadget& sender)
 {
     if (closing) return;
     drawCheck = true;
-    if (sender == &windowedBox) ToggleWindowed();
-    else if (sender == &cursorsBox) gGraphics.SetUseCustomCursors(!gGraphics.CustomCursorSetting());
-    else if (sender == &colorBlindBox) colorBlind = !colorBlind;
-    else if (sender == &hardwareBox) ToggleHardware();
-    else if (sender == &res640) ChooseResolution(640, 480);
-    else if (sender == &res800) ChooseResolution(800, 600);
-    else if (sender == &res1024) ChooseResolution(1024, 768);
-    else if (sender == &res1280) ChooseResolution(1280, 1024);
-    else if (sender == &doneButton) PressDone();
-    else if (sender == effectsSlider.get())
+    switch (CommandOf<Command>(sender))
     {
+    case Command::Windowed: ToggleWindowed(); break;
+    case Command::Cursors: gGraphics.SetUseCustomCursors(!gGraphics.CustomCursorSetting()); break;
+    case Command::ColorBlind: colorBlind = !colorBlind; break;
+    case Command::Hardware: ToggleHardware(); break;
+    case Command::Resolution640: ChooseResolution(640, 480); break;
+    case Command::Resolution800: ChooseResolution(800, 600); break;
+    case Command::Resolution1024: ChooseResolution(1024, 768); break;
+    case Command::Resolution1280: ChooseResolution(1280, 1024); break;
+    case Command::Done: PressDone(); break;
+    case Command::EffectsVolume:
         gAudio.SetSoundVolume(effectsSlider->value, false);
         if (sample && !sample->IsPlaying()) sample->Play(1);
-    }
-    else if (sender == musicSlider.get()) gAudio.SetMusicVolume(musicSlider->value);
+        break;
+    case Command::MusicVolume: gAudio.SetMusicVolume(musicSlider->value); break;
     // The help screen covers everything, the options included, until it is closed.
-    else if (sender == &helpButton) HowToPlay::OpenFromOptions(app);
+    case Command::Help:
+        if (app) TheScreens().OpenHelp();
+        break;
     // The credits run over the options, which show only their dim layer meanwhile.
-    else if (sender == &creditsButton) (new CreditsDialog(app))->Run();
+    case Command::Credits: (new CreditsDialog(app))->Run(); break;
     // The update check opens over the options and fades its dark layer in.
-    else if (sender == &updateButton && updateChecks && app) app->gadgets.Add(new CheckVersionDialog(app));
+    case Command::Update:
+        if (updateChecks && app) app->gadgets.Add(new CheckVersionDialog(app));
+        break;
+    }
     RefreshResolutionButtons();
 }
 

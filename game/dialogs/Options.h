@@ -20,7 +20,7 @@ public:
     // application's dialog slot is free, takes that slot.
     explicit Options(GloobApp* app);
     // Applies the display mode, the colour-blind flag and a pending hardware
-    // change, stores the volumes, clears app->dialog when it points here, and
+    // change, stores the volumes, clears the dialog slot when it points here, and
     // restarts the application when the player asked for it.
     ~Options() override;
     // Applies the choices as the dialog goes away (display mode, colour-blind
@@ -32,7 +32,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Enter and Escape act on their typed character, the last event of a key
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
@@ -70,6 +70,23 @@ public:
     void RefreshResolutionButtons();
 
 private:
+    enum class Command
+    {
+        Windowed = 1,
+        Cursors,
+        ColorBlind,
+        Hardware,
+        Resolution640,
+        Resolution800,
+        Resolution1024,
+        Resolution1280,
+        Done,
+        EffectsVolume,
+        MusicVolume,
+        Help,
+        Credits,
+        Update,
+    };
     void ToggleWindowed();
     void ToggleHardware();
     void ChooseResolution(int w, int h);

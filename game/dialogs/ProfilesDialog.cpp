@@ -1,6 +1,8 @@
 #include "dialogs/ProfilesDialog.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
+#include "core/Screens.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
@@ -48,7 +50,14 @@ ProfilesDialog::ProfilesDialog(GloobApp* owner) : app(owner)
         rows[i].SetRect(277, 273 + 20 * i, 222, 20);
         rows[i].fireOnPress = true;
         rows[i].SetTarget(this, true);
+        rows[i].command = int(Command::FirstRow) + i;
     }
+    SetCommands<Command>({{&scrollUp, Command::ScrollUp},
+                          {&scrollDown, Command::ScrollDown},
+                          {&newButton, Command::New},
+                          {&deleteButton, Command::Delete},
+                          {&acceptButton, Command::Accept},
+                          {&cancelButton, Command::Cancel}});
     selected = app ? app->profiles.GetCurrentIndex() : -1;
     // The current player is in view even when the list is long.
     FollowSelection();
@@ -65,7 +74,7 @@ ProfilesDialog::~ProfilesDialog()
     for (Button& row : rows) RemoveChild(&row);
     if (!app) return;
     app->profiles.Save();
-    if (app->dialog == this) app->dialog = nullptr;
+    if (TheScreens().Dialog() == this) TheScreens().SetDialog(nullptr);
     if (app->profiles.GetCurrentIndex() >= 0 || app->IsQuitting()) return;
     // Never leave the game without a player: ask for one, unless that is
     // already being asked.
@@ -124,24 +133,42 @@ void ProfilesDialog::StartClosing()
     clickThrough = true;
 }
 
-void ProfilesDialog::Notify(void* sender)
+void ProfilesDialog::OnCommand(Gadget& sender)
 {
     if (closing || !app) return;
     ProfileManager& profiles = app->profiles;
     int count = profiles.GetCount();
-    if (sender == &scrollUp && count > 0) selected = std::max(0, selected - 1);
-    if (sender == &scrollDown && count > 0) selected = std::min(count - 1, selected + 1);
-    if (sender == &newButton) OpenNewProfile();
-    if (sender == &cancelButton)
+    const int row = sender.command - int(Command::FirstRow);
+    if (row >= 0 && row < kRows)
     {
+        for (int j = 0; j < kRows; j++)
+            if (j != row) rows[j].SetDown(false);
+        // A double click, or Enter on the row already chosen, accepts.
+        bool accept = app->CurrentMessage() == platform::MsgLButtonDblClk ||
+                      (app->CurrentMessage() == platform::MsgChar && selected == top + row);
+        selected = top + row;
+        if (accept) OnCommand(acceptButton);
+        else Res().PlaySound("sounds\\click");
+        FollowSelection();
+        return;
+    }
+    switch (CommandOf<Command>(sender))
+    {
+    case Command::ScrollUp:
+        if (count > 0) selected = std::max(0, selected - 1);
+        break;
+    case Command::ScrollDown:
+        if (count > 0) selected = std::min(count - 1, selected + 1);
+        break;
+    case Command::New: OpenNewProfile(); break;
+    case Command::Cancel:
         // Without a current player, Cancel cannot leave: it asks for one and
         // the dialog ends once the player exists.
         if (profiles.GetCurrentIndex() < 0) OpenNewProfile();
         else StartClosing();
         endOnChange = true;
-    }
-    if (sender == &acceptButton)
-    {
+        break;
+    case Command::Accept:
         if (selected >= 0 && selected < count)
         {
             profiles.SelectProfile(selected);
@@ -155,9 +182,8 @@ void ProfilesDialog::Notify(void* sender)
                              "the accept button.");
             message->Run();
         }
-    }
-    if (sender == &deleteButton)
-    {
+        break;
+    case Command::Delete:
         if (selected >= 0 && selected < count)
         {
             auto* question = new YesNoDialog(app, false);
@@ -180,18 +206,8 @@ void ProfilesDialog::Notify(void* sender)
                              "clicking the delete button.");
             message->Run();
         }
-    }
-    for (int i = 0; i < kRows; i++)
-    {
-        if (sender != &rows[i]) continue;
-        for (int j = 0; j < kRows; j++)
-            if (j != i) rows[j].SetDown(false);
-        // A double click, or Enter on the row already chosen, accepts.
-        bool accept = app->CurrentMessage() == platform::MsgLButtonDblClk ||
-                      (app->CurrentMessage() == platform::MsgChar && selected == top + i);
-        selected = top + i;
-        if (accept) Notify(&acceptButton);
-        else Res().PlaySound("sounds\\click");
+        break;
+    case Command::FirstRow: break;  // the rows are handled above
     }
     FollowSelection();
 }
@@ -199,8 +215,8 @@ void ProfilesDialog::Notify(void* sender)
 void ProfilesDialog::OnKeyDown(int key)
 {
     if (closing) return;
-    if (key == platform::VkUp) Notify(&scrollUp);
-    else if (key == platform::VkDown) Notify(&scrollDown);
+    if (key == platform::VkUp) OnCommand(scrollUp);
+    else if (key == platform::VkDown) OnCommand(scrollDown);
 }
 
 Gadget* ProfilesDialog::RowGadget(int index)
@@ -245,8 +261,8 @@ bool ProfilesDialog::OnNavigationKey(int key)
 void ProfilesDialog::OnChar(int key)
 {
     if (closing) return;
-    if (key == DialogLook::kCharReturn) Notify(&acceptButton);
-    else if (key == DialogLook::kCharEscape) Notify(&cancelButton);
+    if (key == DialogLook::kCharReturn) OnCommand(acceptButton);
+    else if (key == DialogLook::kCharEscape) OnCommand(cancelButton);
 }
 
 void ProfilesDialog::Update()

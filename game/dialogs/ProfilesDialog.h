@@ -12,7 +12,7 @@ class ProfilesDialog final : public Gadget
 {
 public:
     explicit ProfilesDialog(GloobApp* app);
-    // Saves the profiles, clears app->dialog when it points here, and asks for
+    // Saves the profiles, clears the dialog slot when it points here, and asks for
     // a new player when none is current.
     ~ProfilesDialog() override;
 
@@ -21,7 +21,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Up and Down move the selection.
     void OnKeyDown(int key) override;
     // Enter accepts, Escape cancels.
@@ -51,6 +51,17 @@ public:
     Button rows[kRows];
 
 private:
+    // The buttons' commands; the rows count on from FirstRow.
+    enum class Command
+    {
+        ScrollUp = 1,
+        ScrollDown,
+        New,
+        Delete,
+        Accept,
+        Cancel,
+        FirstRow,
+    };
     // Enables the rows that show a profile, disables the others.
     void RefreshRows();
     // The row showing the profile at that index, when it can take the focus.

@@ -16,27 +16,21 @@ constexpr float kTextWidth = 275;
 const char* const kFont = "Fonts\\bauhaus9316";
 } // namespace
 
-YesNoDialog::YesNoDialog(GloobApp* owner, bool withDimLayer) : dimLayer(withDimLayer), app(owner)
+YesNoDialog::YesNoDialog(GloobApp* owner, bool withDimLayer)
+    : ModalDialog(owner, "YesNoDialog"), dimLayer(withDimLayer)
 {
-    debugName = "YesNoDialog";
-    keyNavigation = true;
-    SetFullScreen();
-    yesButton.SetHitCircle(323, 406, 35);
-    noButton.SetHitCircle(477, 406, 35);
     if (app)
     {
         yesButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
         noButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     }
-    yesButton.SetTarget(this, true);
-    noButton.SetTarget(this, true);
+    AddAnswer(yesButton, 1, 323, 406, 35);
+    AddAnswer(noButton, 0, 477, 406, 35);
+    AddKeyAnswer(DialogLook::kCharReturn, 1);
+    AddKeyAnswer(DialogLook::kCharEscape, 0);
 }
 
-YesNoDialog::~YesNoDialog()
-{
-    RemoveChild(&yesButton);
-    RemoveChild(&noButton);
-}
+YesNoDialog::~YesNoDialog() { ReleaseAnswers(); }
 
 void YesNoDialog::SetText(const std::string& message)
 {
@@ -44,48 +38,7 @@ void YesNoDialog::SetText(const std::string& message)
     text = font ? std::string(font->WrapText(message, kTextWidth)) : message;
 }
 
-int YesNoDialog::Run()
-{
-    Gadget* previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
-    if (app) app->gadgets.Add(this);
-    TakeKeyboardFocus();
-    int result = DoModal();
-    closing = true;
-    // The fading dialog no longer takes clicks from the screen behind it.
-    clickThrough = true;
-    yesButton.disabled = true;
-    noButton.disabled = true;
-    DialogLook::ReturnKeyboardFocus(this, previousFocus);
-    return result;
-}
-
-void YesNoDialog::Notify(void* sender)
-{
-    if (closing) return;
-    if (sender == &yesButton) EndModal(1);
-    else if (sender == &noButton) EndModal(0);
-}
-
-void YesNoDialog::OnChar(int key)
-{
-    if (closing || !InModalLoop()) return;
-    if (key != DialogLook::kCharReturn && key != DialogLook::kCharEscape) return;
-    if (app) Res().PlaySound("sounds\\gameselect");
-    EndModal(key == DialogLook::kCharReturn ? 1 : 0);
-}
-
-bool YesNoDialog::StepFade()
-{
-    dim = std::min(DialogLook::kDimMax, dim + DialogLook::kDimStep);
-    if (!closing) return false;
-    fade -= DialogLook::kFadeOutStep;
-    return fade <= 0;
-}
-
-void YesNoDialog::Update()
-{
-    if (StepFade()) Kill();
-}
+int YesNoDialog::Run() { return RunModal(); }
 
 void YesNoDialog::Draw()
 {

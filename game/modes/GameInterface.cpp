@@ -4,6 +4,8 @@
 
 #include "core/GameSettings.h"
 
+#include "core/Command.h"
+#include "core/Screens.h"
 #include "modes/GameOver.h"
 #include "dialogs/GameWillBeSaved.h"
 #include "modes/TrophyAward.h"
@@ -93,6 +95,7 @@ GameInterface::GameInterface() : app(TheApp())
     menuButton = new Button();
     menuButton->SetRect(0, 550, 113, 49);
     menuButton->Setup(this, Res().Strip("Textures\\MainMenuButton"), 0, 550, nullptr, nullptr);
+    SetCommands<Command>({{hintButton, Command::Hint}, {menuButton, Command::Menu}});
 
     // 6. Scrambles and this game's extra lock factor.
     scrambles = TuningInt(tuning, "ScrambleCount", 0, 99);
@@ -170,7 +173,7 @@ GameInterface::GameInterface() : app(TheApp())
 GameInterface::~GameInterface()
 {
     destroying = true;
-    if (app->game == this) app->game = nullptr;
+    TheScreens().ForgetGame(this);
     // The screens opened on top outlive this one by an update: cut their link first.
     if (auto* s = dynamic_cast<Levelup*>(levelUp)) s->Detach();
     if (auto* s = dynamic_cast<NoMoves*>(noMoves)) s->Detach();
@@ -377,7 +380,7 @@ void GameInterface::ShowNextTrophy()
 bool GameInterface::QuietForTrophyRoom() const
 {
     return !levelUp && !noMoves && !gameOver && !levelUpPending && !trophyInProgress && !paused && !menuOpen &&
-           !app->InTransition() && !board->IsFalling() && !board->IsDragging() && !board->IsSlidingBack() &&
+           !TheScreens().InTransition() && !board->IsFalling() && !board->IsDragging() && !board->IsSlidingBack() &&
            !board->refillPending && !board->scrambler && !board->AnyCellEmpty();
 }
 
@@ -583,11 +586,12 @@ void GameInterface::DrawLevelBadge(float centreX, float centreY)
 // ---------------------------------------------------------------------------
 // Input
 
-void GameInterface::Notify(void* sender)
+void GameInterface::OnCommand(Gadget& sender)
 {
     hintBlinkTicks = 0;
-    if (sender == hintButton)
+    switch (CommandOf<Command>(sender))
     {
+    case Command::Hint:
         if (board->IsFalling() || board->scrambler) return;
         noHintUsed = false;
         hintShakeActive = true;
@@ -595,17 +599,15 @@ void GameInterface::Notify(void* sender)
         hintButton->disabled = true;
         hintButton->hidden = true;
         board->AdjustLockSkip(-3);
-    }
-    else if (sender == menuButton)
-    {
-        OpenGameMenu();
+        break;
+    case Command::Menu: OpenGameMenu(); break;
     }
 }
 
 void GameInterface::OpenGameMenu()
 {
     // A screen change is already on its way, or the menu is already up.
-    if (app->InTransition() || menuOpen) return;
+    if (TheScreens().InTransition() || menuOpen) return;
     menuOpen = true;
     DropKeyboardFocus();
     board->CancelDrag();
@@ -623,7 +625,7 @@ void GameInterface::OpenGameMenu()
         if (!app->IsQuitting())
         {
             SaveGame();
-            app->StartTransition(4);
+            TheScreens().StartTransition(ScreenOperation::MainMenu);
         }
     }
     else
@@ -717,7 +719,7 @@ void GameInterface::Update()
     // A game is worth keeping from its first move on; a loaded game pops what
     // stands once its screen is uncovered.
     if (board->movesMade > 0) savesOnLeave = true;
-    if (resolveAfterLoad && !app->InTransition())
+    if (resolveAfterLoad && !TheScreens().InTransition())
     {
         resolveAfterLoad = false;
         board->ResolveBoard();
@@ -826,7 +828,7 @@ void GameInterface::Update()
     if (trophyRoomDue && pendingTrophies.empty() && QuietForTrophyRoom())
     {
         trophyRoomDue = false;
-        app->StartTransition(7);
+        TheScreens().StartTransition(ScreenOperation::TrophyRoomOverGame);
     }
 }
 

@@ -34,7 +34,7 @@ public:
     void Update() override;
     void Draw() override;
     void DrawOverlay() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     void OnChar(int key) override;
     // Board keys (arrows, Enter, the slide modifiers) go on to the Board;
     // Escape first puts back a line the keys took up.
@@ -247,6 +247,12 @@ public:
     bool destroying = false;
 
 protected:
+    // What the game screen's own buttons ask for (a puzzle game adds its own).
+    enum class Command
+    {
+        Hint = 1,
+        Menu,
+    };
     // Drawn right over the backdrop, under the marquee and everything else.
     virtual void DrawOverBackdrop() {}
     void UpdateSpeedBar();

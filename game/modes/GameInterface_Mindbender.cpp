@@ -4,6 +4,8 @@
 #include "modes/GameInterface_Mindbender.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
+#include "core/Screens.h"
 #include "effects/Animators.h"
 #include "App.h"
 #include "board/Board_Mindbender.h"
@@ -60,6 +62,7 @@ GameInterface_Mindbender::GameInterface_Mindbender()
         button.SetHitCircle(kButtonX[b] + 20, kButtonY[b] + 20, 20);
         button.SetTarget(this, true);
         button.SetClickSound(click);
+        button.command = int(PuzzleCommand::FirstPuzzle) + b;
     }
     previousButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarleft"), 0, 158, click, nullptr);
     previousButton.sharedStrip = true;
@@ -68,6 +71,9 @@ GameInterface_Mindbender::GameInterface_Mindbender()
     retryButton.SetRect(30, 405, 196, 44);
     retryButton.SetTarget(this, true);
     retryButton.SetClickSound(click);
+    SetCommands<PuzzleCommand>({{&retryButton, PuzzleCommand::Retry},
+                                {&nextButton, PuzzleCommand::Next},
+                                {&previousButton, PuzzleCommand::Previous}});
 
     level = 1;
     maxUnlocked = 1;
@@ -211,18 +217,21 @@ void GameInterface_Mindbender::StartRings(float x, float y)
 // ---------------------------------------------------------------------------
 // Clicks
 
-void GameInterface_Mindbender::Notify(void* sender)
+void GameInterface_Mindbender::OnCommand(Gadget& sender)
 {
-    for (int b = 0; b < kButtons; b++)
-        if (sender == &puzzleButtons[b])
-        {
-            SelectPuzzle(b, true);
-            return;
-        }
-    if (sender == &retryButton) Retry();
-    else if (sender == &nextButton) GoToNextLevel();
-    else if (sender == &previousButton) GoToPreviousLevel();
-    else GameInterface::Notify(sender);
+    const int puzzle = sender.command - int(PuzzleCommand::FirstPuzzle);
+    if (puzzle >= 0 && puzzle < kButtons)
+    {
+        SelectPuzzle(puzzle, true);
+        return;
+    }
+    switch (CommandOf<PuzzleCommand>(sender))
+    {
+    case PuzzleCommand::Retry: Retry(); break;
+    case PuzzleCommand::Next: GoToNextLevel(); break;
+    case PuzzleCommand::Previous: GoToPreviousLevel(); break;
+    default: GameInterface::OnCommand(sender); break;
+    }
 }
 
 void GameInterface_Mindbender::Retry()
@@ -247,12 +256,12 @@ void GameInterface_Mindbender::Retry()
 
 void GameInterface_Mindbender::GoToNextLevel()
 {
-    if (app->InTransition()) return;
+    if (TheScreens().InTransition()) return;
     if (level >= kLevels)
     {
         // Past the last level lies the dance; the game is kept for the way back.
         SaveGame();
-        app->StartTransition(10);
+        TheScreens().StartTransition(ScreenOperation::Dance);
         return;
     }
     SetMindbenderLevel(level + 1);

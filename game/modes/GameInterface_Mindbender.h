@@ -49,7 +49,7 @@ public:
     void Update() override;
     void Draw() override;
     void DrawOverlay() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     void OnChar(int key) override;
     void OnMouseDown(int x, int y, int button) override;
     // The developer keys of the other modes recolour and lock gloobs, fill the
@@ -130,6 +130,15 @@ public:
     Button previousButton, nextButton, retryButton;
 
 private:
+    // The puzzle screen's buttons, numbered after the game screen's own; the
+    // puzzle buttons count on from FirstPuzzle.
+    enum class PuzzleCommand
+    {
+        Retry = 100,
+        Next,
+        Previous,
+        FirstPuzzle,
+    };
     // A record read and checked, kept until the rest of the saved game checks out.
     struct ModeRecord
     {

@@ -2,6 +2,7 @@
 #include "core/Trophy.h"
 #include "core/Resources.h"
 
+#include "core/Screens.h"
 #include "board/Board.h"
 #include "gui/Button.h"
 #include "core/Draw.h"
@@ -50,7 +51,7 @@ GameOver::GameOver(GameInterface* owner) : game(owner)
     if (game->fatState == 1) game->AwardTrophy(Trophy::BigBoy);
     if (game->noHintUsed && game->level > 1) game->AwardTrophy(Trophy::Brainiac);
     if (game->noBadMove && game->level > 1) game->AwardTrophy(Trophy::Flawless);
-    qualifies = app->activeList && app->activeList->Qualifies(score);
+    qualifies = TheScreens().ActiveList() && TheScreens().ActiveList()->Qualifies(score);
 }
 
 GameOver::~GameOver()
@@ -80,13 +81,13 @@ void GameOver::OnMouseDown(int, int, int)
 void GameOver::GoToHighScores()
 {
     stage = Stage::Leaving;
-    TheApp()->StartTransition(5);
+    TheScreens().StartTransition(ScreenOperation::HighScores);
 }
 
 void GameOver::Update()
 {
     GloobApp* app = TheApp();
-    if (app->InTransition() || (game && game->trophyInProgress) || stage == Stage::Entry) return;
+    if (TheScreens().InTransition() || (game && game->trophyInProgress) || stage == Stage::Entry) return;
     if (ticks++ == 0)
     {
         if (Music* music = Res().GetMusic())
@@ -124,7 +125,7 @@ void GameOver::Update()
         if (--wait > 0) break;
         stage = Stage::Entry;
         {
-            auto* entry = new HighScoreDialog(app, score, app->activeList);
+            auto* entry = new HighScoreDialog(app, score, TheScreens().ActiveList());
             entry->Run();
         }
         if (!app->IsQuitting()) GoToHighScores();

@@ -2,6 +2,7 @@
 #include "core/Trophy.h"
 #include "core/Resources.h"
 
+#include "core/Screens.h"
 #include "effects/Animators.h"
 #include "modes/Animator_FreeEye.h"
 #include "board/Board.h"
@@ -112,7 +113,7 @@ bool Levelup::DrainStep()
 void Levelup::Update()
 {
     GloobApp* app = TheApp();
-    if (!game || app->InTransition() || game->trophyInProgress) return;
+    if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     Board* board = game->board;
 
     effects.Update();
@@ -274,7 +275,7 @@ void Levelup::Update()
 void Levelup::Draw()
 {
     GloobApp* app = TheApp();
-    if (!game || app->InTransition() || game->trophyInProgress) return;
+    if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     gGraphics.PushColor();
 
     // The circle comes in with the "Level complete" sign while the doors close.

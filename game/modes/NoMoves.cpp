@@ -1,6 +1,7 @@
 #include "modes/NoMoves.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "effects/Animators.h"
 #include "board/Board.h"
 #include "gui/Button.h"
@@ -56,6 +57,7 @@ NoMoves::NoMoves(GameInterface* owner) : game(owner)
         scrambleButton->SetRect(0, 0, 160, 60);
         scrambleButton->Setup(this, Res().Strip("Textures\\scrambulator_button"), 0, -1000, Res().Sfx("sounds\\click"),
                               Res().Sfx("sounds\\hilite"));
+        SetCommands<Command>({{scrambleButton, Command::Scramble}});
     }
 }
 
@@ -85,9 +87,9 @@ bool NoMoves::HitTest(float x, float y)
     return Gadget::HitTest(x, y);
 }
 
-void NoMoves::Notify(void* sender)
+void NoMoves::OnCommand(Gadget& sender)
 {
-    if (sender != scrambleButton || phase != 3) return;
+    if (CommandOf<Command>(sender) != Command::Scramble || phase != 3) return;
     scrambleButton->disabled = true;
     scrambleButton->forcedFrame = 2;
     phase = 4;

@@ -25,7 +25,7 @@ public:
     void Update() override;
     void Draw() override;
     void DrawOverlay() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // The game's menu button stays reachable over the panel.
     bool HitTest(float x, float y) override;
 
@@ -49,6 +49,10 @@ public:
     float alpha = 1;
 
 private:
+    enum class Command
+    {
+        Scramble = 1,
+    };
     void StartGameOver();
 
     GameInterface* game;

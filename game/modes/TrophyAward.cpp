@@ -1,6 +1,7 @@
 #include "modes/TrophyAward.h"
 #include "core/Resources.h"
 
+#include "core/Screens.h"
 #include "effects/Animator_Star.h"
 #include "App.h"
 #include "board/Board.h"
@@ -51,7 +52,7 @@ TrophyAward::TrophyAward(GloobApp* owner, int n)
     description = font ? font->WrapText(Trophies::Description(n), kTextWidth) : String(Trophies::Description(n));
     if (!app) return;
     title.Render(kTitleFont, Trophies::Title(n), TitleGlow());
-    GameInterface* game = app->game;
+    GameInterface* game = TheScreens().Game();
     if (game) game->lastTrophy = n;
     Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
     if (game && game->board)

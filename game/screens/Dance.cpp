@@ -1,6 +1,7 @@
 #include "screens/Dance.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "board/Board.h"
 #include "core/Draw.h"
 #include "render/Font.h"
@@ -81,6 +82,7 @@ Dance::Dance(GloobApp* owner) : app(owner)
                      Res().Sfx("sounds\\hilite"));
     menuButton.sharedStrip = true;
     menuButton.SetRect(0, 550, 113, 49);
+    SetCommands<Command>({{&menuButton, Command::MainMenu}});
     TakeKeyboardFocus();
 }
 
@@ -90,7 +92,7 @@ Dance::~Dance()
     effects.DeleteAll();
     stars.clear();
     dancers.clear();
-    if (app && app->dance == this) app->dance = nullptr;
+    if (app && app->screens.dance == this) app->screens.dance = nullptr;
 }
 
 void Dance::BuildCaption()
@@ -320,12 +322,12 @@ void Dance::Draw()
     }
 }
 
-void Dance::Notify(void* sender)
+void Dance::OnCommand(Gadget& sender)
 {
-    if (sender != &menuButton || app->InTransition()) return;
+    if (CommandOf<Command>(sender) != Command::MainMenu || app->screens.InTransition()) return;
     Hold();
     auto* menu = new GameMenu(app);
     int leave = menu->Run();
-    if (leave == 1 && !app->IsQuitting()) app->StartTransition(4);
+    if (leave == 1 && !app->IsQuitting()) app->screens.StartTransition(ScreenOperation::MainMenu);
     else Release();
 }

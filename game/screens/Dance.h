@@ -47,7 +47,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Escape presses the way back.
     Gadget* CancelGadget() override { return &menuButton; }
 
@@ -70,6 +70,10 @@ public:
     Button menuButton;
 
 private:
+    enum class Command
+    {
+        MainMenu = 1,
+    };
     void BuildCaption();
     void DrawCaption();
     void DrawSky();

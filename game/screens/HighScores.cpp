@@ -1,6 +1,7 @@
 #include "screens/HighScores.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "core/Draw.h"
 #include "render/Font.h"
 #include "app/GloobApp.h"
@@ -91,6 +92,7 @@ HighScores::HighScores(GloobApp* owner) : app(owner)
         RenderList(1, app->speedList);
     }
     else menuButton.SetTarget(this, true);
+    SetCommands<Command>({{&menuButton, Command::MainMenu}});
     TakeKeyboardFocus();
 }
 
@@ -118,12 +120,12 @@ Color HighScores::TintAfter(int steps) const
     return c;
 }
 
-void HighScores::Notify(void* sender)
+void HighScores::OnCommand(Gadget& sender)
 {
-    if (sender != &menuButton || !app || app->InTransition()) return;
+    if (CommandOf<Command>(sender) != Command::MainMenu || !app || app->screens.InTransition()) return;
     menuButton.hidden = true;
     menuButton.disabled = true;
-    app->StartTransition(4);
+    app->screens.StartTransition(ScreenOperation::MainMenu);
 }
 
 void HighScores::Update()

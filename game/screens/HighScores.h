@@ -22,7 +22,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Escape presses the way back.
     Gadget* CancelGadget() override { return &menuButton; }
 
@@ -39,6 +39,10 @@ public:
     Button menuButton;
 
 private:
+    enum class Command
+    {
+        MainMenu = 1,
+    };
     void RenderList(int index, HighScoreList& list);
     // The tint `steps` steps of the drift after the current one.
     Color TintAfter(int steps) const;

@@ -3,6 +3,7 @@
 #include "screens/HowToPlay.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "dialogs/DialogLook.h"
 #include "base/DiagnosticLog.h"
 #include "core/Draw.h"
@@ -65,6 +66,7 @@ HowToPlay::HowToPlay(GloobApp* owner, bool optionsForm, bool titleForm)
     debugName = "HowToPlay";
     keyNavigation = true;
     SetFullScreen();
+    SetCommands<Command>({{&playButton, Command::Play}, {&skipButton, Command::Skip}});
 
     Sound* click = app ? Res().Sfx(kClickSound) : nullptr;
     Sound* hover = app ? Res().Sfx(kHoverSound) : nullptr;
@@ -101,7 +103,7 @@ HowToPlay::~HowToPlay()
     RemoveChild(&playButton);
     RemoveChild(&skipButton);
     effects.DeleteAll();
-    if (app && app->howToPlay == this) app->howToPlay = nullptr;
+    if (app && app->screens.howToPlay == this) app->screens.howToPlay = nullptr;
 }
 
 HowToPlay* HowToPlay::OpenFromOptions(GloobApp* app)
@@ -134,8 +136,8 @@ void HowToPlay::Show()
     disabled = false;
     if (!app) return;
     // A screen change kills the tutorial with the other screens.
-    if (app->howToPlay && app->howToPlay != this) app->howToPlay->Kill();
-    app->howToPlay = this;
+    if (app->screens.howToPlay && app->screens.howToPlay != this) app->screens.howToPlay->Kill();
+    app->screens.howToPlay = this;
     previousFocus = app->router.KeyboardFocus();
     TakeKeyboardFocus();
     app->gadgets.SetExclusive(this);
@@ -164,18 +166,18 @@ void HowToPlay::Close()
     Kill();
 }
 
-void HowToPlay::Notify(void* sender)
+void HowToPlay::OnCommand(Gadget& sender)
 {
     if (closing || waiting) return;
-    if (sender == &skipButton && !fromOptions && !fromTitle)
+    switch (CommandOf<Command>(sender))
     {
+    case Command::Skip:
+        if (fromOptions || fromTitle) break;
         Settings().SetSkipTutorial(true);
         Settings().Save();
         Close();
-    }
-    else if (sender == &playButton)
-    {
-        Close();
+        break;
+    case Command::Play: Close(); break;
     }
 }
 
@@ -201,7 +203,7 @@ void HowToPlay::Update()
             Show();
             skipNextUpdate = true;
         }
-        else if (!app || !app->InTransition())
+        else if (!app || !app->screens.InTransition())
         {
             Kill();
         }

@@ -55,7 +55,7 @@ public:
     void Draw() override;
     // The drawn pointer lies above the buttons.
     void DrawOverlay() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Enter and Escape press the first button.
     void OnChar(int key) override;
     // Whoever ends the screen, the rest of the screen comes back.
@@ -85,6 +85,12 @@ public:
     Button skipButton;
 
 private:
+    enum class Command
+    {
+        Play = 1,
+        Skip,
+    };
+
     // Shows the screen on top, alone, with the keyboard focus.
     void Show();
     // Ends the exclusive display this screen started.

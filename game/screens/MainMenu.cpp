@@ -1,6 +1,7 @@
 #include "screens/MainMenu.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "effects/Animator_Light.h"
 #include "dialogs/ByeByeDialog.h"
 #include "dialogs/ContinueGame.h"
@@ -120,6 +121,16 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
     // The change-profile picture belongs to the welcome panel; the button is its hot spot.
     build(profileButton, kChangeProfile, nullptr, app ? Res().Sfx(kProfileHoverSound) : nullptr);
     bonusButton.SetRect(kBonus.x, kBonus.y, kBonus.w, kBonus.h);
+    SetCommands<Command>({{&quitButton, Command::Quit},
+                          {&optionsButton, Command::Options},
+                          {&profileButton, Command::Profile},
+                          {&bonusButton, Command::Bonus},
+                          {&classicButton, Command::Classic},
+                          {&speedButton, Command::Speed},
+                          {&zenButton, Command::Zen},
+                          {&mindbenderButton, Command::Puzzles},
+                          {&trophyButton, Command::Trophies},
+                          {&highScoresButton, Command::HighScores}});
     // The focus ring follows the art: oval plates, rounded squares.
     for (Button* b : {&classicButton, &mindbenderButton, &speedButton, &zenButton})
         b->focusCornerRadius = kPlateHeight / 2;
@@ -378,77 +389,88 @@ bool MainMenu::AskNewGame(Difficulty& difficulty)
     return true;
 }
 
-void MainMenu::StartScreen(int transitionType)
+void MainMenu::StartScreen(ScreenOperation operation)
 {
     // A change already on its way would drop this one: the menu stays usable.
-    if (app->InTransition()) return;
+    if (app->screens.InTransition()) return;
     RouteMouseLeave(-1, -1);
     disabled = true;
-    app->StartTransition(transitionType);
+    app->screens.StartTransition(operation);
 }
 
-void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, int transitionType)
+void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, ScreenOperation operation)
 {
     app->SelectMode(mode, difficulty, resume);
-    StartScreen(transitionType);
+    StartScreen(operation);
 }
 
-void MainMenu::Notify(void* sender)
+void MainMenu::OnCommand(Gadget& sender)
 {
     // While a screen change runs (the one that brought the menu in, too) a
     // choice is not taken: the change would drop the menu's own request and
     // leave it disabled for good.
-    if (!app || disabled || app->InTransition()) return;
+    if (!app || disabled || app->screens.InTransition()) return;
     Settings().SetAllowTrophies(true);
     Settings().Save();
-
-    if (sender == &quitButton)
+    const Command command = CommandOf<Command>(sender);
+    switch (command)
     {
-        (new ByeByeDialog(app, true))->Run();
-        return;
-    }
-    if (sender == &optionsButton)
+    case Command::Quit: (new ByeByeDialog(app, true))->Run(); return;
+    case Command::Options:
     {
         auto* options = new Options(app);
         app->gadgets.Add(options);
-        app->dialog = options;
+        app->screens.dialog = options;
         return;
     }
-    if (sender == &profileButton)
+    case Command::Profile:
     {
         auto* profiles = new ProfilesDialog(app);
-        app->dialog = profiles;
+        app->screens.dialog = profiles;
         profiles->Run();
         if (!app->IsQuitting()) RefreshProfile();
         return;
+    }
+    default: break;
     }
 
     app->resume = false;
     app->difficulty = Difficulty::Casual;
     tutorialRequested = false;
 
-    if (sender == &bonusButton && bonusShown) StartGame(GameMode::Begloobed, Difficulty::Casual, false, 0);
-    else if (sender == &classicButton || sender == &speedButton)
+    switch (command)
     {
-        const bool classic = sender == &classicButton;
+    case Command::Bonus:
+        if (bonusShown) StartGame(GameMode::Begloobed, Difficulty::Casual, false, ScreenOperation::StartClassic);
+        break;
+    case Command::Classic:
+    case Command::Speed:
+    {
+        const bool classic = command == Command::Classic;
         String path = app->profiles.GetProfileFile(classic ? "SAVEGAME-GLOOBPUZZLE.DAT" : "SAVEGAME-SPEEDGLOOB.DAT");
         bool resume = SavedGameOffered(path) && AskContinue();
         if (app->IsQuitting()) return;
         Difficulty difficulty = Difficulty::Casual;
         if (!resume && !AskNewGame(difficulty)) return;
-        StartGame(classic ? GameMode::Classic : GameMode::Speed, difficulty, resume, classic ? 0 : 2);
+        StartGame(classic ? GameMode::Classic : GameMode::Speed, difficulty, resume,
+                  classic ? ScreenOperation::StartClassic : ScreenOperation::StartSpeed);
+        break;
     }
-    else if (sender == &zenButton)
+    case Command::Zen:
     {
         bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
         if (!TutorialSwitchedOff()) StartTutorial();
-        StartGame(GameMode::Zen, Difficulty::Casual, resume, 1);
+        StartGame(GameMode::Zen, Difficulty::Casual, resume, ScreenOperation::StartZen);
+        break;
     }
-    else if (sender == &mindbenderButton)
+    case Command::Puzzles:
     {
         bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
-        StartGame(GameMode::Mindbender, Difficulty::Casual, resume, 3);
+        StartGame(GameMode::Mindbender, Difficulty::Casual, resume, ScreenOperation::StartPuzzles);
+        break;
     }
-    else if (sender == &trophyButton) StartScreen(6);
-    else if (sender == &highScoresButton) StartScreen(5);
+    case Command::Trophies: StartScreen(ScreenOperation::TrophyRoom); break;
+    case Command::HighScores: StartScreen(ScreenOperation::HighScores); break;
+    default: break;
+    }
 }

@@ -5,6 +5,7 @@
 // then it sets the game-mode flags and starts the screen transition.
 #pragma once
 
+#include "core/Screens.h"
 #include "gui/Button.h"
 #include "gui/Gadget.h"
 #include "core/GameMode.h"
@@ -26,7 +27,7 @@ public:
     void Update() override;
     void Draw() override;
     void DrawOverlay() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // The keys start on Classic; Escape presses Quit.
     Gadget* DefaultFocus() override { return &classicButton; }
     Gadget* CancelGadget() override { return &quitButton; }
@@ -72,6 +73,19 @@ protected:
     GloobApp* app;
 
 private:
+    enum class Command
+    {
+        Quit = 1,
+        Options,
+        Profile,
+        Bonus,
+        Classic,
+        Speed,
+        Zen,
+        Puzzles,
+        Trophies,
+        HighScores,
+    };
     // The mode buttons in item order.
     Button* ModeButton(int item);
     int HoveredItem();
@@ -83,8 +97,8 @@ private:
     bool AskContinue();
     bool TutorialSwitchedOff() const;
     void StartTutorial();
-    void StartGame(GameMode mode, Difficulty difficulty, bool resume, int transitionType);
-    void StartScreen(int transitionType);
+    void StartGame(GameMode mode, Difficulty difficulty, bool resume, ScreenOperation operation);
+    void StartScreen(ScreenOperation operation);
     // The caption of the hovered item, or the welcome panel.
     void DrawCaption(int item);
 

@@ -1,6 +1,7 @@
 #include "screens/TitleScreen.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "effects/Animator_RetroOutline.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
@@ -69,6 +70,7 @@ void TitleScreen::LoadingDone()
     loaded = true;
     playButton.SetRect(kPlayX, kPlayY, kPlayWidth, kPlayHeight);
     playButton.SetTarget(this, false);
+    SetCommands<Command>({{&playButton, Command::Play}});
     if (app)
     {
         playButton.SetHoverSound(Res().Sfx("sounds\\hilite"));
@@ -123,10 +125,10 @@ void TitleScreen::Draw()
     titleWord.Draw(kTitleWordX, kTitleWordY);
 }
 
-void TitleScreen::Notify(void* sender)
+void TitleScreen::OnCommand(Gadget& sender)
 {
-    if (sender != &playButton || !loaded || !app) return;
-    if (app->profiles.GetCount() > 0) app->GoToMainMenu();
+    if (CommandOf<Command>(sender) != Command::Play || !loaded || !app) return;
+    if (app->profiles.GetCount() > 0) app->screens.GoToMainMenu();
     else StartFirstGame();
 }
 
@@ -151,5 +153,5 @@ void TitleScreen::StartFirstGame()
     app->SelectMode(GameMode::Classic, Difficulty::Casual, false);
     // The tutorial in its first-game form, over the Classic game the transition builds.
     HowToPlay::ShowOverNextGame(app, true);
-    app->StartTransition(0);
+    app->screens.StartTransition(ScreenOperation::StartClassic);
 }

@@ -25,7 +25,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Enter and Space press Play once it shows.
     void OnChar(int key) override;
 
@@ -43,6 +43,10 @@ protected:
     bool loaded = false;
 
 private:
+    enum class Command
+    {
+        Play = 1,
+    };
     void StartFirstGame();
 
     Sprite title, titleWord, loadingWord, playWord, outline, bar, barBack;

@@ -2,7 +2,7 @@
 
 #include "app/GloobApp.h"
 
-Transition::Transition(GloobApp* owner, int kind) : app(owner), type(kind)
+Transition::Transition(GloobApp* owner, ScreenOperation op) : app(owner), operation(op)
 {
     debugName = "Transition";
     SetFullScreen();
@@ -15,7 +15,7 @@ void Transition::Go()
     // the frame on screen is the covered one while the new screen is built.
     app->gadgets.Add(this);
     WaitUntilDrawn();
-    app->RunScreenOperation(type);
+    app->screens.RunScreenOperation(operation);
     app->ResetTiming();
     app->gadgets.Remove(this);
     busy = false;

@@ -1,9 +1,10 @@
 // The gadget that changes screens: it covers the screen, runs the screen
-// operation of its type while the screen is covered (see
-// GloobApp::RunScreenOperation), and uncovers the new screen. The application
+// screen operation it was made for while the screen is covered (see
+// ScreenDirector::RunScreenOperation), and uncovers the new screen. The application
 // updates and draws the running transition itself, above every gadget.
 #pragma once
 
+#include "core/Screens.h"
 #include "gui/Gadget.h"
 
 class GloobApp;
@@ -11,16 +12,16 @@ class GloobApp;
 class Transition : public Gadget
 {
 public:
-    Transition(GloobApp* app, int type);
+    Transition(GloobApp* app, ScreenOperation operation);
 
     // Switches the screen: shows one covered frame, runs the operation, and
     // resets the application's timing so building the screen causes no catch-up.
     void Go();
-    int Type() const { return type; }
+    ScreenOperation Operation() const { return operation; }
     bool IsBusy() const { return busy; }
 
 protected:
     GloobApp* app;
-    int type;
+    ScreenOperation operation;
     bool busy = false;
 };

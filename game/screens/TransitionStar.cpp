@@ -5,7 +5,7 @@
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
 
-TransitionStar::TransitionStar(GloobApp* owner, int kind) : Transition(owner, kind)
+TransitionStar::TransitionStar(GloobApp* owner, ScreenOperation op) : Transition(owner, op)
 {
     debugName = "TransitionStar";
     Res().PlaySound("Sounds\\Transition", 1);

@@ -7,7 +7,7 @@
 class TransitionStar final : public Transition
 {
 public:
-    TransitionStar(GloobApp* app, int type);
+    TransitionStar(GloobApp* app, ScreenOperation operation);
 
     void Update() override;
     void Draw() override;

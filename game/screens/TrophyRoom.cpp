@@ -1,6 +1,7 @@
 #include "screens/TrophyRoom.h"
 #include "core/Resources.h"
 
+#include "core/Command.h"
 #include "effects/Animator_Star.h"
 #include "core/Draw.h"
 #include "render/Font.h"
@@ -77,6 +78,7 @@ TrophyRoom::TrophyRoom(GloobApp* owner, bool aboveGame, int newTrophy) : app(own
     keyNavigation = true;
     SetFullScreen();
     backButton.SetRect(kButtonX, kButtonY, 267.0f, 60.0f);
+    SetCommands<Command>({{&backButton, Command::Back}});
     if (!app)
     {
         backButton.SetTarget(this, true);
@@ -140,18 +142,18 @@ float TrophyRoom::EnlargedScale() const
     return start + (kEnlargedScale - start) * t;
 }
 
-void TrophyRoom::Notify(void* sender)
+void TrophyRoom::OnCommand(Gadget& sender)
 {
-    if (sender == &backButton) Leave();
+    if (CommandOf<Command>(sender) == Command::Back) Leave();
 }
 
 void TrophyRoom::Leave()
 {
-    if (leaving || !app || app->InTransition()) return;
+    if (leaving || !app || app->screens.InTransition()) return;
     leaving = true;
     backButton.hidden = true;
     backButton.disabled = true;
-    app->StartTransition(overGame ? 8 : 4);
+    app->screens.StartTransition(overGame ? ScreenOperation::BackToGame : ScreenOperation::MainMenu);
 }
 
 void TrophyRoom::Shrink()

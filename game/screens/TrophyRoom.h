@@ -28,7 +28,7 @@ public:
 
     void Update() override;
     void Draw() override;
-    void Notify(void* sender) override;
+    void OnCommand(Gadget& sender) override;
     // Escape presses the way back.
     Gadget* CancelGadget() override { return &backButton; }
     void OnMouseDown(int x, int y, int button) override;
@@ -57,6 +57,11 @@ public:
     Button backButton;
 
 private:
+    enum class Command
+    {
+        Back = 1,
+    };
+
     void ClickTrophy(int n);
     void Shrink();
     void Leave();

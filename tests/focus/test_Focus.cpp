@@ -96,8 +96,8 @@ protected:
             app->profiles.AddProfile("Kay");
             app->profiles.SelectProfile(0);
         }
-        app->GoToMainMenu();
-        return static_cast<MainMenu*>(app->mainMenu);
+        app->screens.GoToMainMenu();
+        return static_cast<MainMenu*>(app->screens.mainMenu);
     }
 
     // A key as the window delivers it: the key, the character it types, the
@@ -378,12 +378,12 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
          }},
         {"high scores lead back to the menu",
          [&] {
-             app->GoToHighScores();
-             auto* scores = static_cast<HighScores*>(app->highScores);
+             app->screens.GoToHighScores();
+             auto* scores = static_cast<HighScores*>(app->screens.highScores);
              ASSERT_EQ(app->router.KeyboardFocus(), scores);
              Key(platform::VkEscape);
              EXPECT_TRUE(scores->menuButton.disabled);
-             EXPECT_TRUE(app->InTransition());
+             EXPECT_TRUE(app->screens.InTransition());
          }},
         {"trophy room over a game leads back to the game",
          [&] {
@@ -393,18 +393,18 @@ TEST_F(FocusTest, EscapeBacksOutAsTheBackOrCancelButtonDoes)
              app->StartGame();
              RunUpdates(5);
              ASSERT_NE(app->game, nullptr);
-             app->TrophyRoomOverGame();
+             app->screens.TrophyRoomOverGame();
              auto* room = FindLive<TrophyRoom>();
              ASSERT_NE(room, nullptr);
              RunUpdates(5);
              ASSERT_EQ(app->router.KeyboardFocus(), room);
              Key(platform::VkEscape);
              EXPECT_TRUE(room->backButton.disabled);
-             EXPECT_TRUE(app->InTransition());
+             EXPECT_TRUE(app->screens.InTransition());
          }},
         {"trophy room leads back to the menu",
          [&] {
-             app->GoToTrophyRoom();
+             app->screens.GoToTrophyRoom();
              auto* room = FindLive<TrophyRoom>();
              ASSERT_NE(room, nullptr);
              ASSERT_EQ(app->router.KeyboardFocus(), room);
@@ -429,14 +429,14 @@ TEST_F(FocusTest, TitleScreenPlaysOnEnter)
     StartApp();
     app->profiles.AddProfile("Kay");
     app->profiles.SelectProfile(0);
-    auto* title = static_cast<TitleScreen*>(app->titleScreen);
+    auto* title = static_cast<TitleScreen*>(app->screens.titleScreen);
     ASSERT_NE(title, nullptr);
     ASSERT_EQ(app->router.KeyboardFocus(), title);
     Key(platform::VkReturn);
-    EXPECT_EQ(app->mainMenu, nullptr) << "Play is not there before loading is done";
+    EXPECT_EQ(app->screens.mainMenu, nullptr) << "Play is not there before loading is done";
     title->LoadingDone();
     Key(platform::VkReturn);
-    EXPECT_NE(app->mainMenu, nullptr);
+    EXPECT_NE(app->screens.mainMenu, nullptr);
 }
 
 // ---------------------------------------------------------------- the mouse and the ring

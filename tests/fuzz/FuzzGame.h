@@ -63,10 +63,10 @@ inline GameInterface* StartGame(GameMode mode, Difficulty difficulty = Difficult
     app.SelectMode(mode, difficulty, false);
     switch (mode)
     {
-    case GameMode::Zen: app.StartZen(); break;
-    case GameMode::Speed: app.StartSpeed(); break;
-    case GameMode::Mindbender: app.StartMindBender(); break;
-    default: app.StartClassic(); break;
+    case GameMode::Zen: app.screens.StartZen(); break;
+    case GameMode::Speed: app.screens.StartSpeed(); break;
+    case GameMode::Mindbender: app.screens.StartMindBender(); break;
+    default: app.screens.StartClassic(); break;
     }
     Run(2);
     return app.game;

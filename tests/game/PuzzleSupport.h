@@ -60,7 +60,7 @@ protected:
         app->Startup();
         app->showTips = false;
         app->SelectMode(GameMode::Mindbender, Difficulty::Casual, false);
-        app->StartMindBender();
+        app->screens.StartMindBender();
         Adopt();
         Step();
     }
@@ -78,7 +78,7 @@ protected:
     void ContinuePuzzles()
     {
         app->SelectMode(GameMode::Mindbender, Difficulty::Casual, true);
-        app->StartMindBender();
+        app->screens.StartMindBender();
         Adopt();
     }
 

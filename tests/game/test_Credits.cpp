@@ -27,11 +27,11 @@ TEST_F(FlowTest, TheCreditsOpenFromTheOptionsAndLoopUntilDone)
             if (++updates == int(4 * height) + 200)
             {
                 looped = credits->looped;
-                credits->Notify(&credits->doneButton);
+                credits->OnCommand(credits->doneButton);
             }
         }
     });
-    options->Notify(&options->creditsButton);
+    options->OnCommand(options->creditsButton);
     Respond(nullptr);
     EXPECT_GT(height, 100);
     EXPECT_TRUE(looped);

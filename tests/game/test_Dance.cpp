@@ -12,9 +12,9 @@ protected:
     Dance* StartDance()
     {
         StartGame();
-        app->StartTransition(10);
-        if (!RunUntil([&] { return app->dance != nullptr && !app->InTransition(); })) return nullptr;
-        return dynamic_cast<Dance*>(app->dance);
+        app->screens.StartTransition(ScreenOperation::Dance);
+        if (!RunUntil([&] { return app->screens.dance != nullptr && !app->screens.InTransition(); })) return nullptr;
+        return dynamic_cast<Dance*>(app->screens.dance);
     }
 };
 
@@ -87,17 +87,17 @@ TEST_F(DanceTest, TheMenuButtonLeadsToTheMainMenuOrBackToTheDance)
                     answered = true;
                 }
         });
-        dance->Notify(&dance->menuButton);
+        dance->OnCommand(dance->menuButton);
         EXPECT_TRUE(answered);
         Respond(nullptr);
         if (answer == 0)
         {
             const float angle = dance->fieldAngle;
             Step(10);
-            ASSERT_EQ(app->dance, dance);
+            ASSERT_EQ(app->screens.dance, dance);
             EXPECT_GT(dance->fieldAngle, angle) << "the dance stayed held after the menu";
         }
     }
-    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr && !app->InTransition(); }));
-    EXPECT_EQ(app->dance, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr && !app->screens.InTransition(); }));
+    EXPECT_EQ(app->screens.dance, nullptr);
 }

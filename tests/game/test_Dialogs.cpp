@@ -2,14 +2,19 @@
 // the application while the dialogs run their modal loops.
 #include "audio/Audio.h"
 #include "dialogs/ByeByeDialog.h"
+#include "dialogs/ContinueGame.h"
+#include "dialogs/CreditsDialog.h"
+#include "dialogs/DifficultyDialog.h"
 #include "gui/EditBox.h"
 #include "base/FileUtil.h"
 #include "GameFixture.h"
 #include "dialogs/GameMenu.h"
+#include "dialogs/GameWillBeSaved.h"
 #include "ModalDirector.h"
 #include "app/GloobApp.h"
 #include "render/Graphics.h"
 #include "base/IOBuffer.h"
+#include "base/Point.h"
 #include "render/Image.h"
 #include "dialogs/NewProfileDialog.h"
 #include "dialogs/OKDialog.h"
@@ -19,6 +24,9 @@
 #include "base/Registry.h"
 #include "gui/Slider.h"
 #include "dialogs/YesNoDialog.h"
+#include "screens/HighScores.h"
+#include "screens/MainMenu.h"
+#include "screens/TrophyRoom.h"
 
 #include <filesystem>
 #include <functional>
@@ -210,6 +218,147 @@ TEST_F(DialogTest, OkDialogClosesOnItsButtonOrKeys)
         if (dialog->InModalLoop()) dialog->EndModal(-1);
     });
     EXPECT_EQ(dialog->Run(), -1);
+}
+
+// Every small modal dialog answers the same way whichever way it is closed:
+// each button and key gives its dialog's own answer, a dialog killed while it
+// waits gives its "nothing chosen" answer, and a key that means nothing there
+// leaves the question open. Clicks wait until the sliding dialogs are in place.
+TEST_F(DialogTest, EachModalDialogAnswersItsButtonsKeysAndAKill)
+{
+    StartApp();
+    constexpr int kStillOpen = 42;
+    enum class Act
+    {
+        First,   // click the first (left or only) button
+        Second,  // click the second button
+        Enter,
+        Escape,
+        Space,   // the typed space character
+        Kill,    // the dialog is killed while it waits
+    };
+    struct Kind
+    {
+        const char* name;
+        std::function<Gadget*()> make;
+        std::function<int(Gadget*)> run;
+        Point first, second;  // button centres (second: none when equal to first)
+    };
+    const Kind kinds[] = {
+        {"yes/no", [&] { return new YesNoDialog(app.get(), true); },
+         [](Gadget* g) { return static_cast<YesNoDialog*>(g)->Run(); }, {323, 406}, {477, 406}},
+        {"ok", [&] { return new OKDialog(app.get(), true); },
+         [](Gadget* g) { return static_cast<OKDialog*>(g)->Run(); }, {400, 406}, {400, 406}},
+        {"game will be saved", [&] { return new GameWillBeSaved(app.get()); },
+         [](Gadget* g) { return static_cast<GameWillBeSaved*>(g)->Run(); },
+         {GameWillBeSaved::kOkX, GameWillBeSaved::kOkY}, {GameWillBeSaved::kOkX, GameWillBeSaved::kOkY}},
+        {"continue", [&] { return new ContinueGame(app.get()); },
+         [](Gadget* g) { return static_cast<ContinueGame*>(g)->Run(); }, {ContinueGame::kYesX, ContinueGame::kButtonY},
+         {ContinueGame::kNoX, ContinueGame::kButtonY}},
+        {"difficulty", [&] { return new DifficultyDialog(app.get()); },
+         [](Gadget* g) { return static_cast<DifficultyDialog*>(g)->Run(); },
+         {DifficultyDialog::kCasualX, DifficultyDialog::kButtonY}, {DifficultyDialog::kExpertX, DifficultyDialog::kButtonY}},
+    };
+    struct Case
+    {
+        const char* kind;
+        Act act;
+        int expected;
+    };
+    const Case cases[] = {
+        {"yes/no", Act::First, 1},          {"yes/no", Act::Second, 0},
+        {"yes/no", Act::Enter, 1},          {"yes/no", Act::Escape, 0},
+        {"yes/no", Act::Space, kStillOpen}, {"yes/no", Act::Kill, 0},
+        {"ok", Act::First, 1},              {"ok", Act::Enter, 1},
+        {"ok", Act::Escape, 1},             {"ok", Act::Space, 1},
+        {"ok", Act::Kill, 0},
+        {"game will be saved", Act::First, 1},  {"game will be saved", Act::Enter, 1},
+        {"game will be saved", Act::Escape, 1}, {"game will be saved", Act::Space, 1},
+        {"game will be saved", Act::Kill, 1},
+        {"continue", Act::First, 1},          {"continue", Act::Second, 0},
+        {"continue", Act::Enter, 1},          {"continue", Act::Escape, 0},
+        {"continue", Act::Space, kStillOpen}, {"continue", Act::Kill, 0},
+        {"difficulty", Act::First, 0},           {"difficulty", Act::Second, 1},
+        {"difficulty", Act::Escape, kStillOpen}, {"difficulty", Act::Space, kStillOpen},
+        {"difficulty", Act::Kill, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const Kind* kind = nullptr;
+        for (const Kind& k : kinds)
+            if (std::string(k.name) == c.kind) kind = &k;
+        ASSERT_NE(kind, nullptr) << c.kind;
+        SCOPED_TRACE(testing::Message() << c.kind << ", act " << int(c.act));
+        // Keys answer as they do before the focus ring shows (once shown,
+        // Enter and Space press the focused button instead).
+        Gadget::ShowFocusRing(false);
+        Gadget* dialog = kind->make();
+        director->After(40, [&, dialog] {
+            switch (c.act)
+            {
+            case Act::First: Click(int(kind->first.x), int(kind->first.y)); break;
+            case Act::Second: Click(int(kind->second.x), int(kind->second.y)); break;
+            case Act::Enter: PressKey(platform::VkReturn); break;
+            case Act::Escape: PressKey(platform::VkEscape); break;
+            case Act::Space: app->KeyChar(' '); break;
+            case Act::Kill: dialog->Kill(); break;
+            }
+        });
+        bool leftOpen = false, returned = false;
+        director->After(50, [&, dialog] {
+            if (returned) return;  // answered (a killed dialog may be gone already)
+            leftOpen = dialog->InModalLoop();
+            if (leftOpen) dialog->EndModal(kStillOpen);
+        });
+        const int answer = kind->run(dialog);
+        returned = true;
+        EXPECT_EQ(leftOpen ? kStillOpen : answer, c.expected);
+        RunUpdates(30);
+        EXPECT_FALSE(Shows(dialog)) << "faded out and gone";
+    }
+}
+
+// Every control a player can reach on a screen or dialog carries a command
+// its owner acts on: a control left without one would do nothing when used,
+// and two buttons with one command would do the same thing.
+TEST_F(DialogTest, EveryReachableControlCarriesItsOwnCommand)
+{
+    StartApp();
+    app->profiles.AddProfile("Tester");
+    struct Case
+    {
+        const char* name;
+        std::function<Gadget*()> make;
+    };
+    const Case cases[] = {
+        {"options", [&] { return new Options(app.get()); }},
+        {"game menu", [&] { return new GameMenu(app.get()); }},
+        {"profiles", [&] { return new ProfilesDialog(app.get()); }},
+        {"new profile", [&] { return new NewProfileDialog(app.get()); }},
+        {"credits", [&] { return new CreditsDialog(app.get()); }},
+        {"main menu", [&] { return new MainMenu(app.get()); }},
+        {"trophy room", [&] { return new TrophyRoom(app.get(), false, 0); }},
+        {"high scores", [&] { return new HighScores(app.get()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Gadget* screen = c.make();
+        app->gadgets.Add(screen);
+        std::vector<Gadget*> controls = screen->FocusOrder();
+        EXPECT_FALSE(controls.empty());
+        std::map<int, int> buttonsPerCommand;
+        for (Gadget* control : controls)
+        {
+            if (!control) continue;
+            EXPECT_NE(control->command, 0) << control->debugName << " at " << control->GetRect().x << ", "
+                                           << control->GetRect().y;
+            if (dynamic_cast<Button*>(control)) buttonsPerCommand[control->command]++;
+        }
+        for (const auto& [command, count] : buttonsPerCommand) EXPECT_EQ(count, 1) << "command " << command;
+        screen->Kill();
+        RunUpdates(2);
+    }
 }
 
 TEST_F(DialogTest, AnswerComesBeforeTheFadeAndASecondDialogMayOpenMeanwhile)
@@ -453,7 +602,7 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     StartApp();
     app->profiles.AddProfile("Solo");
     auto* dialog = new ProfilesDialog(app.get());
-    app->dialog = dialog;
+    app->screens.dialog = dialog;
     bool sawNewProfile = false;
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
@@ -478,7 +627,7 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     EXPECT_TRUE(sawNewProfile);
     EXPECT_EQ(std::string(app->profiles.GetCurrentName()), "Neo");
     RunUpdates(30);
-    EXPECT_EQ(app->dialog, nullptr);
+    EXPECT_EQ(app->screens.dialog, nullptr);
     EXPECT_EQ(FindLive<NewProfileDialog>(app.get()), nullptr);
 }
 
@@ -540,7 +689,7 @@ TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
     StartApp();
     auto* options = new Options(app.get());
     app->gadgets.Add(options);
-    EXPECT_EQ(app->dialog, options);
+    EXPECT_EQ(app->screens.dialog, options);
     RunUpdates(20);
 
     // Drag each slider's thumb as a player would.
@@ -564,7 +713,7 @@ TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
     Click(399, 473);  // Done
     RunUpdates(30);
     EXPECT_FALSE(Shows(options));
-    EXPECT_EQ(app->dialog, nullptr);
+    EXPECT_EQ(app->screens.dialog, nullptr);
     EXPECT_TRUE(app->colorBlind);
 
     {

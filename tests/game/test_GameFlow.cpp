@@ -111,7 +111,7 @@ TEST_F(FlowTest, TheLastScrambleCanBeSpentAndShufflesTheBoard)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->ScrambleButton(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return panel->WaitingForScramble(); }));
-    panel->Notify(panel->ScrambleButton());
+    panel->OnCommand(*panel->ScrambleButton());
     ASSERT_TRUE(RunUntil([&] { return game->noMoves == nullptr; }));
     EXPECT_EQ(game->scrambles, 0);
     ASSERT_NE(board->scrambler, nullptr);
@@ -239,7 +239,7 @@ TEST_F(FlowTest, EveryFreshBoardHasAMoveOrBringsUpTheNoMovesFlowAtOnce)
              game->savesOnLeave = true;
              ASSERT_TRUE(game->SaveGame());
              app->SelectMode(GameMode::Classic, Difficulty::Casual, true);
-             app->StartClassic();
+             app->screens.StartClassic();
              game = app->game;
              board = game->board;
              ASSERT_EQ(Grid(), kNoMove);
@@ -348,7 +348,7 @@ TEST_F(FlowTest, AQualifyingScoreAsksForTheNameAndTheHighScoreScreenFollows)
                     QueueText(std::string(proposed.size(), '\b') + "Ann\r");
                 }
     });
-    ASSERT_TRUE(RunUntil([&] { return app->highScores != nullptr; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.highScores != nullptr; }, 3000));
     EXPECT_EQ(proposed, app->profiles.GetCurrentName());
     EXPECT_EQ(app->game, nullptr);
     EXPECT_EQ(app->classicList.GetName(1), "Ann");
@@ -369,11 +369,11 @@ TEST_F(FlowTest, AScoreOutsideTheListWaitsForTheHighScoreScreenAndAClickHurriesI
     ASSERT_TRUE(RunUntil([&] { return over->CurrentStage() == GameOver::Stage::BeforeScores; }));
     EXPECT_EQ(over->Wait(), 400);
     Step(10);
-    EXPECT_FALSE(app->InTransition());
+    EXPECT_FALSE(app->screens.InTransition());
     QueueClick(400, 300);
     Step(3);
-    EXPECT_TRUE(app->InTransition());
-    ASSERT_TRUE(RunUntil([&] { return app->highScores != nullptr; }));
+    EXPECT_TRUE(app->screens.InTransition());
+    ASSERT_TRUE(RunUntil([&] { return app->screens.highScores != nullptr; }));
     EXPECT_EQ(app->classicList.GetScore(4), 28330);
 }
 
@@ -403,9 +403,9 @@ TEST_F(FlowTest, LeavingThroughTheMenuTellsTheGameIsKeptOnlyOnceGamesAreSaved)
             }
         });
         game->OpenGameMenu();
-        EXPECT_TRUE(app->InTransition());
+        EXPECT_TRUE(app->screens.InTransition());
         EXPECT_EQ(noticeShown, saves);
-        ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
+        ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr; }));
         app->objects.Remove(responder.get());
         responder.reset();
         app.reset();

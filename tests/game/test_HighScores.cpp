@@ -143,7 +143,7 @@ TEST_F(HighScoreTest, ZenPuzzlesAndTheBonusModeEnterNoList)
     for (GameMode mode : {GameMode::Zen, GameMode::Mindbender, GameMode::Begloobed})
     {
         StartGame(mode);
-        EXPECT_EQ(app->activeList, nullptr);
+        EXPECT_EQ(app->screens.activeList, nullptr);
         std::string before = Names(app->classicList) + Names(app->speedList);
         game->score = 5000000;
         auto* over = new GameOver(game);
@@ -154,10 +154,10 @@ TEST_F(HighScoreTest, ZenPuzzlesAndTheBonusModeEnterNoList)
     }
     // Speed always enters the Speed list, Classic the Classic list.
     StartGame(GameMode::Speed);
-    EXPECT_EQ(app->activeList, &app->speedList);
+    EXPECT_EQ(app->screens.activeList, &app->speedList);
     app.reset();
     StartGame(GameMode::Classic);
-    EXPECT_EQ(app->activeList, &app->classicList);
+    EXPECT_EQ(app->screens.activeList, &app->classicList);
 }
 
 TEST_F(HighScoreTest, TheScreenShowsBothListsAndLeadsBackToTheMenu)
@@ -165,8 +165,8 @@ TEST_F(HighScoreTest, TheScreenShowsBothListsAndLeadsBackToTheMenu)
     StartGame();
     app->classicList.Insert("Ann", 70000);
     app->speedList.Insert("Bob", 9000);
-    app->RunScreenOperation(5);
-    auto* screen = static_cast<HighScores*>(app->highScores);
+    app->screens.RunScreenOperation(ScreenOperation::HighScores);
+    auto* screen = static_cast<HighScores*>(app->screens.highScores);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(app->game, nullptr);
     for (int row = 0; row < HighScores::kRows; row++)
@@ -189,6 +189,6 @@ TEST_F(HighScoreTest, TheScreenShowsBothListsAndLeadsBackToTheMenu)
         }
     }
     QueueClick(HighScores::kButtonX + 100, HighScores::kButtonY + 30);
-    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
-    EXPECT_EQ(app->highScores, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr; }));
+    EXPECT_EQ(app->screens.highScores, nullptr);
 }

@@ -38,10 +38,10 @@ TEST_F(PuzzleTest, EveryPuzzleOfTheGameIsShuffledAndCanBeSolvedBack)
                 if (award->WaitingForClick()) QueueClick(400, 300);
                 return;
             }
-        if (app->trophyRoom && !app->InTransition()) app->StartTransition(8);
+        if (app->screens.trophyRoom && !app->screens.InTransition()) app->screens.StartTransition(ScreenOperation::BackToGame);
     });
     auto backInGame = [&] {
-        return RunUntil([&] { return app->gadgets.Contains(game) && !app->trophyRoom && !app->InTransition(); });
+        return RunUntil([&] { return app->gadgets.Contains(game) && !app->screens.trophyRoom && !app->screens.InTransition(); });
     };
     for (int n = 0; n < Puzzles::kPuzzles; n++)
     {

@@ -113,14 +113,14 @@ TEST_F(PuzzleTest, ThreeSolvedPuzzlesOpenTheNextLevelAndNoFurther)
     EXPECT_EQ(Mismatches(), 0);
 
     // Level 2 shows the file's next five lines; its previous-level star leads back.
-    screen->Notify(&screen->nextButton);
+    screen->OnCommand(screen->nextButton);
     EXPECT_EQ(game->level, 2);
     EXPECT_EQ(screen->puzzleOfButton[0], 5);
     EXPECT_EQ(screen->puzzleOfButton[4], 9);
     EXPECT_TRUE(screen->nextButton.hidden);
     EXPECT_FALSE(screen->previousButton.hidden);
     EXPECT_FALSE(puzzleBoard->solved);
-    screen->Notify(&screen->previousButton);
+    screen->OnCommand(screen->previousButton);
     EXPECT_EQ(game->level, 1);
     EXPECT_TRUE(screen->previousButton.hidden);
 }
@@ -131,16 +131,16 @@ TEST_F(PuzzleTest, TheRetryLineShufflesAgainOrGoesOnToTheNextUnsolvedPuzzle)
     screen->SelectPuzzle(3, false);
     ASSERT_TRUE(SolveByDrags());
     // Solved: on to the next unsolved puzzle in cyclic order (4, then 0).
-    screen->Notify(&screen->retryButton);
+    screen->OnCommand(screen->retryButton);
     EXPECT_EQ(screen->currentButton, 4);
     EXPECT_FALSE(puzzleBoard->solved);
     ASSERT_TRUE(SolveByDrags());
-    screen->Notify(&screen->retryButton);
+    screen->OnCommand(screen->retryButton);
     EXPECT_EQ(screen->currentButton, 0);
 
     // Unsolved: the same puzzle, shuffled again from its line.
     DragLine(false, 2, 1);
-    screen->Notify(&screen->retryButton);
+    screen->OnCommand(screen->retryButton);
     EXPECT_EQ(screen->currentButton, 0);
     Board_Mindbender fresh(game);
     fresh.LoadPuzzle(Puzzles::BoardLayout(screen->CurrentPuzzle()));
@@ -157,8 +157,8 @@ TEST_F(PuzzleTest, PastTheLastLevelLiesTheDanceAndTheGameIsKept)
     screen->RefreshButtons();
     ASSERT_FALSE(screen->nextButton.hidden);
     EXPECT_EQ(screen->puzzleOfButton[0], 95);
-    screen->Notify(&screen->nextButton);
-    ASSERT_TRUE(RunUntil([&] { return app->dance != nullptr && !app->InTransition(); }));
+    screen->OnCommand(screen->nextButton);
+    ASSERT_TRUE(RunUntil([&] { return app->screens.dance != nullptr && !app->screens.InTransition(); }));
     EXPECT_EQ(app->game, nullptr);
     EXPECT_TRUE(MainMenu::SavedGameUsable(PlayerFile(GameInterface::SaveFileName(GameMode::Mindbender))));
     // Continuing comes back to level 20.
@@ -297,12 +297,12 @@ TEST_F(PuzzleTest, WithoutAPuzzleFileEveryPuzzleIsEmptyAndNothingBreaks)
     StartPuzzles("", false);
     for (int b = 0; b < 5; b++)
     {
-        screen->Notify(&screen->puzzleButtons[b]);
+        screen->OnCommand(screen->puzzleButtons[b]);
         Step(5);
         EXPECT_TRUE(puzzleBoard->solved);
         EXPECT_FALSE(screen->IsSolvedAt(1, b));
     }
-    screen->Notify(&screen->retryButton);
+    screen->OnCommand(screen->retryButton);
     Step(50);
     EXPECT_EQ(screen->maxUnlocked, 1);
 }
@@ -374,7 +374,7 @@ TEST_F(PuzzleTest, AGameSavedMidPuzzleComesBackFieldByField)
         screen->SelectPuzzle(b, false);
         ASSERT_TRUE(SolveByDrags());
     }
-    screen->Notify(&screen->nextButton);
+    screen->OnCommand(screen->nextButton);
     screen->SelectPuzzle(4, true);
     screen->unlockBlink = 17;
     screen->previewPhase = 123.5f;
@@ -498,12 +498,12 @@ TEST_F(PuzzleTest, FromTheMainMenuAPuzzleIsPickedSolvedAndTheNextOneOffered)
     // A player of the puzzles, so that the main menu asks for no name.
     WriteFileText(data / "Profiles/config.cfg", "Profiles=Tester\r\nCurrentProfile=Tester\r\n");
     StartPuzzles(PlainFile());
-    app->StartTransition(4);
-    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr && !app->InTransition(); }));
+    app->screens.StartTransition(ScreenOperation::MainMenu);
+    ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr && !app->screens.InTransition(); }));
     Step(60);
     // The puzzle mode's plate, then the third puzzle button.
     QueueClick(657, 278);
-    ASSERT_TRUE(RunUntil([&] { return app->game != nullptr && !app->InTransition(); }));
+    ASSERT_TRUE(RunUntil([&] { return app->game != nullptr && !app->screens.InTransition(); }));
     Adopt();
     ASSERT_NE(screen, nullptr);
     QueueClick(127, 379);

@@ -94,7 +94,7 @@ protected:
     void Continue(GameMode mode)
     {
         app->SelectMode(mode, Difficulty::Casual, true);
-        app->StartClassic();
+        app->screens.StartClassic();
         game = app->game;
         board = game->board;
     }
@@ -474,7 +474,7 @@ TEST_F(SaveGameTest, LeavingThroughTheMenuOrQuittingSavesTheGame)
         }
     });
     game->OpenGameMenu();
-    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr; }));
     app->objects.Remove(responder.get());
     responder.reset();
     ASSERT_TRUE(MainMenu::SavedGameUsable(SaveFile(GameMode::Classic)));
@@ -687,8 +687,8 @@ TEST_F(SaveGameTest, ASaveFailingWhileQuittingOpensNoBoxAndIsToldAtTheNextStart)
 
     StartGame();
     app->profiles.AddProfile("Ann");  // a player: the menu asks for no name first
-    app->ClearScreens();
-    app->GoToMainMenu();
+    app->screens.ClearScreens();
+    app->screens.GoToMainMenu();
     OKDialog* told = nullptr;
     ASSERT_TRUE(RunUntil([&] {
         for (int i = 0; i < app->gadgets.Count() && !told; i++) told = dynamic_cast<OKDialog*>(app->gadgets.GetGadget(i));

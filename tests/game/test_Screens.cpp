@@ -78,12 +78,12 @@ protected:
     std::string RealSave(GameMode mode, const std::string& version = "1.24")
     {
         app->SelectMode(mode, Difficulty::Casual, false);
-        if (mode == GameMode::Zen) app->StartZen();
-        else if (mode == GameMode::Speed) app->StartSpeed();
-        else app->StartClassic();
+        if (mode == GameMode::Zen) app->screens.StartZen();
+        else if (mode == GameMode::Speed) app->screens.StartSpeed();
+        else app->screens.StartClassic();
         IOBuffer out;
         app->game->WriteRecord(out);
-        app->ClearScreens();
+        app->screens.ClearScreens();
         std::string record(reinterpret_cast<const char*>(out.Data()), size_t(out.Size()));
         IOBuffer header;
         header.WriteInt(48813);
@@ -104,11 +104,11 @@ protected:
 
     MainMenu* OpenMenu()
     {
-        app->GoToMainMenu();
-        return static_cast<MainMenu*>(app->mainMenu);
+        app->screens.GoToMainMenu();
+        return static_cast<MainMenu*>(app->screens.mainMenu);
     }
 
-    TitleScreen* Title() { return static_cast<TitleScreen*>(app->titleScreen); }
+    TitleScreen* Title() { return static_cast<TitleScreen*>(app->screens.titleScreen); }
 
     // Runs updates until the condition holds (checked after the input of each
     // update, before the screen transition moves on); false when it never did.
@@ -293,7 +293,7 @@ TEST_F(ScreensTest, BonusButtonIsPresentOnlyOnceUnlocked)
     EXPECT_FALSE(menu->Children()->Contains(&menu->bonusButton));
     // Where it would be, a click does nothing.
     Click(kBonusX, kBonusY);
-    EXPECT_FALSE(app->InTransition());
+    EXPECT_FALSE(app->screens.InTransition());
     EXPECT_NE(Setting("AllowTrophies"), "true") << "no button took the click";
 
     // Unlocked while the menu is up: it appears with a ring of 24 x 3 lights.
@@ -309,7 +309,7 @@ TEST_F(ScreensTest, BonusButtonIsPresentOnlyOnceUnlocked)
     EXPECT_TRUE(menu->BonusShown());
     EXPECT_EQ(menu->EffectCount(), 0);
     Click(kBonusX, kBonusY);
-    EXPECT_TRUE(app->InTransition());
+    EXPECT_TRUE(app->screens.InTransition());
     EXPECT_EQ(app->mode, GameMode::Begloobed);
     EXPECT_FALSE(app->resume);
 }
@@ -326,7 +326,7 @@ TEST_F(ScreensTest, AnyChoiceAllowsTrophiesAndTheMenuTakesNoClickDuringTheTransi
     RunUntil([] { return false; }, 2);
     Click(kHighScoresX, kHighScoresY);
     EXPECT_EQ(Setting("AllowTrophies"), "true");
-    ASSERT_TRUE(app->InTransition());
+    ASSERT_TRUE(app->screens.InTransition());
     EXPECT_TRUE(menu->disabled);
     EXPECT_FALSE(menu->highScoresButton.IsHovered()) << "the menu let go of the pointer";
 
@@ -342,10 +342,10 @@ TEST_F(ScreensTest, AChoiceWhileTheMenuIsStillComingInIsIgnoredAndTheMenuStaysUs
     Start();
     app->profiles.AddProfile("Ann");
     // The menu comes in through a screen change, as from the title or a game.
-    app->StartTransition(4);
-    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
-    auto* menu = static_cast<MainMenu*>(app->mainMenu);
-    ASSERT_TRUE(app->InTransition());
+    app->screens.StartTransition(ScreenOperation::MainMenu);
+    ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr; }));
+    auto* menu = static_cast<MainMenu*>(app->screens.mainMenu);
+    ASSERT_TRUE(app->screens.InTransition());
     struct Choice
     {
         const char* name;
@@ -358,14 +358,14 @@ TEST_F(ScreensTest, AChoiceWhileTheMenuIsStillComingInIsIgnoredAndTheMenuStaysUs
         EXPECT_FALSE(menu->disabled);
     }
     EXPECT_NE(app->mode, GameMode::Zen);
-    ASSERT_TRUE(RunUntil([&] { return !app->InTransition(); }));
-    EXPECT_EQ(app->mainMenu, menu);
+    ASSERT_TRUE(RunUntil([&] { return !app->screens.InTransition(); }));
+    EXPECT_EQ(app->screens.mainMenu, menu);
 
     // Once it is in, the menu takes the choice.
     Click(kHighScoresX, kHighScoresY);
-    EXPECT_TRUE(app->InTransition());
+    EXPECT_TRUE(app->screens.InTransition());
     EXPECT_TRUE(menu->disabled);
-    ASSERT_TRUE(RunUntil([&] { return app->highScores != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.highScores != nullptr; }));
 }
 
 TEST_F(ScreensTest, ZenResumesAUsableSaveWithoutAskingAndCallsForTheTutorialUnlessSkipped)
@@ -380,7 +380,7 @@ TEST_F(ScreensTest, ZenResumesAUsableSaveWithoutAskingAndCallsForTheTutorialUnle
         MainMenu* menu = OpenMenu();
         RunUntil([] { return false; }, 2);
         Click(kZenX, kZenY);
-        ASSERT_TRUE(app->InTransition()) << "no question stood in the way";
+        ASSERT_TRUE(app->screens.InTransition()) << "no question stood in the way";
         EXPECT_EQ(app->mode, GameMode::Zen);
         EXPECT_TRUE(app->resume);
         EXPECT_EQ(menu->TutorialRequested(), !skip);
@@ -399,8 +399,8 @@ TEST_F(ScreensTest, NewClassicGameAsksTheDifficultyAndCallsForTheTutorialUnlessS
         app->profiles.AddProfile("Ann");
         SetSetting("SkipTutorial", skip);
         MainMenu* menu = OpenMenu();
-        ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
-        ASSERT_EQ(app->mainMenu, menu);
+        ASSERT_TRUE(RunUntil([&] { return app->screens.InTransition(); }));
+        ASSERT_EQ(app->screens.mainMenu, menu);
         EXPECT_EQ(app->mode, GameMode::Classic);
         EXPECT_EQ(app->difficulty, Difficulty::Expert);
         EXPECT_FALSE(app->resume);
@@ -417,7 +417,7 @@ TEST_F(ScreensTest, SpeedWithAUsableSaveAsksToContinueAndABrokenSaveStartsFresh)
     app->profiles.AddProfile("Ann");
     WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), RealSave(GameMode::Speed));
     MainMenu* menu = OpenMenu();
-    ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.InTransition(); }));
     EXPECT_EQ(app->mode, GameMode::Speed);
     EXPECT_TRUE(app->resume);
     EXPECT_FALSE(menu->TutorialRequested());
@@ -446,7 +446,7 @@ TEST_F(ScreensTest, SpeedWithAUsableSaveAsksToContinueAndABrokenSaveStartsFresh)
     } watch;
     watch.app = app.get();
     app->objects.Add(&watch);
-    ASSERT_TRUE(RunUntil([&] { return app->InTransition(); }));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.InTransition(); }));
     app->objects.Remove(&watch);
     EXPECT_TRUE(watch.told);
     EXPECT_EQ(app->mode, GameMode::Speed);
@@ -470,14 +470,14 @@ TEST_F(ScreensTest, PlayButtonCannotBeClickedBeforeLoadingIsDoneEvenWithTheBarFu
     EXPECT_FLOAT_EQ(title->Progress(), 1.0f);
     Click(kPlayX, kPlayY);
     RunUntil([] { return false; }, 2);
-    EXPECT_EQ(app->titleScreen, title);
-    EXPECT_EQ(app->mainMenu, nullptr);
+    EXPECT_EQ(app->screens.titleScreen, title);
+    EXPECT_EQ(app->screens.mainMenu, nullptr);
 
     title->LoadingDone();
     Click(kPlayX, kPlayY);
-    EXPECT_NE(app->mainMenu, nullptr) << "with a player, the play button goes straight to the menu";
-    EXPECT_FALSE(app->InTransition());
-    EXPECT_EQ(app->titleScreen, nullptr);
+    EXPECT_NE(app->screens.mainMenu, nullptr) << "with a player, the play button goes straight to the menu";
+    EXPECT_FALSE(app->screens.InTransition());
+    EXPECT_EQ(app->screens.titleScreen, nullptr);
 }
 
 TEST_F(ScreensTest, FirstStartAsksForANameAndStartsACasualClassicGame)
@@ -494,7 +494,7 @@ TEST_F(ScreensTest, FirstStartAsksForANameAndStartsACasualClassicGame)
     Click(kPlayX, kPlayY);
     EXPECT_EQ(app->profiles.GetCount(), 1);
     EXPECT_EQ(app->profiles.GetCurrentName(), "Bob");
-    EXPECT_TRUE(app->InTransition());
+    EXPECT_TRUE(app->screens.InTransition());
     EXPECT_EQ(app->mode, GameMode::Classic);
     EXPECT_EQ(app->difficulty, Difficulty::Casual);
     EXPECT_FALSE(app->resume);

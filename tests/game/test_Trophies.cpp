@@ -299,7 +299,7 @@ TEST_F(TrophyTest, QueuedTrophiesAreShownOneAfterAnotherThenTheRoomOverTheGame)
     game->AwardTrophy(Trophy::TripleCombo);
     game->AwardTrophy(Trophy::EightAtOnce);
     std::vector<int>& seen = AnswerAwards();
-    ASSERT_TRUE(RunUntil([&] { return app->trophyRoom != nullptr; }, 4000));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.trophyRoom != nullptr; }, 4000));
     EXPECT_EQ(seen, (std::vector<int>{16, 2}));
     EXPECT_EQ(game->lastTrophy, 2);
 
@@ -314,14 +314,14 @@ TEST_F(TrophyTest, QueuedTrophiesAreShownOneAfterAnotherThenTheRoomOverTheGame)
     }
 
     // The game waits aside, the room lets the new trophy fly in, and its button leads back.
-    auto* room = static_cast<TrophyRoom*>(app->trophyRoom);
+    auto* room = static_cast<TrophyRoom*>(app->screens.trophyRoom);
     EXPECT_TRUE(room->OverGame());
     EXPECT_TRUE(room->FlyingIn());
     EXPECT_FALSE(app->gadgets.Contains(game));
     EXPECT_EQ(app->game, game);
-    ASSERT_TRUE(RunUntil([&] { return !room->FlyingIn() && !app->InTransition(); }));
-    room->Notify(&room->backButton);
-    ASSERT_TRUE(RunUntil([&] { return app->trophyRoom == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return !room->FlyingIn() && !app->screens.InTransition(); }));
+    room->OnCommand(room->backButton);
+    ASSERT_TRUE(RunUntil([&] { return app->screens.trophyRoom == nullptr; }));
     EXPECT_TRUE(app->gadgets.Contains(game));
     EXPECT_FALSE(game->IsPaused());
     EXPECT_FALSE(board->noReactions);
@@ -385,7 +385,7 @@ TEST_F(TrophyTest, TheCountersAreWrittenAtTheEndOfAGameWithoutLosingTheTrophies)
     app->objects.Remove(responder.get());
     responder.reset();
     std::string path = app->profiles.GetProfileFile("INFO.CFG");
-    app->GoToMainMenu();  // the game is left for another screen
+    app->screens.GoToMainMenu();  // the game is left for another screen
     Registry info;
     info.readOnly = true;
     info.Load(path);
@@ -425,10 +425,10 @@ protected:
         std::string info;
         for (int n : owned) info += "T" + std::to_string(n) + "=Received March 1st, 2007 at 12:05pm\r\n";
         StartAwarding(GameMode::Classic, info);
-        app->ClearScreens();
-        app->GoToTrophyRoom();
+        app->screens.ClearScreens();
+        app->screens.GoToTrophyRoom();
         Step(2);
-        return static_cast<TrophyRoom*>(app->trophyRoom);
+        return static_cast<TrophyRoom*>(app->screens.trophyRoom);
     }
 
     // A click on trophy n; waits until it has grown (owned) or answered (locked).
@@ -521,10 +521,10 @@ TEST_F(TrophyRoomTest, AfterTheUnlockAClickLeadsToTheMenuWithTheBonusButton)
     ClickTrophy(room, 11);
     ASSERT_TRUE(room->UnlockMessageShown());
     QueueClick(400, 300);
-    ASSERT_TRUE(RunUntil([&] { return app->mainMenu != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return app->screens.mainMenu != nullptr; }));
     Step(2);
-    EXPECT_TRUE(static_cast<MainMenu*>(app->mainMenu)->BonusShown());
-    EXPECT_GT(static_cast<MainMenu*>(app->mainMenu)->EffectCount(), 0);  // the ring of lights
+    EXPECT_TRUE(static_cast<MainMenu*>(app->screens.mainMenu)->BonusShown());
+    EXPECT_GT(static_cast<MainMenu*>(app->screens.mainMenu)->EffectCount(), 0);  // the ring of lights
 }
 
 TEST_F(TrophyRoomTest, OnceUnlockedTheOrderIsNoLongerWatched)

@@ -116,7 +116,7 @@ protected:
         return settings.GetBool(key);
     }
 
-    HowToPlay* Tutorial() { return static_cast<HowToPlay*>(app->howToPlay); }
+    HowToPlay* Tutorial() { return static_cast<HowToPlay*>(app->screens.howToPlay); }
     // Every tutorial gadget in the top manager, shown or waiting.
     int TutorialGadgets()
     {
@@ -130,8 +130,8 @@ protected:
     MainMenu* ChooseZen()
     {
         app->profiles.AddProfile("Ann");
-        app->GoToMainMenu();
-        auto* menu = static_cast<MainMenu*>(app->mainMenu);
+        app->screens.GoToMainMenu();
+        auto* menu = static_cast<MainMenu*>(app->screens.mainMenu);
         RunUntil([] { return false; }, 2);
         Click(kZenX, kZenY);
         return menu;
@@ -341,13 +341,13 @@ TEST_F(TutorialTest, FirstStartShowsTheFirstGameFormOverTheFirstClassicGame)
 {
     WriteFileText(data / "Fonts/bauhaus9316.txt", "Define CharList ('B', 'o', 'b')\r\nDefine WidthList (20, 8, 8)\r\n");
     Start("10 text Bob\n20 key Return");
-    auto* title = static_cast<TitleScreen*>(app->titleScreen);
+    auto* title = static_cast<TitleScreen*>(app->screens.titleScreen);
     ASSERT_NE(title, nullptr);
     title->LoadingDone();
     RunUntil([] { return false; }, 2);
     Click(kPlayX, kPlayY);
     ASSERT_EQ(app->profiles.GetCount(), 1);
-    ASSERT_TRUE(app->InTransition());
+    ASSERT_TRUE(app->screens.InTransition());
     EXPECT_EQ(Tutorial(), nullptr) << "nothing shows before the game exists";
     EXPECT_EQ(TutorialGadgets(), 1);
 
@@ -364,7 +364,7 @@ TEST_F(TutorialTest, FirstStartShowsTheFirstGameFormOverTheFirstClassicGame)
     EXPECT_EQ(app->gadgets.GetGadget(0), tutorial);
     EXPECT_EQ(app->router.KeyboardFocus(), tutorial);
     RunUntil([] { return false; }, 200);
-    EXPECT_FALSE(app->InTransition());
+    EXPECT_FALSE(app->screens.InTransition());
     EXPECT_EQ(Tutorial(), tutorial);
 
     ClickButton(tutorial->playButton);
@@ -400,9 +400,9 @@ TEST_F(TutorialTest, NewGamesShowItUntilTheButtonSwitchesItOff)
     // Switched off: the next new game comes without it.
     Start();
     ChooseZen();
-    ASSERT_TRUE(app->InTransition());
+    ASSERT_TRUE(app->screens.InTransition());
     EXPECT_EQ(TutorialGadgets(), 0);
-    ASSERT_TRUE(RunUntil([&] { return !app->InTransition(); }));
+    ASSERT_TRUE(RunUntil([&] { return !app->screens.InTransition(); }));
     EXPECT_NE(app->game, nullptr);
     EXPECT_EQ(Tutorial(), nullptr);
     EXPECT_EQ(TutorialGadgets(), 0);
@@ -422,19 +422,19 @@ TEST_F(TutorialTest, AWaitingTutorialGoesAwayWhenNoGameComesOrTheScreenChanges)
     SetSetting("SkipTutorial", false);
     ChooseZen();
     ASSERT_TRUE(RunUntil([&] { return Tutorial() != nullptr; }));
-    app->GoToMainMenu();
+    app->screens.GoToMainMenu();
     RunUntil([] { return false; }, 2);
     EXPECT_EQ(Tutorial(), nullptr);
     EXPECT_EQ(TutorialGadgets(), 0);
     EXPECT_FALSE(app->gadgets.IsExclusive());
-    EXPECT_TRUE(app->gadgets.Contains(app->mainMenu));
+    EXPECT_TRUE(app->gadgets.Contains(app->screens.mainMenu));
 }
 
 TEST_F(TutorialTest, HelpFromTheOptionsCoversThemAndGivesThemBack)
 {
     Start();
     app->profiles.AddProfile("Ann");
-    app->GoToMainMenu();
+    app->screens.GoToMainMenu();
     auto* options = new Options(app.get());
     app->gadgets.Add(options);
     RunUntil([] { return false; }, 30);

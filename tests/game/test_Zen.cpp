@@ -103,7 +103,7 @@ protected:
     void Continue()
     {
         app->SelectMode(GameMode::Zen, Difficulty::Casual, true);
-        app->StartZen();
+        app->screens.StartZen();
         Adopt();
     }
 

@@ -202,7 +202,7 @@ TEST_F(CheckVersionDialogTest, OutcomesAsThePlayerSeesThem)
         EXPECT_EQ(HasChild(dialog, &dialog->link), c.update);
         // The outcome records the time of this check.
         EXPECT_GT(StoredCheckTime(), 1000000);
-        dialog->Notify(&dialog->button);
+        dialog->OnCommand(dialog->button);
         EXPECT_TRUE(dialog->IsKilled());
         Step(3);
     }
@@ -220,7 +220,7 @@ TEST_F(CheckVersionDialogTest, DarkLayerRisesToItsLimit)
     EXPECT_FLOAT_EQ(dialog->overlayAlpha, 0.76f);
     Step(5);
     EXPECT_FLOAT_EQ(dialog->overlayAlpha, 0.76f);
-    dialog->Notify(&dialog->button);
+    dialog->OnCommand(dialog->button);
 }
 
 TEST_F(CheckVersionDialogTest, CancelWhileWaitingRecordsNoCheck)
@@ -231,7 +231,7 @@ TEST_F(CheckVersionDialogTest, CancelWhileWaitingRecordsNoCheck)
     app->gadgets.Add(dialog);
     Step(5);
     ASSERT_TRUE(dialog->IsWaiting());
-    dialog->Notify(&dialog->button);
+    dialog->OnCommand(dialog->button);
     EXPECT_TRUE(dialog->IsKilled());
     Step(3);
     EXPECT_FALSE(CheckTimeStored());
@@ -277,7 +277,7 @@ TEST_F(CheckVersionDialogTest, OptionsButtonOpensTheCheckOnlyWhenChecksAreAllowe
         auto* options = new Options(app.get());
         app->gadgets.Add(options);
         Step(2);
-        options->Notify(&options->updateButton);
+        options->OnCommand(options->updateButton);
         EXPECT_EQ(countChecks(), allowed ? 1 : 0);
         for (int i = 0; i < app->gadgets.Count(); i++)
             if (auto* check = dynamic_cast<CheckVersionDialog*>(app->gadgets.GetGadget(i)))

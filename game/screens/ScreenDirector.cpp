@@ -1,0 +1,201 @@
+#include "screens/ScreenDirector.h"
+
+#include "app/GloobApp.h"
+#include "dialogs/NewProfileDialog.h"
+#include "modes/GameInterface.h"
+#include "modes/GameInterface_Mindbender.h"
+#include "modes/GameInterface_Zen.h"
+#include "screens/Dance.h"
+#include "screens/HighScores.h"
+#include "screens/HowToPlay.h"
+#include "screens/MainMenu.h"
+#include "screens/TransitionStar.h"
+#include "screens/TrophyRoom.h"
+
+ScreenDirector::ScreenDirector(GloobApp& owner) : app(owner) {}
+
+ScreenDirector::~ScreenDirector()
+{
+    if (&TheScreens() == this) BindScreens(nullptr);
+}
+
+void ScreenDirector::ClearScreens()
+{
+    for (Gadget** screen : {&howToPlay, &titleScreen, &dialog, &highScores, &mainMenu, &trophyRoom, &dance})
+    {
+        if (*screen) (*screen)->Kill();
+        *screen = nullptr;
+    }
+    if (game)
+    {
+        game->Kill();
+        game = nullptr;
+    }
+    activeList = nullptr;
+}
+
+void ScreenDirector::GoToMainMenu()
+{
+    ClearScreens();
+    auto* menu = new MainMenu(&app);
+    mainMenu = menu;
+    app.gadgets.Add(menu);
+    if (app.profiles.GetCount() == 0)
+    {
+        // Nobody has played yet: the menu asks for a first name over itself.
+        auto* ask = new NewProfileDialog(&app);
+        app.gadgets.Add(ask);
+    }
+}
+
+void ScreenDirector::StartClassic()
+{
+    BeginGame(new GameInterface());
+}
+
+void ScreenDirector::StartZen()
+{
+    app.mode = GameMode::Zen;
+    BeginGame(new GameInterface_Zen());
+}
+
+void ScreenDirector::StartSpeed()
+{
+    app.mode = GameMode::Speed;
+    StartClassic();
+}
+
+void ScreenDirector::StartMindBender()
+{
+    app.mode = GameMode::Mindbender;
+    BeginGame(new GameInterface_Mindbender());
+}
+
+void ScreenDirector::BeginGame(GameInterface* newGame)
+{
+    ClearScreens();
+    game = newGame;
+    app.gadgets.Add(game);
+    // Continuing: the saved game is read into the new one (a file that does
+    // not check out is deleted and the game starts fresh).
+    if (app.resume)
+    {
+        app.resume = false;
+        game->LoadGame();
+    }
+    activeList = app.ListFor(app.mode);
+    gamesStarted++;
+}
+
+void ScreenDirector::GoToHighScores()
+{
+    ClearScreens();
+    auto* screen = new HighScores(&app);
+    highScores = screen;
+    app.gadgets.Add(screen);
+}
+
+void ScreenDirector::GoToTrophyRoom()
+{
+    ClearScreens();
+    auto* room = new TrophyRoom(&app, false, 0);
+    trophyRoom = room;
+    app.gadgets.Add(room);
+}
+
+void ScreenDirector::GoToDance()
+{
+    ClearScreens();
+    auto* screen = new Dance(&app);
+    dance = screen;
+    app.gadgets.Add(screen);
+}
+
+void ScreenDirector::TrophyRoomOverGame()
+{
+    if (!game) return;
+    // The game waits outside the gadgets (no updates, no drawing) until the
+    // player goes back to it; the room shows the trophy it just awarded.
+    app.gadgets.Remove(game);
+    if (trophyRoom) trophyRoom->Kill();
+    auto* room = new TrophyRoom(&app, true, game->lastTrophy);
+    trophyRoom = room;
+    app.gadgets.Add(room);
+}
+
+void ScreenDirector::BackToGameFromTrophies()
+{
+    if (trophyRoom)
+    {
+        trophyRoom->Kill();
+        trophyRoom = nullptr;
+    }
+    if (game && !app.gadgets.Contains(game)) app.gadgets.Add(game);
+    if (game)
+    {
+        game->SetPaused(0);
+        game->TakeKeyboardFocus();
+    }
+}
+
+void ScreenDirector::RunScreenOperation(ScreenOperation operation)
+{
+    switch (operation)
+    {
+    case ScreenOperation::StartClassic: StartClassic(); break;
+    case ScreenOperation::StartZen: StartZen(); break;
+    case ScreenOperation::StartSpeed: StartSpeed(); break;
+    case ScreenOperation::StartPuzzles: StartMindBender(); break;
+    case ScreenOperation::MainMenu: GoToMainMenu(); break;
+    case ScreenOperation::HighScores: GoToHighScores(); break;
+    case ScreenOperation::TrophyRoom: GoToTrophyRoom(); break;
+    case ScreenOperation::TrophyRoomOverGame: TrophyRoomOverGame(); break;
+    case ScreenOperation::BackToGame: BackToGameFromTrophies(); break;
+    case ScreenOperation::Dance: GoToDance(); break;
+    case ScreenOperation::None: break;
+    }
+}
+
+void ScreenDirector::StartTransition(ScreenOperation operation)
+{
+    // One screen change at a time: a second request while one runs is dropped
+    // (a double click must not build two screens).
+    if (transition) return;
+    transition = new TransitionStar(&app, operation);
+}
+
+void ScreenDirector::ForgetGame(const GameInterface* gone)
+{
+    if (game == gone) game = nullptr;
+}
+
+void ScreenDirector::OpenHelp()
+{
+    HowToPlay::OpenFromOptions(&app);
+}
+
+void ScreenDirector::UpdateTransition()
+{
+    if (!transition) return;
+    transition->Update();
+    if (transition && transition->IsKilled())
+    {
+        delete transition;
+        transition = nullptr;
+    }
+}
+
+void ScreenDirector::DrawTransition()
+{
+    if (transition) transition->Draw();
+}
+
+void ScreenDirector::Shutdown()
+{
+    delete transition;
+    transition = nullptr;
+    // A game set aside under the trophy room goes back to the manager, which
+    // deletes it with the other killed screens.
+    if (game && !app.gadgets.Contains(game)) app.gadgets.Add(game);
+    ClearScreens();
+}
