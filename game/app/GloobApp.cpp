@@ -189,23 +189,8 @@ void GloobApp::Update()
     if (options.script) options.script->Feed(scriptUpdates);
     scriptUpdates++;
     resources.Update();
-    ShowPlayerNotices(false);
+    screens.ShowPlayerNotices(false);
     App::Update();
-}
-
-void GloobApp::ShowPlayerNotices(bool wait)
-{
-    if (!HasPlayerNotices() || IsQuitting()) return;
-    // Without waiting: over the main menu only, when nothing else is open on it.
-    if (!wait && (!screens.mainMenu || screens.InTransition() || gadgets.IsExclusive())) return;
-    if (!wait && (gadgets.Count() == 0 || gadgets.GetGadget(gadgets.Count() - 1) != screens.mainMenu)) return;
-    String text;
-    for (const String& notice : TakePlayerNotices()) text += (text.empty() ? "" : "\n\n") + notice;
-    auto* message = new OKDialog(this, true);
-    message->picture = resources.Tex("Textures\\Oops");
-    message->SetText(text);
-    if (wait) message->Run();
-    else message->Show();
 }
 
 void GloobApp::Load() { resources.LoadAll(options.silent); }
@@ -229,20 +214,6 @@ void GloobApp::LoadFinished()
 // ---------------------------------------------------------------------------
 // Game modes
 
-void GloobApp::SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved)
-{
-    mode = newMode;
-    difficulty = (newMode == GameMode::Classic || newMode == GameMode::Speed) ? newDifficulty : Difficulty::Casual;
-    resume = resumeSaved;
-}
-
-HighScoreList* GloobApp::ListFor(GameMode m)
-{
-    if (m == GameMode::Classic) return &classicList;
-    if (m == GameMode::Speed) return &speedList;
-    return nullptr;
-}
-
 void GloobApp::AskUpdateCheck()
 {
     if (!IsUpdateCheckDue(false)) return;
@@ -255,15 +226,6 @@ void GloobApp::AskUpdateCheck()
     // The question already darkened the screen: the check keeps it dark.
     check->overlayAlpha = 0.76f;
     gadgets.Add(check);
-}
-
-void GloobApp::UnlockBegloobed()
-{
-    // Written at once: the unlock is kept even if the run ends badly.
-    gameSettings.SetBegloobedUnlocked(true);
-    gameSettings.Save();
-    if (!begloobedUnlocked) begloobedJustUnlocked = true;
-    begloobedUnlocked = true;
 }
 
 void GloobApp::StartGame()

@@ -82,22 +82,10 @@ public:
     // The textures, strips, fonts, sounds and music of the game (also Res()).
     Resources resources;
 
-    // Opens the queued messages about the player's files (see TellPlayer) in
-    // one box: with `wait`, now and until OK; otherwise over the main menu
-    // when nothing else is open on it.
-    void ShowPlayerNotices(bool wait);
     // Asked once after loading when an update check is due.
     void AskUpdateCheck();
-    // Stores "Begloobed" = true and shows the bonus mode's button from now on.
-    void UnlockBegloobed();
     // Starts a game in the mode and difficulty of the launch options (--play).
     void StartGame();
-    // Sets the game-mode flags for a new game: exactly one mode, its difficulty,
-    // and whether the saved game is continued.
-    void SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved);
-    // The game screen's list for the running mode (Classic with the Classic
-    // flag, Speed always; Zen, puzzles and the bonus mode enter none).
-    HighScoreList* ListFor(GameMode m);
 
     // Updates run since the first game started, and games started (self-play counts them).
     int GameUpdates() const { return gameUpdates; }
@@ -107,11 +95,6 @@ public:
     uint64_t FinalStateHash() const { return finalStateHash; }
 
     const LaunchOptions options;
-    bool showTips = true;
-    bool colorBlind = false;
-    bool firstGame = false;
-    bool begloobedUnlocked = false;
-    bool outfitsEnabled = true;
 
     // 0, or 1 when a headless run could not write its screenshot or its
     // self-play stalled.
@@ -128,11 +111,8 @@ public:
     GameInterface*& game = screens.game;
     // The game's values in the settings file (also reached as Settings()).
     GameSettings gameSettings{&settings};
-    // The application is being destroyed: screens going away now write nothing.
-    bool IsTearingDown() const { return tearingDown; }
 
 private:
-    bool tearingDown = false;
 
     bool musicWanted = false;  // made after the first frame (Update)
     int gameUpdates = 0;

@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "base/Check.h"
+#include "core/GameSettings.h"
 
 namespace
 {
@@ -9,6 +10,29 @@ GameState* boundState = nullptr;
 } // namespace
 
 uint32_t GameState::BoardSeed() const { return seed >= 0 ? uint32_t(seed) : platform::TimeSeed(); }
+
+void GameState::SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved)
+{
+    mode = newMode;
+    difficulty = (newMode == GameMode::Classic || newMode == GameMode::Speed) ? newDifficulty : Difficulty::Casual;
+    resume = resumeSaved;
+}
+
+HighScoreList* GameState::ListFor(GameMode m)
+{
+    if (m == GameMode::Classic) return &classicList;
+    if (m == GameMode::Speed) return &speedList;
+    return nullptr;
+}
+
+void GameState::UnlockBegloobed()
+{
+    // Written at once: the unlock is kept even if the run ends badly.
+    Settings().SetBegloobedUnlocked(true);
+    Settings().Save();
+    if (!begloobedUnlocked) begloobedJustUnlocked = true;
+    begloobedUnlocked = true;
+}
 
 GameState& State()
 {

@@ -17,11 +17,30 @@ public:
     // The seed for a new Board's generator: the launch seed when one was
     // given (a seeded run repeats), else the clock.
     uint32_t BoardSeed() const;
+    // Sets the game-mode flags for a new game: exactly one mode, its difficulty
+    // (Classic and Speed only; the others play Casual), and whether the saved
+    // game is continued.
+    void SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved);
+    // The game screen's list for a mode (Classic and Speed; Zen, puzzles and
+    // the bonus mode enter none).
+    HighScoreList* ListFor(GameMode m);
+    // Stores "Begloobed" = true at once and shows the bonus mode's button from now on.
+    void UnlockBegloobed();
 
     GameMode mode = GameMode::Classic;
     Difficulty difficulty = Difficulty::Casual;
     // The next game continues the saved one.
     bool resume = false;
+    // The player's choices, read from the settings at start and written back
+    // by SaveAll.
+    bool showTips = true;
+    bool colorBlind = false;
+    bool firstGame = false;
+    bool begloobedUnlocked = false;
+    bool outfitsEnabled = true;
+    // The application is being destroyed: screens going away now write nothing.
+    bool IsTearingDown() const { return tearingDown; }
+    bool tearingDown = false;
     // Unlocked since the main menu last showed: the menu reveals the button with its lights.
     bool begloobedJustUnlocked = false;
     // How hard the screen shakes now; the application lets it die down.

@@ -4,14 +4,14 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "base/Geometry.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/Oscillator.h"
 #include "base/Random.h"
 
 #include <algorithm>
 
-ByeByeDialog::ByeByeDialog(GloobApp* owner, bool withDimLayer) : YesNoDialog(owner, withDimLayer)
+ByeByeDialog::ByeByeDialog(App* owner, bool withDimLayer) : YesNoDialog(owner, withDimLayer)
 {
     debugName = "ByeByeDialog";
     if (app)

@@ -12,7 +12,7 @@ class Oscillator;
 class ByeByeDialog final : public YesNoDialog
 {
 public:
-    ByeByeDialog(GloobApp* app, bool dimLayer);
+    ByeByeDialog(App* app, bool dimLayer);
     ~ByeByeDialog() override;
 
     void Update() override;

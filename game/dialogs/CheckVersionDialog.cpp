@@ -7,7 +7,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "render/Sprite.h"
 
@@ -22,12 +22,12 @@ const char* const kWaitingText =
     "Please wait while we contact the Gloob update service to look for a newer version of the game...";
 } // namespace
 
-CheckVersionDialog::CheckVersionDialog(GloobApp* owner) :
+CheckVersionDialog::CheckVersionDialog(App* owner) :
     CheckVersionDialog(owner, Brightmoss::VersionChecker::ConfiguredHost())
 {
 }
 
-CheckVersionDialog::CheckVersionDialog(GloobApp* owner, const std::string& host) :
+CheckVersionDialog::CheckVersionDialog(App* owner, const std::string& host) :
     app(owner),
     checker(host, owner ? std::string(owner->Name()) : std::string("Gloob"),
             owner ? std::string(owner->Version()) : std::string())

@@ -10,15 +10,15 @@
 #include "base/String.h"
 #include "net/VersionChecker.h"
 
-class GloobApp;
+class App;
 
 class CheckVersionDialog final : public Gadget
 {
 public:
     // Starts the check against the configured update host.
-    explicit CheckVersionDialog(GloobApp* app);
+    explicit CheckVersionDialog(App* app);
     // The same against another host (tests).
-    CheckVersionDialog(GloobApp* app, const std::string& host);
+    CheckVersionDialog(App* app, const std::string& host);
     ~CheckVersionDialog() override;
 
     void Update() override;
@@ -46,7 +46,7 @@ private:
     };
     void SetText(const std::string& message);
 
-    GloobApp* app;
+    App* app;
     bool waiting = true;
     std::string text;
     Brightmoss::VersionChecker checker;

@@ -5,7 +5,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ constexpr float kHeadingY = 190;
 constexpr float kStartOffset = 600;
 } // namespace
 
-ContinueGame::ContinueGame(GloobApp* owner) : ModalDialog(owner, "ContinueGame")
+ContinueGame::ContinueGame(App* owner) : ModalDialog(owner, "ContinueGame")
 {
     offset = kStartOffset;
     Font* font = app ? Res().GetFont(kFont) : nullptr;

@@ -11,7 +11,7 @@
 class ContinueGame final : public ModalDialog
 {
 public:
-    explicit ContinueGame(GloobApp* app);
+    explicit ContinueGame(App* app);
     ~ContinueGame() override;
 
     // Adds the question to the top-level gadgets and waits for the answer:

@@ -5,7 +5,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "audio/Sound.h"
 
@@ -26,7 +26,7 @@ constexpr float kColumnGap = 58;
 // Fallback line heights when a font is missing.
 constexpr float kHeadingHeight = 20, kBodyHeight = 15;
 
-float LineHeightOf(GloobApp* app, const char* name, float fallback)
+float LineHeightOf(App* app, const char* name, float fallback)
 {
     Font* font = app ? Res().GetFont(name) : nullptr;
     return font ? std::floor(font->LineHeight()) : fallback;
@@ -95,7 +95,7 @@ int CreditsDialog::TeamRows() const
     return (count + 2) / 3;
 }
 
-CreditsDialog::CreditsDialog(GloobApp* owner) : app(owner)
+CreditsDialog::CreditsDialog(App* owner) : app(owner)
 {
     debugName = "CreditsDialog";
     keyNavigation = true;

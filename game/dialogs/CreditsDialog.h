@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-class GloobApp;
+class App;
 
 class CreditsDialog final : public Gadget
 {
 public:
-    explicit CreditsDialog(GloobApp* app);
+    explicit CreditsDialog(App* app);
     ~CreditsDialog() override;
 
     // Adds the dialog to the top-level gadgets, runs it modally until Done and
@@ -51,6 +51,6 @@ private:
     void DrawList(float top);
     int TeamRows() const;
 
-    GloobApp* app;
+    App* app;
     float totalHeight = 0;
 };

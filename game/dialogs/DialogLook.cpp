@@ -4,7 +4,7 @@
 #include "App.h"
 #include "core/Draw.h"
 #include "gui/GadgetManager.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
@@ -35,13 +35,13 @@ void DrawDimLayer(float dim, float fade)
     gGraphics.FillRect(0, 0, 800, 600);
 }
 
-float PanelHeight(GloobApp* app)
+float PanelHeight(App* app)
 {
     int h = app ? Draw::Height(Res().Tex("Textures\\DialogBox")) : 0;
     return h > 0 ? float(h) : kFallbackPanelHeight;
 }
 
-void DrawPanel(GloobApp* app, float offsetY, float scale)
+void DrawPanel(App* app, float offsetY, float scale)
 {
     if (!app) return;
     Draw::Centered(Res().Tex("Textures\\DialogBox"), 400, 30 + PanelHeight(app) / 2 + offsetY, scale);

@@ -2,7 +2,7 @@
 // and the "Textures\DialogBox" panel centred at x 400, both under the fade.
 #pragma once
 
-class GloobApp;
+class App;
 class Gadget;
 class Sprite;
 class SpriteStrip;
@@ -21,10 +21,10 @@ constexpr int kCharEscape = 27;
 // Fills the screen in (0, 0, 0.25) at alpha dim x fade.
 void DrawDimLayer(float dim, float fade);
 // The panel image's height (a fallback height when the image is missing).
-float PanelHeight(GloobApp* app);
+float PanelHeight(App* app);
 // Draws the panel centred at x 400, its top at y 30, moved down by offsetY
 // and scaled about its centre.
-void DrawPanel(GloobApp* app, float offsetY = 0, float scale = 1);
+void DrawPanel(App* app, float offsetY = 0, float scale = 1);
 // The frame a dialog draws for one of its buttons: 2 while hovered and down,
 // 1 while hovered, else 0.
 int ButtonFrame(bool hovered, bool down);

@@ -4,7 +4,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ constexpr float kTextY = 240;
 constexpr float kStartOffset = 600;
 } // namespace
 
-DifficultyDialog::DifficultyDialog(GloobApp* owner, bool inPlace) : ModalDialog(owner, "DifficultyDialog")
+DifficultyDialog::DifficultyDialog(App* owner, bool inPlace) : ModalDialog(owner, "DifficultyDialog")
 {
     if (inPlace)
     {

@@ -12,7 +12,7 @@ class DifficultyDialog final : public ModalDialog
 public:
     // Slides in from below while the screen dims; with `inPlace` it shows at
     // once, fully dimmed.
-    explicit DifficultyDialog(GloobApp* app, bool inPlace = false);
+    explicit DifficultyDialog(App* app, bool inPlace = false);
     ~DifficultyDialog() override;
 
     // Adds the dialog to the top-level gadgets and waits for a choice:

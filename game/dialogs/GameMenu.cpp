@@ -1,17 +1,18 @@
 #include "dialogs/GameMenu.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
 #include "App.h"
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "dialogs/Options.h"
 
 #include <algorithm>
 
-GameMenu::GameMenu(GloobApp* owner) : app(owner)
+GameMenu::GameMenu(App* owner) : app(owner)
 {
     debugName = "GameMenu";
     keyNavigation = true;
@@ -51,7 +52,7 @@ int GameMenu::Run()
     int result = DoModal();
     DialogLook::ReturnKeyboardFocus(this, previousFocus);
     // Leaving a timed game goes straight under the transition; Zen fades out.
-    if (result == 1 && app && app->mode != GameMode::Zen) Kill();
+    if (result == 1 && app && State().mode != GameMode::Zen) Kill();
     else
     {
         closing = true;

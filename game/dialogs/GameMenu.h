@@ -5,12 +5,12 @@
 #include "gui/Button.h"
 #include "gui/Gadget.h"
 
-class GloobApp;
+class App;
 
 class GameMenu final : public Gadget
 {
 public:
-    explicit GameMenu(GloobApp* app);
+    explicit GameMenu(App* app);
     ~GameMenu() override;
 
     // Runs modally; returns 0 to go back to the game, 1 to leave to the main menu.
@@ -36,5 +36,5 @@ private:
         Options,
         MainMenu,
     };
-    GloobApp* app;
+    App* app;
 };

@@ -5,7 +5,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ constexpr float kVeil = 0.76f;
 constexpr float kStartOffset = 600;
 } // namespace
 
-GameWillBeSaved::GameWillBeSaved(GloobApp* owner) : ModalDialog(owner, "GameWillBeSaved")
+GameWillBeSaved::GameWillBeSaved(App* owner) : ModalDialog(owner, "GameWillBeSaved")
 {
     offset = kStartOffset;
     Font* font = app ? Res().GetFont(kFont) : nullptr;

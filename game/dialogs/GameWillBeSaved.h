@@ -10,7 +10,7 @@
 class GameWillBeSaved final : public ModalDialog
 {
 public:
-    explicit GameWillBeSaved(GloobApp* app);
+    explicit GameWillBeSaved(App* app);
     ~GameWillBeSaved() override;
 
     // Adds the notice to the top-level gadgets and waits for OK; returns 1.

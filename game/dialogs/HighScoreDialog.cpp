@@ -1,4 +1,5 @@
 #include "dialogs/HighScoreDialog.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -7,7 +8,7 @@
 #include "core/Draw.h"
 #include "gui/EditBox.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/HighScoreList.h"
 
@@ -22,7 +23,7 @@ constexpr float kTextY = 232;
 constexpr float kBoxX = 285, kBoxY = 318, kBoxWidth = 230, kBoxHeight = 34;
 } // namespace
 
-HighScoreDialog::HighScoreDialog(GloobApp* owner, int value, HighScoreList* target)
+HighScoreDialog::HighScoreDialog(App* owner, int value, HighScoreList* target)
     : app(owner), score(value), list(target)
 {
     debugName = "HighScoreDialog";
@@ -32,7 +33,7 @@ HighScoreDialog::HighScoreDialog(GloobApp* owner, int value, HighScoreList* targ
     String text = String::Format("Congratulations!  %d is a high score!  Enter your name!", score);
     Font* font = app ? Res().GetFont(kFont) : nullptr;
     message = font ? std::string(font->WrapText(text, kTextWidth)) : std::string(text);
-    playerName = app ? app->profiles.GetCurrentName() : String();
+    playerName = app ? State().profiles.GetCurrentName() : String();
 
     okButton.SetHitCircle(kOkX, kOkY, kOkRadius);
     if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));

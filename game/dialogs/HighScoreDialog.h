@@ -11,14 +11,14 @@
 #include <memory>
 
 class EditBox;
-class GloobApp;
+class App;
 class HighScoreList;
 
 class HighScoreDialog final : public Gadget
 {
 public:
     // `list` may be null (nothing is entered then).
-    HighScoreDialog(GloobApp* app, int score, HighScoreList* list);
+    HighScoreDialog(App* app, int score, HighScoreList* list);
     ~HighScoreDialog() override;
 
     // Adds the dialog to the top-level gadgets and waits for OK or Enter.
@@ -53,7 +53,7 @@ private:
     };
     void Accept();
 
-    GloobApp* app;
+    App* app;
     int score;
     HighScoreList* list;
     String playerName;

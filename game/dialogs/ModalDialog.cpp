@@ -3,7 +3,7 @@
 
 #include "App.h"
 #include "dialogs/DialogLook.h"
-#include "app/GloobApp.h"
+#include "App.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ namespace
 constexpr float kSlideKeep = 0.8f;
 } // namespace
 
-ModalDialog::ModalDialog(GloobApp* owner, const char* name) : app(owner)
+ModalDialog::ModalDialog(App* owner, const char* name) : app(owner)
 {
     debugName = name;
     keyNavigation = true;

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class GloobApp;
+class App;
 
 class ModalDialog : public Gadget
 {
@@ -32,7 +32,7 @@ public:
     bool closing = false;
 
 protected:
-    ModalDialog(GloobApp* app, const char* name);
+    ModalDialog(App* app, const char* name);
 
     // A round button that answers `answer`, its hit circle centred at (x, y)
     // below the slide. The button becomes a child of the dialog.
@@ -56,7 +56,7 @@ protected:
     // are gone by the time this base's destructor runs).
     void ReleaseAnswers();
 
-    GloobApp* app;
+    App* app;
     Gadget* previousFocus = nullptr;
 
 private:

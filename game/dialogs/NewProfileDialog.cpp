@@ -1,4 +1,5 @@
 #include "dialogs/NewProfileDialog.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -8,7 +9,7 @@
 #include "core/Draw.h"
 #include "gui/EditBox.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "dialogs/OKDialog.h"
 #include "Platform.h"
@@ -20,7 +21,7 @@ namespace
 const char* const kFont = "Fonts\\bauhaus9316";
 } // namespace
 
-NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
+NewProfileDialog::NewProfileDialog(App* owner) : app(owner)
 {
     debugName = "NewProfileDialog";
     keyNavigation = true;
@@ -33,7 +34,7 @@ NewProfileDialog::NewProfileDialog(GloobApp* owner) : app(owner)
         b->SetClickSound(select);
         b->SetTarget(this, true);
     }
-    if (app && app->profiles.GetCount() == 0)
+    if (app && State().profiles.GetCount() == 0)
     {
         cancelRemoved = true;
         cancelButton.RouteMouseLeave(-1, -1);
@@ -128,7 +129,7 @@ void NewProfileDialog::TryCreate()
         nameBox->TakeKeyboardFocus();
         return;
     }
-    if (app->profiles.Exists(name))
+    if (State().profiles.Exists(name))
     {
         auto* message = new OKDialog(app, false);
         message->picture = Res().Tex("Textures\\Oops");
@@ -138,7 +139,7 @@ void NewProfileDialog::TryCreate()
         nameBox->TakeKeyboardFocus();
         return;
     }
-    app->profiles.AddProfile(name);
+    State().profiles.AddProfile(name);
     StartClosing();
 }
 

@@ -8,13 +8,13 @@
 #include <memory>
 
 class EditBox;
-class GloobApp;
+class App;
 
 class NewProfileDialog final : public Gadget
 {
 public:
     // The name box takes the keyboard focus at once.
-    explicit NewProfileDialog(GloobApp* app);
+    explicit NewProfileDialog(App* app);
     ~NewProfileDialog() override;
 
     // Adds the dialog to the top-level gadgets and runs it modally; returns 0.
@@ -47,7 +47,7 @@ private:
     // for an empty name, a message for a name already taken).
     void TryCreate();
     void StartClosing();
-    GloobApp* app;
+    App* app;
     Gadget* previousFocus = nullptr;
     // Set by Run(): the loop's caller kills the dialog, not the dialog itself.
     bool runModally = false;

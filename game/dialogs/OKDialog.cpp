@@ -5,7 +5,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ constexpr float kTextWidth = 275;
 const char* const kFont = "Fonts\\bauhaus9316";
 } // namespace
 
-OKDialog::OKDialog(GloobApp* owner, bool withDimLayer) : ModalDialog(owner, "OKDialog"), dimLayer(withDimLayer)
+OKDialog::OKDialog(App* owner, bool withDimLayer) : ModalDialog(owner, "OKDialog"), dimLayer(withDimLayer)
 {
     if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     AddAnswer(okButton, 1, 400, 406, 35);

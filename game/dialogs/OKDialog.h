@@ -12,7 +12,7 @@ class OKDialog final : public ModalDialog
 {
 public:
     // With dimLayer the screen behind the panel is dimmed.
-    OKDialog(GloobApp* app, bool dimLayer);
+    OKDialog(App* app, bool dimLayer);
     ~OKDialog() override;
 
     // Wraps the text to the panel's text width and keeps it.

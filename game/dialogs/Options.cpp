@@ -1,4 +1,5 @@
 #include "dialogs/Options.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -11,7 +12,7 @@
 #include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "dialogs/OKDialog.h"
 #include "Platform.h"
@@ -59,7 +60,7 @@ const ResolutionRow kResolutions[] = {
 };
 } // namespace
 
-Options::Options(GloobApp* owner) : app(owner)
+Options::Options(App* owner) : app(owner)
 {
     debugName = "Options";
     keyNavigation = true;
@@ -68,7 +69,7 @@ Options::Options(GloobApp* owner) : app(owner)
     fullscreen = gGraphics.IsFullscreen();
     deviceFullscreen = fullscreen;
     depth32 = gGraphics.ColorDepth() == 32;
-    colorBlind = app && app->colorBlind;
+    colorBlind = app && State().colorBlind;
     safeModeChoice = PendingFor(gApp) ? gPending.safeMode : gGraphics.IsSafeMode();
     // In safe mode the player's resolution waits for hardware acceleration.
     width = gGraphics.ChosenWidth();
@@ -173,7 +174,7 @@ void Options::KeepChoices()
 {
     if (app)
     {
-        app->colorBlind = colorBlind;
+        State().colorBlind = colorBlind;
         Settings().SetColorBlind(colorBlind);
     }
     gAudio.StoreVolumes();
@@ -185,7 +186,7 @@ void Options::Finish()
     // display is left alone and no restart follows the quit.
     bool quitting = gApp && gApp->IsQuitting();
     // The application going away saved everything already (SaveAll).
-    bool tearingDown = app && app->IsTearingDown();
+    bool tearingDown = app && State().IsTearingDown();
     if (!quitting)
     {
         int depth = depth32 ? 32 : 16;

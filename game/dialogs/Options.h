@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class GloobApp;
+class App;
 class Slider;
 class SoundInstance;
 
@@ -18,7 +18,7 @@ class Options final : public Gadget
 public:
     // Takes the keyboard focus (Enter and Escape mean Done) and, when the
     // application's dialog slot is free, takes that slot.
-    explicit Options(GloobApp* app);
+    explicit Options(App* app);
     // Applies the display mode, the colour-blind flag and a pending hardware
     // change, stores the volumes, clears the dialog slot when it points here, and
     // restarts the application when the player asked for it.
@@ -93,7 +93,7 @@ private:
     void PressDone();
     void StartClosing();
     void Finish();
-    GloobApp* app;
+    App* app;
     // One instance of the pop sound, borrowed from the application's sound.
     SoundInstance* sample = nullptr;
     Gadget* previousFocus = nullptr;

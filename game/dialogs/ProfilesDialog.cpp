@@ -1,4 +1,5 @@
 #include "dialogs/ProfilesDialog.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -7,7 +8,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "dialogs/NewProfileDialog.h"
 #include "dialogs/OKDialog.h"
@@ -21,7 +22,7 @@ namespace
 const char* const kFont = "Fonts\\bauhaus9316";
 } // namespace
 
-ProfilesDialog::ProfilesDialog(GloobApp* owner) : app(owner)
+ProfilesDialog::ProfilesDialog(App* owner) : app(owner)
 {
     debugName = "ProfilesDialog";
     keyNavigation = true;
@@ -58,7 +59,7 @@ ProfilesDialog::ProfilesDialog(GloobApp* owner) : app(owner)
                           {&deleteButton, Command::Delete},
                           {&acceptButton, Command::Accept},
                           {&cancelButton, Command::Cancel}});
-    selected = app ? app->profiles.GetCurrentIndex() : -1;
+    selected = app ? State().profiles.GetCurrentIndex() : -1;
     // The current player is in view even when the list is long.
     FollowSelection();
     RefreshRows();
@@ -73,9 +74,9 @@ ProfilesDialog::~ProfilesDialog()
         RemoveChild(b);
     for (Button& row : rows) RemoveChild(&row);
     if (!app) return;
-    app->profiles.Save();
+    State().profiles.Save();
     if (TheScreens().Dialog() == this) TheScreens().SetDialog(nullptr);
-    if (app->profiles.GetCurrentIndex() >= 0 || app->IsQuitting()) return;
+    if (State().profiles.GetCurrentIndex() >= 0 || app->IsQuitting()) return;
     // Never leave the game without a player: ask for one, unless that is
     // already being asked.
     for (int i = 0; i < app->gadgets.Count(); i++)
@@ -100,14 +101,14 @@ int ProfilesDialog::Run()
 String ProfilesDialog::ListSignature() const
 {
     if (!app) return String();
-    String s = String::Format("%d|", app->profiles.GetCurrentIndex());
-    for (int i = 0; i < app->profiles.GetCount(); i++) s += app->profiles.GetProfileName(i) + "\n";
+    String s = String::Format("%d|", State().profiles.GetCurrentIndex());
+    for (int i = 0; i < State().profiles.GetCount(); i++) s += State().profiles.GetProfileName(i) + "\n";
     return s;
 }
 
 void ProfilesDialog::RefreshRows()
 {
-    int count = app ? app->profiles.GetCount() : 0;
+    int count = app ? State().profiles.GetCount() : 0;
     for (int i = 0; i < kRows; i++)
     {
         bool shows = top + i < count;
@@ -136,7 +137,7 @@ void ProfilesDialog::StartClosing()
 void ProfilesDialog::OnCommand(Gadget& sender)
 {
     if (closing || !app) return;
-    ProfileManager& profiles = app->profiles;
+    ProfileManager& profiles = State().profiles;
     int count = profiles.GetCount();
     const int row = sender.command - int(Command::FirstRow);
     if (row >= 0 && row < kRows)
@@ -248,7 +249,7 @@ bool ProfilesDialog::OnNavigationKey(int key)
     for (Button& row : rows)
         if (onList == &row) listHasFocus = true;
     if (!listHasFocus) return false;
-    int count = app->profiles.GetCount();
+    int count = State().profiles.GetCount();
     int wanted = selected + (key == platform::VkUp ? -1 : 1);
     // Past either end of the list the focus leaves it as the arrows move it anywhere else.
     if (count == 0 || (FocusRingShown() && onList && (wanted < 0 || wanted >= count))) return false;
@@ -273,12 +274,12 @@ void ProfilesDialog::Update()
         // The manager's flag may have been taken by another screen first; the
         // list itself tells too.
         String signature = ListSignature();
-        if (app->profiles.listChanged || signature != lastSignature)
+        if (State().profiles.listChanged || signature != lastSignature)
         {
-            app->profiles.listChanged = false;
+            State().profiles.listChanged = false;
             lastSignature = signature;
-            selected = app->profiles.GetCurrentIndex();
-            top = std::min(top, std::max(0, app->profiles.GetCount() - kRows));
+            selected = State().profiles.GetCurrentIndex();
+            top = std::min(top, std::max(0, State().profiles.GetCount() - kRows));
             FollowSelection();
             RefreshRows();
             if (endOnChange && InModalLoop()) EndModal(0);
@@ -341,7 +342,7 @@ void ProfilesDialog::Draw()
     gGraphics.SetAlpha(fade);
     gGraphics.PushClip();
     gGraphics.SetClip(272, 0, 230, 600);
-    for (int i = 0; i < kRows && top + i < app->profiles.GetCount(); i++)
-        Draw::Text(font, app->profiles.GetProfileName(top + i), 277, float(269 + 20 * i));
+    for (int i = 0; i < kRows && top + i < State().profiles.GetCount(); i++)
+        Draw::Text(font, State().profiles.GetProfileName(top + i), 277, float(269 + 20 * i));
     gGraphics.PopClip();
 }

@@ -6,12 +6,12 @@
 #include "gui/Gadget.h"
 #include "base/String.h"
 
-class GloobApp;
+class App;
 
 class ProfilesDialog final : public Gadget
 {
 public:
-    explicit ProfilesDialog(GloobApp* app);
+    explicit ProfilesDialog(App* app);
     // Saves the profiles, clears the dialog slot when it points here, and asks for
     // a new player when none is current.
     ~ProfilesDialog() override;
@@ -72,7 +72,7 @@ private:
     void StartClosing();
     // The list as a text, to notice a change made behind the manager's flag.
     String ListSignature() const;
-    GloobApp* app;
+    App* app;
     Gadget* previousFocus = nullptr;
     String lastSignature;
     // Set by Run(): the loop's caller kills the dialog, not the dialog itself.

@@ -5,7 +5,7 @@
 #include "dialogs/DialogLook.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ constexpr float kTextWidth = 275;
 const char* const kFont = "Fonts\\bauhaus9316";
 } // namespace
 
-YesNoDialog::YesNoDialog(GloobApp* owner, bool withDimLayer)
+YesNoDialog::YesNoDialog(App* owner, bool withDimLayer)
     : ModalDialog(owner, "YesNoDialog"), dimLayer(withDimLayer)
 {
     if (app)

@@ -11,7 +11,7 @@ class YesNoDialog : public ModalDialog
 {
 public:
     // With dimLayer the screen behind the panel is dimmed.
-    YesNoDialog(GloobApp* app, bool dimLayer);
+    YesNoDialog(App* app, bool dimLayer);
     ~YesNoDialog() override;
 
     // Wraps the text to the panel's text width and keeps it.

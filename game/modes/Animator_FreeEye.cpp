@@ -2,7 +2,7 @@
 #include "core/Resources.h"
 
 #include "core/Draw.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 

@@ -1,4 +1,5 @@
 #include "modes/GameInterface.h"
+#include "core/GameState.h"
 #include "base/Check.h"
 #include "core/Resources.h"
 
@@ -20,7 +21,7 @@
 #include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "gui/Keyboard.h"
@@ -58,13 +59,13 @@ int ExpertStartsAtLevel(Registry& tuning)
 }
 } // namespace
 
-GameInterface::GameInterface() : app(TheApp())
+GameInterface::GameInterface() : app(gApp)
 {
     // 1. Full screen; trophies only once some game reached level 3.
     SetRect(0.0f, 0.0f, 800.0f, 600.0f);
     debugName = "GameInterface";
     allowTrophies = Settings().AllowTrophies();
-    bool expert = app->difficulty == Difficulty::Expert;
+    bool expert = State().difficulty == Difficulty::Expert;
 
     // 2. Score marks that grant a scramble.
     const int casual[5] = {150000, 300000, 450000, 750000, 1000000};
@@ -79,7 +80,7 @@ GameInterface::GameInterface() : app(TheApp())
     // 4. The player's trophies and lifetime counters.
     {
         Trophies::Record record;
-        record.Load(app->profiles.GetProfileFile("INFO.CFG"));
+        record.Load(State().profiles.GetProfileFile("INFO.CFG"));
         std::copy(record.owned, record.owned + Trophies::kCount + 1, trophiesOwned);
         totalPopped = record.totalPopped;
         totalPoppedFatties = record.totalPoppedFatties;
@@ -102,7 +103,7 @@ GameInterface::GameInterface() : app(TheApp())
     extraLockFactor = 3 + gRandom.Get(6);
 
     // 7. Mode settings.
-    GameMode mode = app->mode;
+    GameMode mode = State().mode;
     if (mode == GameMode::Zen) board->fatAllowed = true;
     if (mode == GameMode::Speed)
     {
@@ -206,7 +207,7 @@ void GameInterface::Kill()
 {
     // The game is left (another screen replaces it): its records are written
     // now. When the whole application goes, SaveAll has written them already.
-    if (!IsKilled() && !app->IsTearingDown())
+    if (!IsKilled() && !State().IsTearingDown())
     {
         SavePlayerRecords();
         Settings().Save();
@@ -217,7 +218,7 @@ void GameInterface::Kill()
 void GameInterface::SavePlayerRecords()
 {
     // Trophies won and not shown yet (the game ended first) still belong to the player.
-    for (int n : pendingTrophies) Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
+    for (int n : pendingTrophies) Trophies::Store(State().profiles.GetProfileFile("INFO.CFG"), n);
     pendingTrophies.clear();
     Settings().SetAllowTrophies(allowTrophies);
     SaveProfileStatistics();
@@ -226,12 +227,12 @@ void GameInterface::SavePlayerRecords()
 void GameInterface::SaveProfileStatistics()
 {
     // The file is read again, so the trophies recorded during the game stay in it.
-    Trophies::StoreCounters(app->profiles.GetProfileFile("INFO.CFG"), totalPopped, totalPoppedFatties, totalPoppedSupers);
+    Trophies::StoreCounters(State().profiles.GetProfileFile("INFO.CFG"), totalPopped, totalPoppedFatties, totalPoppedSupers);
 }
 
 int GameInterface::EffectiveLevel() const
 {
-    return level + (app->difficulty == Difficulty::Expert ? expertLevelOffset : 0);
+    return level + (State().difficulty == Difficulty::Expert ? expertLevelOffset : 0);
 }
 
 bool GameInterface::ShowsDialog() const
@@ -246,9 +247,9 @@ int GameInterface::EyesInFlight() const { return effects.CountByTag(Animator_Esc
 
 void GameInterface::AddScore(int points)
 {
-    int gained = int(points * (app->difficulty == Difficulty::Expert ? 2 : 1));
+    int gained = int(points * (State().difficulty == Difficulty::Expert ? 2 : 1));
     score += gained;
-    GameMode mode = app->mode;
+    GameMode mode = State().mode;
     if (mode == GameMode::Classic || mode == GameMode::Speed)
         for (int& threshold : bonusThresholds)
             if (threshold != 0 && score >= threshold && scrambles < 3)
@@ -311,7 +312,7 @@ void GameInterface::LevelComplete()
 {
     if (trophyInProgress) return;
     board->RemoveHint();
-    if (app->mode == GameMode::Speed)
+    if (State().mode == GameMode::Speed)
     {
         if (lockFreeLevels > 1) AwardTrophy(Trophy::SpeedFreak);
         if (warningFreeLevels > 1) AwardTrophy(Trophy::SpeedMaster);
@@ -340,7 +341,7 @@ void GameInterface::ShowNoMoves()
     if (bottleCapacity <= bottleFill + float(EyesInFlight())) return;
     auto* panel = new NoMoves(this);
     noMoves = panel;
-    app->stats.noMoves++;
+    State().stats.noMoves++;
     app->gadgets.Add(panel);
     for (int i = 0; i < board->pieces.Count(); i++) static_cast<Gloob*>(board->pieces.Get(i))->Wake();
 }
@@ -369,7 +370,7 @@ void GameInterface::ShowNextTrophy()
     award->Run();
     trophyAward = nullptr;
     trophyInProgress = false;
-    board->noReactions = app->mode == GameMode::Begloobed;
+    board->noReactions = State().mode == GameMode::Begloobed;
     if (!gameOver)
     {
         board->ResolveBoard();
@@ -387,7 +388,7 @@ bool GameInterface::QuietForTrophyRoom() const
 void GameInterface::PopCounter()
 {
     poppedThisGame++;
-    app->stats.pops++;
+    State().stats.pops++;
 }
 
 void GameInterface::CountPop()
@@ -401,7 +402,7 @@ void GameInterface::CountPop()
 
 void GameInterface::CountFatPop()
 {
-    app->stats.fats++;
+    State().stats.fats++;
     if (statisticsFrozen) return;
     totalPoppedFatties++;
     if (totalPoppedFatties > 1000) AwardTrophy(Trophy::FatBlaster);
@@ -409,7 +410,7 @@ void GameInterface::CountFatPop()
 
 void GameInterface::CountSuperPop()
 {
-    app->stats.supers++;
+    State().stats.supers++;
     if (statisticsFrozen) return;
     totalPoppedSupers++;
     if (totalPoppedSupers > 1000) AwardTrophy(Trophy::GloobBomber);
@@ -424,7 +425,7 @@ void GameInterface::MarkFatPopped() { fatState = 2; }
 
 void GameInterface::ReduceSpeedBar(int popped)
 {
-    if (app->mode != GameMode::Speed || speedBar > 1) return;
+    if (State().mode != GameMode::Speed || speedBar > 1) return;
     speedBar = std::max(0.0f, speedBar - float(popped) * 0.04165f);
     if (speedWarned && speedBar < speedWarnAt) speedWarned = false;
     if (speedWarned2 && speedBar < speedWarn2At) speedWarned2 = false;
@@ -434,14 +435,14 @@ void GameInterface::ReduceSpeedBar(int popped)
 // What the Board asks of its host
 
 ObjectManager& GameInterface::Effects() { return effects; }
-GameMode GameInterface::Mode() const { return app->mode; }
-Difficulty GameInterface::CurrentDifficulty() const { return app->difficulty; }
-bool GameInterface::TipsOn() const { return app->showTips; }
-bool GameInterface::ColorBlind() const { return app->colorBlind; }
-bool GameInterface::OutfitsOn() const { return app->outfitsEnabled; }
-uint32_t GameInterface::BoardSeed() const { return app->BoardSeed(); }
-PlayStats& GameInterface::Stats() { return app->stats; }
-void GameInterface::SetShake(float amount) { app->shake = amount; }
+GameMode GameInterface::Mode() const { return State().mode; }
+Difficulty GameInterface::CurrentDifficulty() const { return State().difficulty; }
+bool GameInterface::TipsOn() const { return State().showTips; }
+bool GameInterface::ColorBlind() const { return State().colorBlind; }
+bool GameInterface::OutfitsOn() const { return State().outfitsEnabled; }
+uint32_t GameInterface::BoardSeed() const { return State().BoardSeed(); }
+PlayStats& GameInterface::Stats() { return State().stats; }
+void GameInterface::SetShake(float amount) { State().shake = amount; }
 
 void GameInterface::CatchEye(float units, bool sparkling)
 {
@@ -475,8 +476,8 @@ void GameInterface::LockAppeared()
 void GameInterface::LoadLevelTuning()
 {
     if (level > 2) allowTrophies = true;
-    GameMode mode = app->mode;
-    bool expert = app->difficulty == Difficulty::Expert;
+    GameMode mode = State().mode;
+    bool expert = State().difficulty == Difficulty::Expert;
     if (mode == GameMode::Classic)
     {
         int lookup = std::min(level + (expert ? expertLevelOffset : 0), kMostLevels);
@@ -512,7 +513,7 @@ void GameInterface::NextLevel()
     board->lockSkip = 0;
     board->lockGraceMoves = 0;
     if (EffectiveLevel() > 5)
-        board->lockSkipChance -= app->difficulty == Difficulty::Expert ? 12 : 10;
+        board->lockSkipChance -= State().difficulty == Difficulty::Expert ? 12 : 10;
     LoadLevelTuning();
     warningFreeLevels++;
     lockFreeLevels++;
@@ -619,7 +620,7 @@ void GameInterface::OpenGameMenu()
     if (leave == 1 && !app->IsQuitting())
     {
         // Classic and Speed say that the game will be kept before it is saved.
-        bool notice = savesOnLeave && !gameOver && (app->mode == GameMode::Classic || app->mode == GameMode::Speed);
+        bool notice = savesOnLeave && !gameOver && (State().mode == GameMode::Classic || State().mode == GameMode::Speed);
         if (notice) (new GameWillBeSaved(app))->Run();
         // Quitting meanwhile has saved the game already.
         if (!app->IsQuitting())
@@ -790,7 +791,7 @@ void GameInterface::Update()
             hintButton->disabled = false;
             hintButton->hidden = false;
             board->ShowHint();
-            if (app->mode != GameMode::Begloobed)
+            if (State().mode != GameMode::Begloobed)
             {
                 if (bottleFill > 0) Res().PlaySound("sounds\\eyesescape");
                 for (int i = 0; i < 20; i++) effects.Add(new Animator_FreeEye(this, i % 4 == 3 ? 1 : 0));
@@ -799,7 +800,7 @@ void GameInterface::Update()
     }
 
     // 10. Speed bar.
-    if (app->mode == GameMode::Speed && !trophyInProgress) UpdateSpeedBar();
+    if (State().mode == GameMode::Speed && !trophyInProgress) UpdateSpeedBar();
 
     // 11. Bottle wobble.
     bottleShake *= 0.9f;
@@ -890,7 +891,7 @@ void GameInterface::Draw()
     DrawOverBackdrop();
 
     // Hint button halo and the button itself.
-    if (app->mode != GameMode::Mindbender && !hintButton->hidden)
+    if (State().mode != GameMode::Mindbender && !hintButton->hidden)
     {
         gGraphics.SetAlpha(1 - (0.5f + 0.15f * hintPulse));
         Draw::Centered(Res().Tex("Textures\\hintbutton_halo"), hintButton->rect.x + hintButton->rect.width / 2,
@@ -902,7 +903,7 @@ void GameInterface::Draw()
 
     // The marquee, the mode title and the score.
     Draw::TopLeft(Res().Tex("Textures\\Marquee"), 0, 0);
-    GameMode mode = app->mode;
+    GameMode mode = State().mode;
     int titleFrame = mode == GameMode::Mindbender ? 0 : mode == GameMode::Zen ? 1 : mode == GameMode::Classic ? 2
                      : mode == GameMode::Speed ? 3 : 4;
     Draw::Centered(Res().Strip("Textures\\gamemodetitle"), titleFrame, 116, 183);
@@ -945,7 +946,7 @@ void GameInterface::DrawScore()
 
 void GameInterface::DrawBottle()
 {
-    if (app->mode == GameMode::Begloobed || app->mode == GameMode::Mindbender) return;
+    if (State().mode == GameMode::Begloobed || State().mode == GameMode::Mindbender) return;
     float sx = 0, sy = 0;
     if (hintShakeActive)
     {

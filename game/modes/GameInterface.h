@@ -17,7 +17,7 @@
 class Board;
 class Button;
 class Gloob;
-class GloobApp;
+class App;
 class Image;
 class IOBuffer;
 class Oscillator;
@@ -164,7 +164,7 @@ public:
     void GameOverEnded() { gameOver = nullptr; }
     void SetGameOver(Gadget* screen) { gameOver = screen; }
 
-    GloobApp* app;
+    App* app;
     Board* board = nullptr;
     int score = 0;
     String scoreText = "0";

@@ -4,12 +4,13 @@
 // checked before the game is touched: a damaged, cut short, foreign or hostile
 // file is deleted and the game simply starts fresh.
 #include "modes/GameInterface.h"
+#include "core/GameState.h"
 
 #include "board/Animator_EscapingEye.h"
 #include "board/Board.h"
 #include "gui/Button.h"
 #include "base/FileUtil.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "base/FieldReader.h"
 #include "base/DiagnosticLog.h"
 #include "modes/GameInterface_Mindbender.h"
@@ -82,13 +83,13 @@ bool GameInterface::SaveGame()
 {
     // Every mode but the bonus mode keeps its game. A Classic or Speed game
     // without a move yet leaves the previous saved game alone.
-    GameMode mode = app->mode;
+    GameMode mode = State().mode;
     bool kept = mode == GameMode::Classic || mode == GameMode::Speed || mode == GameMode::Mindbender ||
                 mode == GameMode::Zen;
     if (gameOver || !board || !kept || !savesOnLeave) return false;
     IOBuffer out;
     WriteRecord(out);
-    std::string path = app->profiles.GetProfileFile(SaveFileName(mode));
+    std::string path = State().profiles.GetProfileFile(SaveFileName(mode));
     errno = 0;
     if (out.SaveToFile(path)) return true;
     ReportWriteFailure(path, errno);
@@ -111,8 +112,8 @@ void GameInterface::WriteRecord(IOBuffer& out)
             fill += eye->sparkling ? 10.0f : 1.0f;
 
     out.WriteInt(kSaveMagic);
-    out.WriteString(app->saveVersion);
-    out.WriteBool(app->difficulty == Difficulty::Expert);
+    out.WriteString(State().saveVersion);
+    out.WriteBool(State().difficulty == Difficulty::Expert);
     out.WriteInt(score);
     out.WriteInt(scrambles);
     out.WriteFloat(fill);
@@ -183,8 +184,8 @@ void GameInterface::WriteRecord(IOBuffer& out)
 
 bool GameInterface::LoadGame()
 {
-    std::string path = app->profiles.GetProfileFile(SaveFileName(app->mode));
-    if (path.empty() || !*SaveFileName(app->mode)) return false;
+    std::string path = State().profiles.GetProfileFile(SaveFileName(State().mode));
+    if (path.empty() || !*SaveFileName(State().mode)) return false;
     IOBuffer in;
     if (!in.LoadFromFile(path)) return false;
     if (ReadRecord(in)) return true;
@@ -306,7 +307,7 @@ bool GameInterface::SavedGameReadable(const std::string& path)
     }
     if (!FileExists(path)) return false;
     IOBuffer in;
-    const char* version = TheApp() ? TheApp()->saveVersion : kFallbackSaveVersion;
+    const char* version = GameStateBound() ? State().saveVersion : kFallbackSaveVersion;
     if (known && in.LoadFromFile(path) && CheckRecord(in, mode, version)) return true;
     SetSavedGameAside(path);
     return false;
@@ -327,7 +328,7 @@ bool GameInterface::ReadRecord(IOBuffer& in)
 {
     if (!board) return false;
     InterfaceRecord r;
-    if (!ReadInterfaceRecord(in, app->saveVersion, r)) return false;
+    if (!ReadInterfaceRecord(in, State().saveVersion, r)) return false;
     if (!ReadModeRecord(in) || in.PastEnd()) return false;
     BoardRecord boardRecord;
     if (!Board::ReadRecord(in, boardRecord)) return false;
@@ -335,7 +336,7 @@ bool GameInterface::ReadRecord(IOBuffer& in)
     if (in.Position() != in.Size()) return false;
 
     // Everything checked: the game takes the record.
-    app->difficulty = r.expert ? Difficulty::Expert : Difficulty::Casual;
+    State().difficulty = r.expert ? Difficulty::Expert : Difficulty::Casual;
     score = r.score;
     scrambles = scramblesShown = r.scrambles;
     bottleFill = r.bottleFill;
@@ -434,7 +435,7 @@ bool GameInterface::ReadRecord(IOBuffer& in)
     // Classic and Speed move on one backdrop a level (NextLevel): the
     // continued game shows the backdrop of its level. A level-up that raised
     // the level but has not reached NextLevel yet moves it on itself.
-    if (app->mode == GameMode::Classic || app->mode == GameMode::Speed)
+    if (State().mode == GameMode::Classic || State().mode == GameMode::Speed)
     {
         bool movesOnItself = r.hasLevelUp && r.levelPhase < 9;
         int levelShown = level - (movesOnItself && Levelup::RaisedAt(r.levelPhase, r.fadeBonus) ? 1 : 0);
@@ -446,6 +447,6 @@ bool GameInterface::ReadRecord(IOBuffer& in)
     ModeRecordApplied();
     // Leaving again saves again, even before the next move.
     savesOnLeave = true;
-    resolveAfterLoad = app->mode != GameMode::Mindbender;
+    resolveAfterLoad = State().mode != GameMode::Mindbender;
     return true;
 }

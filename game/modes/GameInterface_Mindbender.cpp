@@ -11,7 +11,7 @@
 #include "board/Board_Mindbender.h"
 #include "base/DiagnosticLog.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "dialogs/OKDialog.h"
 #include "Platform.h"
 #include "base/Random.h"

@@ -1,12 +1,13 @@
 // GameInterface_Mindbender: drawing the panel, the target preview, the puzzle
 // buttons, the level title, the retry line and the editor.
 #include "modes/GameInterface_Mindbender.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "board/Board_Mindbender.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
@@ -110,7 +111,7 @@ void GameInterface_Mindbender::DrawPreview()
             gGraphics.SetAlpha(puzzle.valid ? 1.0f : 0.35f);
             Draw::Centered(minis, colour, at.x, at.y + bob, scale);
             if (puzzle.valid) Draw::Centered(eyes, at.x, at.y + bob, scale);
-            if (app->colorBlind && colour != 6 && puzzle.valid)
+            if (State().colorBlind && colour != 6 && puzzle.valid)
                 Draw::Centered(symbols, colour == 7 ? 6 : colour, at.x, at.y + bob + 3 * scale, scale);
         }
     gGraphics.ResetColor();

@@ -5,7 +5,7 @@
 #include "board/Board_Mindbender.h"
 #include "base/FieldReader.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "base/IOBuffer.h"
 #include "Platform.h"
 

@@ -6,7 +6,7 @@
 #include "effects/Animators.h"
 #include "board/Board.h"
 #include "core/Draw.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "modes/Levelup_Zen.h"
 #include "base/Random.h"
 #include "render/Sprite.h"

@@ -6,7 +6,7 @@
 
 #include "board/Board.h"
 #include "core/Draw.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "modes/Levelup_Zen.h"
 #include "base/Random.h"

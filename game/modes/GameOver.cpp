@@ -1,4 +1,5 @@
 #include "modes/GameOver.h"
+#include "core/GameState.h"
 #include "core/Trophy.h"
 #include "core/Resources.h"
 
@@ -7,7 +8,7 @@
 #include "gui/Button.h"
 #include "core/Draw.h"
 #include "modes/GameInterface.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "dialogs/HighScoreDialog.h"
 #include "base/HighScoreList.h"
@@ -39,14 +40,14 @@ GameOver::GameOver(GameInterface* owner) : game(owner)
 {
     debugName = "GameOver";
     SetFullScreen();
-    GloobApp* app = TheApp();
+    App* app = gApp;
     score = game->score;
     finalLabel.Render("Fonts\\bauhaus9336", "Final Score", ScoreGlow());
     finalScore.Render("Fonts\\bauhaus9336", ScoreText(score), ScoreGlow());
 
     // The game cannot be continued any more.
-    if (app->mode == GameMode::Classic) platform::RemoveFile(app->profiles.GetProfileFile("SAVEGAME-GLOOBPUZZLE.DAT"));
-    if (app->mode == GameMode::Speed) platform::RemoveFile(app->profiles.GetProfileFile("SAVEGAME-SPEEDGLOOB.DAT"));
+    if (State().mode == GameMode::Classic) platform::RemoveFile(State().profiles.GetProfileFile("SAVEGAME-GLOOBPUZZLE.DAT"));
+    if (State().mode == GameMode::Speed) platform::RemoveFile(State().profiles.GetProfileFile("SAVEGAME-SPEEDGLOOB.DAT"));
 
     if (game->fatState == 1) game->AwardTrophy(Trophy::BigBoy);
     if (game->noHintUsed && game->level > 1) game->AwardTrophy(Trophy::Brainiac);
@@ -86,7 +87,7 @@ void GameOver::GoToHighScores()
 
 void GameOver::Update()
 {
-    GloobApp* app = TheApp();
+    App* app = gApp;
     if (TheScreens().InTransition() || (game && game->trophyInProgress) || stage == Stage::Entry) return;
     if (ticks++ == 0)
     {
@@ -95,7 +96,7 @@ void GameOver::Update()
             music->Stop();
             music->PlaySong("Game Over Theme", false);
         }
-        Res().PlaySound(app->mode == GameMode::Speed ? "sounds\\gameover2" : "sounds\\gameover");
+        Res().PlaySound(State().mode == GameMode::Speed ? "sounds\\gameover2" : "sounds\\gameover");
     }
     veilAlpha = std::min(0.66f, veilAlpha + 0.025f);
     switch (stage)
@@ -140,7 +141,7 @@ void GameOver::Update()
 
 void GameOver::Draw()
 {
-    GloobApp* app = TheApp();
+    App* app = gApp;
     gGraphics.PushColor();
     gGraphics.SetColor(0, 0, 0, veilAlpha);
     gGraphics.FillRect(0, 0, 800, 600);

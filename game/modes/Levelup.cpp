@@ -1,4 +1,5 @@
 #include "modes/Levelup.h"
+#include "core/GameState.h"
 #include "core/Trophy.h"
 #include "core/Resources.h"
 
@@ -9,7 +10,7 @@
 #include "gui/Button.h"
 #include "core/Draw.h"
 #include "modes/GameInterface.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 #include "base/TextFormat.h"
@@ -57,7 +58,7 @@ Levelup::Levelup(GameInterface* owner) : game(owner)
     bonusLevel = std::min(game->level, kMaxBonusLevel);
     // The figure shown is what the drain pays: in Expert every payment is
     // doubled by AddScore, so the shown total is doubled with it.
-    bonusTotal = BonusTotal(game->level, TheApp()->difficulty == Difficulty::Expert);
+    bonusTotal = BonusTotal(game->level, State().difficulty == Difficulty::Expert);
 }
 
 Levelup::~Levelup()
@@ -74,7 +75,7 @@ bool Levelup::HitTest(float x, float y)
 
 void Levelup::Milestone(int flashTicks)
 {
-    GloobApp* app = TheApp();
+    App* app = gApp;
     Res().PlaySound("sounds\\bonusting", 1, 1 + float(chimeStep) / 9.0f);
     chimeStep = std::min(9, chimeStep + 1);
     bonusShown = std::round(bonusShown / 1000.0f) * 1000.0f;
@@ -112,7 +113,7 @@ bool Levelup::DrainStep()
 
 void Levelup::Update()
 {
-    GloobApp* app = TheApp();
+    App* app = gApp;
     if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     Board* board = game->board;
 
@@ -274,7 +275,7 @@ void Levelup::Update()
 
 void Levelup::Draw()
 {
-    GloobApp* app = TheApp();
+    App* app = gApp;
     if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     gGraphics.PushColor();
 

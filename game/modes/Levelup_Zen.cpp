@@ -4,7 +4,7 @@
 #include "effects/Animators.h"
 #include "core/Draw.h"
 #include "modes/GameInterface_Zen.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 #include "modes/ZenGloob.h"
@@ -37,7 +37,7 @@ const Color kRainbowSparks[5] = {Color(1, 0.3f, 0.3f), Color(1, 0.8f, 0.2f), Col
                                  Color(0.3f, 0.6f, 1), Color(0.9f, 0.4f, 1)};
 } // namespace
 
-Levelup_Zen::Levelup_Zen(GameInterface_Zen* owner) : game(owner), app(TheApp())
+Levelup_Zen::Levelup_Zen(GameInterface_Zen* owner) : game(owner), app(gApp)
 {
     // Without a zen there is nothing to release.
     if (!game || !game->zenInFlight) finished = true;

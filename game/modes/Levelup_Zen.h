@@ -14,7 +14,7 @@
 #include <vector>
 
 class GameInterface_Zen;
-class GloobApp;
+class App;
 
 class Levelup_Zen final
 {
@@ -56,7 +56,7 @@ private:
     void Burst();
 
     GameInterface_Zen* game;
-    GloobApp* app;
+    App* app;
     ObjectManager effects;
     bool finished = false;
 };

@@ -1,4 +1,5 @@
 #include "modes/NoMoves.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -9,7 +10,7 @@
 #include "modes/GameInterface.h"
 #include "modes/GameOver.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ NoMoves::NoMoves(GameInterface* owner) : game(owner)
 {
     debugName = "NoMoves";
     SetFullScreen();
-    GloobApp* app = TheApp();
-    zen = app->mode == GameMode::Zen;
+    App* app = gApp;
+    zen = State().mode == GameMode::Zen;
     outOfScrambles = game->scrambles < 1;
 
     // The flight: from above the screen down past the board and back up to
@@ -100,14 +101,14 @@ void NoMoves::StartGameOver()
 {
     auto* over = new GameOver(game);
     game->SetGameOver(over);
-    TheApp()->gadgets.Add(over);
+    gApp->gadgets.Add(over);
     phase = 8;
 }
 
 void NoMoves::Update()
 {
     if (!game) return;
-    GloobApp* app = TheApp();
+    App* app = gApp;
     if (zen)
     {
         game->board->previewList.clear();
@@ -214,7 +215,7 @@ void NoMoves::Update()
 void NoMoves::Draw()
 {
     if (!game || zen) return;
-    GloobApp* app = TheApp();
+    App* app = gApp;
     trail.Draw();
     // The tray comes out from under the panel once the panel has arrived.
     if (!scrambleButton || phase < 2) return;
@@ -227,7 +228,7 @@ void NoMoves::Draw()
 void NoMoves::DrawOverlay()
 {
     if (!game || zen) return;
-    GloobApp* app = TheApp();
+    App* app = gApp;
     gGraphics.PushColor();
     gGraphics.SetAlpha(alpha);
     if (scrambleButton && phase >= 2)

@@ -3,7 +3,7 @@
 
 #include "core/Draw.h"
 #include "modes/GameInterface.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ PauseOverlay::PauseOverlay(GameInterface* owner) : game(owner)
 
 void PauseOverlay::Draw()
 {
-    GloobApp* app = TheApp();
+    App* app = gApp;
     gGraphics.SetColor(0, 0, 0, 0.75f);
     gGraphics.FillRect(0, 0, 800, 600);
     gGraphics.SetColor(0, 0, 0, 1);

@@ -1,4 +1,5 @@
 #include "modes/TrophyAward.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "core/Screens.h"
@@ -10,7 +11,7 @@
 #include "render/Font.h"
 #include "modes/GameInterface.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "core/Trophies.h"
 
@@ -43,7 +44,7 @@ GlowText::Style TitleGlow()
 }
 } // namespace
 
-TrophyAward::TrophyAward(GloobApp* owner, int n)
+TrophyAward::TrophyAward(App* owner, int n)
     : app(owner), trophy(n), panelX(610 + kPanelWidth / 2), trophyScale(kStartScale)
 {
     debugName = "TrophyAward";
@@ -54,7 +55,7 @@ TrophyAward::TrophyAward(GloobApp* owner, int n)
     title.Render(kTitleFont, Trophies::Title(n), TitleGlow());
     GameInterface* game = TheScreens().Game();
     if (game) game->lastTrophy = n;
-    Trophies::Store(app->profiles.GetProfileFile("INFO.CFG"), n);
+    Trophies::Store(State().profiles.GetProfileFile("INFO.CFG"), n);
     if (game && game->board)
     {
         Board* board = game->board;

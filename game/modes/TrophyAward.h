@@ -12,13 +12,13 @@
 #include "base/ObjectManager.h"
 #include "base/String.h"
 
-class GloobApp;
+class App;
 
 class TrophyAward final : public Gadget
 {
 public:
     // Records trophy n as received now and, with a game running, quiets its gloobs.
-    TrophyAward(GloobApp* app, int trophy);
+    TrophyAward(App* app, int trophy);
     ~TrophyAward() override;
 
     // Adds the dialog to the top-level gadgets, shows it modally until it has
@@ -42,7 +42,7 @@ public:
 private:
     void Continue();
 
-    GloobApp* app;
+    App* app;
     int trophy;
     int phase = 0;
     int phaseTicks = 0;

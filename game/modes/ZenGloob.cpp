@@ -3,7 +3,7 @@
 
 #include "core/Draw.h"
 #include "modes/GameInterface_Zen.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 
@@ -43,7 +43,7 @@ const ZenGloob::EyeLayout& ZenGloob::Eyes(int style) { return Gloob::Eyes(std::c
 
 ZenGloob::ZenGloob(GameInterface_Zen* game, float startVx, float startVy, float bodySize, int flyingValue, int zenKind)
     : owner(game), vx(startVx), vy(startVy), vx0(startVx), vy0(startVy), size(bodySize), flying(flyingValue),
-      kind(zenKind), app(TheApp())
+      kind(zenKind), app(gApp)
 {
     debugName = "ZenGloob";
     eyeStyle = gRandom.Get(4);

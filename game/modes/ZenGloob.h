@@ -10,7 +10,7 @@
 #include "base/Point.h"
 
 class GameInterface_Zen;
-class GloobApp;
+class App;
 
 class ZenGloob final : public Object
 {
@@ -57,5 +57,5 @@ private:
     // Painted into the picture, then gone.
     void Settle();
 
-    GloobApp* app;
+    App* app;
 };

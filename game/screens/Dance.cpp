@@ -1,4 +1,5 @@
 #include "screens/Dance.h"
+#include "screens/ScreenDirector.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -8,7 +9,7 @@
 #include "dialogs/GameMenu.h"
 #include "base/Geometry.h"
 #include "core/GlowText.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "audio/Music.h"
 #include "base/Random.h"
@@ -50,7 +51,7 @@ Point Turn(Point p, float degrees)
 
 }  // namespace
 
-Dance::Dance(GloobApp* owner) : app(owner)
+Dance::Dance(App* owner) : app(owner)
 {
     debugName = "Dance";
     keyNavigation = true;
@@ -92,7 +93,7 @@ Dance::~Dance()
     effects.DeleteAll();
     stars.clear();
     dancers.clear();
-    if (app && app->screens.dance == this) app->screens.dance = nullptr;
+    if (app && TheDirector().dance == this) TheDirector().dance = nullptr;
 }
 
 void Dance::BuildCaption()
@@ -324,10 +325,10 @@ void Dance::Draw()
 
 void Dance::OnCommand(Gadget& sender)
 {
-    if (CommandOf<Command>(sender) != Command::MainMenu || app->screens.InTransition()) return;
+    if (CommandOf<Command>(sender) != Command::MainMenu || TheDirector().InTransition()) return;
     Hold();
     auto* menu = new GameMenu(app);
     int leave = menu->Run();
-    if (leave == 1 && !app->IsQuitting()) app->screens.StartTransition(ScreenOperation::MainMenu);
+    if (leave == 1 && !app->IsQuitting()) TheDirector().StartTransition(ScreenOperation::MainMenu);
     else Release();
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class GloobApp;
+class App;
 class GlowText;
 
 class Dance final : public Gadget
@@ -42,7 +42,7 @@ public:
     };
 
     // Places the stars and the first three dancers, makes the caption and fades the dance music in.
-    explicit Dance(GloobApp* app);
+    explicit Dance(App* app);
     ~Dance() override;
 
     void Update() override;
@@ -80,7 +80,7 @@ private:
     void DrawStars();
     void DrawDancer(const Dancer& dancer);
 
-    GloobApp* app;
+    App* app;
     // The caption, one picture per line: dark letters in a white halo.
     std::vector<std::unique_ptr<GlowText>> caption;
     float captionLineHeight = 0;

@@ -1,10 +1,12 @@
 #include "screens/HighScores.h"
+#include "core/GameState.h"
+#include "screens/ScreenDirector.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/HighScoreList.h"
 #include "audio/Music.h"
@@ -68,7 +70,7 @@ void DriftChannel(float& value, bool& rising, float speed)
 }
 } // namespace
 
-HighScores::HighScores(GloobApp* owner) : app(owner)
+HighScores::HighScores(App* owner) : app(owner)
 {
     debugName = "HighScores";
     keyNavigation = true;
@@ -88,8 +90,8 @@ HighScores::HighScores(GloobApp* owner) : app(owner)
         menuButton.Setup(this, Res().Strip("Textures\\GM_MainMenu"), kButtonX, kButtonY, Res().Sfx("sounds\\gameselect"),
                          Res().Sfx("sounds\\hilitelow"));
         for (int i = 0; i < 2; i++) titles[i].Render(kTitleFont, kTitles[i], TitleStyle());
-        RenderList(0, app->classicList);
-        RenderList(1, app->speedList);
+        RenderList(0, State().classicList);
+        RenderList(1, State().speedList);
     }
     else menuButton.SetTarget(this, true);
     SetCommands<Command>({{&menuButton, Command::MainMenu}});
@@ -122,10 +124,10 @@ Color HighScores::TintAfter(int steps) const
 
 void HighScores::OnCommand(Gadget& sender)
 {
-    if (CommandOf<Command>(sender) != Command::MainMenu || !app || app->screens.InTransition()) return;
+    if (CommandOf<Command>(sender) != Command::MainMenu || !app || TheDirector().InTransition()) return;
     menuButton.hidden = true;
     menuButton.disabled = true;
-    app->screens.StartTransition(ScreenOperation::MainMenu);
+    TheDirector().StartTransition(ScreenOperation::MainMenu);
 }
 
 void HighScores::Update()

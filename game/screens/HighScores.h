@@ -10,14 +10,14 @@
 #include "core/GlowText.h"
 
 
-class GloobApp;
+class App;
 class HighScoreList;
 
 class HighScores final : public Gadget
 {
 public:
     // Starts the high-score tune and renders both lists as they are now.
-    explicit HighScores(GloobApp* app);
+    explicit HighScores(App* app);
     ~HighScores() override;
 
     void Update() override;
@@ -47,7 +47,7 @@ private:
     // The tint `steps` steps of the drift after the current one.
     Color TintAfter(int steps) const;
 
-    GloobApp* app;
+    App* app;
     GlowText titles[2];
     GlowText names[2][kRows];
     GlowText scores[2][kRows];

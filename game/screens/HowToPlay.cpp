@@ -1,6 +1,8 @@
 // HowToPlay: the screen, its forms and buttons, the pointer, the fade between
 // demonstrations and the drawing. The script's commands are in HowToPlayCommands.cpp.
+#include "core/GameState.h"
 #include "screens/HowToPlay.h"
+#include "screens/ScreenDirector.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -8,7 +10,7 @@
 #include "base/DiagnosticLog.h"
 #include "core/Draw.h"
 #include "base/FileUtil.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "core/GameSettings.h"
 #include "render/SpriteStrip.h"
@@ -60,7 +62,7 @@ constexpr float kCloseX = 334, kCloseY = 545;
 const Point kHotSpots[2] = {Point(32, 15), Point(20, 10)};
 } // namespace
 
-HowToPlay::HowToPlay(GloobApp* owner, bool optionsForm, bool titleForm)
+HowToPlay::HowToPlay(App* owner, bool optionsForm, bool titleForm)
     : app(owner), fromOptions(optionsForm), fromTitle(titleForm && !optionsForm)
 {
     debugName = "HowToPlay";
@@ -103,10 +105,10 @@ HowToPlay::~HowToPlay()
     RemoveChild(&playButton);
     RemoveChild(&skipButton);
     effects.DeleteAll();
-    if (app && app->screens.howToPlay == this) app->screens.howToPlay = nullptr;
+    if (app && TheDirector().howToPlay == this) TheDirector().howToPlay = nullptr;
 }
 
-HowToPlay* HowToPlay::OpenFromOptions(GloobApp* app)
+HowToPlay* HowToPlay::OpenFromOptions(App* app)
 {
     if (!app) return nullptr;
     auto* help = new HowToPlay(app, true, false);
@@ -115,7 +117,7 @@ HowToPlay* HowToPlay::OpenFromOptions(GloobApp* app)
     return help;
 }
 
-HowToPlay* HowToPlay::ShowOverNextGame(GloobApp* app, bool fromTitle)
+HowToPlay* HowToPlay::ShowOverNextGame(App* app, bool fromTitle)
 {
     if (!app) return nullptr;
     auto* tutorial = new HowToPlay(app, false, fromTitle);
@@ -136,8 +138,8 @@ void HowToPlay::Show()
     disabled = false;
     if (!app) return;
     // A screen change kills the tutorial with the other screens.
-    if (app->screens.howToPlay && app->screens.howToPlay != this) app->screens.howToPlay->Kill();
-    app->screens.howToPlay = this;
+    if (TheDirector().howToPlay && TheDirector().howToPlay != this) TheDirector().howToPlay->Kill();
+    TheDirector().howToPlay = this;
     previousFocus = app->router.KeyboardFocus();
     TakeKeyboardFocus();
     app->gadgets.SetExclusive(this);
@@ -198,12 +200,12 @@ void HowToPlay::Update()
 {
     if (waiting)
     {
-        if (app && app->game)
+        if (app && TheDirector().game)
         {
             Show();
             skipNextUpdate = true;
         }
-        else if (!app || !app->screens.InTransition())
+        else if (!app || !TheDirector().InTransition())
         {
             Kill();
         }

@@ -20,7 +20,7 @@
 
 #include <string>
 
-class GloobApp;
+class App;
 
 class HowToPlay final : public Gadget, public Scripting::RScriptCallback
 {
@@ -38,18 +38,18 @@ public:
     // fromOptions: the single closing button; fromTitle: only "click here to
     // play"; neither: also "don't show this again". Builds the board on the
     // start position and runs the script's first step.
-    HowToPlay(GloobApp* app, bool fromOptions, bool fromTitle);
+    HowToPlay(App* app, bool fromOptions, bool fromTitle);
     ~HowToPlay() override;
 
     // The help screen of the options: on top of everything, and the only
     // gadget updated and drawn until it is closed.
-    static HowToPlay* OpenFromOptions(GloobApp* app);
+    static HowToPlay* OpenFromOptions(App* app);
     // The tutorial before a new game: call it right before starting the
     // screen transition into the game. It waits unseen while the transition
     // runs and covers the game as soon as the game exists; the game stands
     // still under it until the player clicks to play. When the transition
     // ends without a game, it goes away.
-    static HowToPlay* ShowOverNextGame(GloobApp* app, bool fromTitle);
+    static HowToPlay* ShowOverNextGame(App* app, bool fromTitle);
 
     void Update() override;
     void Draw() override;
@@ -106,7 +106,7 @@ private:
     // A diagnostic line about the script's commands, while reports are left.
     void Report(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    GloobApp* app;
+    App* app;
     const bool fromOptions;
     const bool fromTitle;
     bool waiting = false;

@@ -6,7 +6,7 @@
 
 #include "effects/Animators.h"
 #include "core/Draw.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "base/Random.h"
 
 #include <algorithm>

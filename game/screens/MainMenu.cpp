@@ -1,4 +1,6 @@
 #include "screens/MainMenu.h"
+#include "core/GameState.h"
+#include "screens/ScreenDirector.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -10,7 +12,7 @@
 #include "base/FileUtil.h"
 #include "modes/GameInterface.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "screens/HowToPlay.h"
 #include "base/IOBuffer.h"
@@ -95,7 +97,7 @@ constexpr int kRingSpread = 50;
 const Color kRingColours[3] = {Color(1, 0.8f, 0.2f, 1), Color(1, 0.45f, 0.8f, 1), Color(0.4f, 0.8f, 1, 1)};
 } // namespace
 
-MainMenu::MainMenu(GloobApp* owner) : app(owner)
+MainMenu::MainMenu(App* owner) : app(owner)
 {
     debugName = "MainMenu";
     keyNavigation = true;
@@ -135,11 +137,11 @@ MainMenu::MainMenu(GloobApp* owner) : app(owner)
     for (Button* b : {&classicButton, &mindbenderButton, &speedButton, &zenButton})
         b->focusCornerRadius = kPlateHeight / 2;
     for (Button* b : {&optionsButton, &quitButton, &trophyButton, &highScoresButton}) b->focusCornerRadius = 14;
-    if (app && app->begloobedUnlocked)
+    if (app && State().begloobedUnlocked)
     {
         // Freshly unlocked (in the trophy room): the button arrives with its ring of lights.
-        RevealBonus(app->begloobedJustUnlocked);
-        app->begloobedJustUnlocked = false;
+        RevealBonus(State().begloobedJustUnlocked);
+        State().begloobedJustUnlocked = false;
     }
 
     for (int i = 0; i < 4; i++)
@@ -169,7 +171,7 @@ bool MainMenu::SavedGameOffered(const std::string& path)
 {
     if (SavedGameUsable(path)) return true;
     // A saved game that could not be read: the player hears of it before the new game starts.
-    if (app && HasPlayerNotices()) app->ShowPlayerNotices(true);
+    if (app && HasPlayerNotices()) TheDirector().ShowPlayerNotices(true);
     return false;
 }
 
@@ -193,8 +195,8 @@ std::string MainMenu::FitCaption(const Font* font, const std::string& name, int 
 void MainMenu::RefreshProfile()
 {
     if (!app) return;
-    captionSource = app->profiles.GetCurrentName();
-    captionSourceNew = app->profiles.currentIsNew;
+    captionSource = State().profiles.GetCurrentName();
+    captionSourceNew = State().profiles.currentIsNew;
     welcome = Res().Tex(captionSourceNew ? "textures\\mainmenuwelcome" : "textures\\mainmenuwelcomeback");
     caption = FitCaption(Res().GetFont(kMenuFont), captionSource);
 }
@@ -258,12 +260,12 @@ void MainMenu::Update()
     {
         // The bonus mode can be unlocked while the menu is up; the profile can
         // change under a dialog that closes after this menu asked for it.
-        if (app->begloobedUnlocked && !bonusShown)
+        if (State().begloobedUnlocked && !bonusShown)
         {
             RevealBonus(true);
-            app->begloobedJustUnlocked = false;
+            State().begloobedJustUnlocked = false;
         }
-        if (app->profiles.GetCurrentName() != captionSource || app->profiles.currentIsNew != captionSourceNew)
+        if (State().profiles.GetCurrentName() != captionSource || State().profiles.currentIsNew != captionSourceNew)
             RefreshProfile();
     }
 
@@ -392,15 +394,15 @@ bool MainMenu::AskNewGame(Difficulty& difficulty)
 void MainMenu::StartScreen(ScreenOperation operation)
 {
     // A change already on its way would drop this one: the menu stays usable.
-    if (app->screens.InTransition()) return;
+    if (TheDirector().InTransition()) return;
     RouteMouseLeave(-1, -1);
     disabled = true;
-    app->screens.StartTransition(operation);
+    TheDirector().StartTransition(operation);
 }
 
 void MainMenu::StartGame(GameMode mode, Difficulty difficulty, bool resume, ScreenOperation operation)
 {
-    app->SelectMode(mode, difficulty, resume);
+    State().SelectMode(mode, difficulty, resume);
     StartScreen(operation);
 }
 
@@ -409,7 +411,7 @@ void MainMenu::OnCommand(Gadget& sender)
     // While a screen change runs (the one that brought the menu in, too) a
     // choice is not taken: the change would drop the menu's own request and
     // leave it disabled for good.
-    if (!app || disabled || app->screens.InTransition()) return;
+    if (!app || disabled || TheDirector().InTransition()) return;
     Settings().SetAllowTrophies(true);
     Settings().Save();
     const Command command = CommandOf<Command>(sender);
@@ -420,13 +422,13 @@ void MainMenu::OnCommand(Gadget& sender)
     {
         auto* options = new Options(app);
         app->gadgets.Add(options);
-        app->screens.dialog = options;
+        TheDirector().dialog = options;
         return;
     }
     case Command::Profile:
     {
         auto* profiles = new ProfilesDialog(app);
-        app->screens.dialog = profiles;
+        TheDirector().dialog = profiles;
         profiles->Run();
         if (!app->IsQuitting()) RefreshProfile();
         return;
@@ -434,8 +436,8 @@ void MainMenu::OnCommand(Gadget& sender)
     default: break;
     }
 
-    app->resume = false;
-    app->difficulty = Difficulty::Casual;
+    State().resume = false;
+    State().difficulty = Difficulty::Casual;
     tutorialRequested = false;
 
     switch (command)
@@ -447,7 +449,7 @@ void MainMenu::OnCommand(Gadget& sender)
     case Command::Speed:
     {
         const bool classic = command == Command::Classic;
-        String path = app->profiles.GetProfileFile(classic ? "SAVEGAME-GLOOBPUZZLE.DAT" : "SAVEGAME-SPEEDGLOOB.DAT");
+        String path = State().profiles.GetProfileFile(classic ? "SAVEGAME-GLOOBPUZZLE.DAT" : "SAVEGAME-SPEEDGLOOB.DAT");
         bool resume = SavedGameOffered(path) && AskContinue();
         if (app->IsQuitting()) return;
         Difficulty difficulty = Difficulty::Casual;
@@ -458,14 +460,14 @@ void MainMenu::OnCommand(Gadget& sender)
     }
     case Command::Zen:
     {
-        bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
+        bool resume = SavedGameOffered(State().profiles.GetProfileFile("SAVEGAME-ZENGLOOB.DAT"));
         if (!TutorialSwitchedOff()) StartTutorial();
         StartGame(GameMode::Zen, Difficulty::Casual, resume, ScreenOperation::StartZen);
         break;
     }
     case Command::Puzzles:
     {
-        bool resume = SavedGameOffered(app->profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
+        bool resume = SavedGameOffered(State().profiles.GetProfileFile("SAVEGAME-MINDBENDER.DAT"));
         StartGame(GameMode::Mindbender, Difficulty::Casual, resume, ScreenOperation::StartPuzzles);
         break;
     }

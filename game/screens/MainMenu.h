@@ -14,14 +14,14 @@
 #include <string>
 
 class Font;
-class GloobApp;
+class App;
 class Sprite;
 
 class MainMenu final : public Gadget
 {
 public:
     // Starts the menu tune and builds the buttons, the welcome panel and the halos.
-    explicit MainMenu(GloobApp* app);
+    explicit MainMenu(App* app);
     ~MainMenu() override;
 
     void Update() override;
@@ -70,7 +70,7 @@ public:
     Button bonusButton, profileButton;
 
 protected:
-    GloobApp* app;
+    App* app;
 
 private:
     enum class Command

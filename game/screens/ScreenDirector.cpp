@@ -1,6 +1,12 @@
 #include "screens/ScreenDirector.h"
 
-#include "app/GloobApp.h"
+#include "base/Check.h"
+#include "base/FileUtil.h"
+#include "core/Resources.h"
+#include "dialogs/OKDialog.h"
+#include "core/GameState.h"
+
+#include "App.h"
 #include "dialogs/NewProfileDialog.h"
 #include "modes/GameInterface.h"
 #include "modes/GameInterface_Mindbender.h"
@@ -12,11 +18,23 @@
 #include "screens/TransitionStar.h"
 #include "screens/TrophyRoom.h"
 
-ScreenDirector::ScreenDirector(GloobApp& owner) : app(owner) {}
+namespace
+{
+ScreenDirector* runningDirector = nullptr;
+} // namespace
+
+ScreenDirector& TheDirector()
+{
+    GLOOB_CHECK(runningDirector != nullptr);
+    return *runningDirector;
+}
+
+ScreenDirector::ScreenDirector(App& owner) : app(owner) { runningDirector = this; }
 
 ScreenDirector::~ScreenDirector()
 {
     if (&TheScreens() == this) BindScreens(nullptr);
+    if (runningDirector == this) runningDirector = nullptr;
 }
 
 void ScreenDirector::ClearScreens()
@@ -40,7 +58,7 @@ void ScreenDirector::GoToMainMenu()
     auto* menu = new MainMenu(&app);
     mainMenu = menu;
     app.gadgets.Add(menu);
-    if (app.profiles.GetCount() == 0)
+    if (State().profiles.GetCount() == 0)
     {
         // Nobody has played yet: the menu asks for a first name over itself.
         auto* ask = new NewProfileDialog(&app);
@@ -55,19 +73,19 @@ void ScreenDirector::StartClassic()
 
 void ScreenDirector::StartZen()
 {
-    app.mode = GameMode::Zen;
+    State().mode = GameMode::Zen;
     BeginGame(new GameInterface_Zen());
 }
 
 void ScreenDirector::StartSpeed()
 {
-    app.mode = GameMode::Speed;
+    State().mode = GameMode::Speed;
     StartClassic();
 }
 
 void ScreenDirector::StartMindBender()
 {
-    app.mode = GameMode::Mindbender;
+    State().mode = GameMode::Mindbender;
     BeginGame(new GameInterface_Mindbender());
 }
 
@@ -78,12 +96,12 @@ void ScreenDirector::BeginGame(GameInterface* newGame)
     app.gadgets.Add(game);
     // Continuing: the saved game is read into the new one (a file that does
     // not check out is deleted and the game starts fresh).
-    if (app.resume)
+    if (State().resume)
     {
-        app.resume = false;
+        State().resume = false;
         game->LoadGame();
     }
-    activeList = app.ListFor(app.mode);
+    activeList = State().ListFor(State().mode);
     gamesStarted++;
 }
 
@@ -198,4 +216,19 @@ void ScreenDirector::Shutdown()
     // deletes it with the other killed screens.
     if (game && !app.gadgets.Contains(game)) app.gadgets.Add(game);
     ClearScreens();
+}
+
+void ScreenDirector::ShowPlayerNotices(bool wait)
+{
+    if (!HasPlayerNotices() || app.IsQuitting()) return;
+    // Without waiting: over the main menu only, when nothing else is open on it.
+    if (!wait && (!mainMenu || InTransition() || app.gadgets.IsExclusive())) return;
+    if (!wait && (app.gadgets.Count() == 0 || app.gadgets.GetGadget(app.gadgets.Count() - 1) != mainMenu)) return;
+    String text;
+    for (const String& notice : TakePlayerNotices()) text += (text.empty() ? "" : "\n\n") + notice;
+    auto* message = new OKDialog(&app, true);
+    message->picture = Res().Tex("Textures\\Oops");
+    message->SetText(text);
+    if (wait) message->Run();
+    else message->Show();
 }

@@ -6,19 +6,24 @@
 #pragma once
 
 #include "core/Screens.h"
+#include "screens/ScreenDirector.h"
 
 class Gadget;
 class GameInterface;
-class GloobApp;
+class App;
 class HighScoreList;
 class Transition;
 
 class ScreenDirector final : public Screens
 {
 public:
-    explicit ScreenDirector(GloobApp& app);
+    explicit ScreenDirector(App& app);
     // Unbinds itself when bound; kills nothing (the application's shutdown does).
     ~ScreenDirector() override;
+    // Opens the queued messages about the player's files (see TellPlayer) in
+    // one box: with `wait`, now and until OK; otherwise over the main menu
+    // when nothing else is open on it.
+    void ShowPlayerNotices(bool wait);
     ScreenDirector(const ScreenDirector&) = delete;
     ScreenDirector& operator=(const ScreenDirector&) = delete;
 
@@ -74,10 +79,13 @@ public:
     // The running screen transition; updated and drawn through the
     // application's hooks, above every gadget, never by a gadget manager.
     Transition* transition = nullptr;
-    // The list the running game enters (see GloobApp::ListFor).
+    // The list the running game enters (see GameState::ListFor).
     HighScoreList* activeList = nullptr;
 
 private:
-    GloobApp& app;
+    App& app;
     int gamesStarted = 0;
 };
+
+// The running application's director (the screens use it to reach each other).
+ScreenDirector& TheDirector();

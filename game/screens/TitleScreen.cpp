@@ -1,9 +1,11 @@
 #include "screens/TitleScreen.h"
+#include "core/GameState.h"
+#include "screens/ScreenDirector.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
 #include "effects/Animator_RetroOutline.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "screens/HowToPlay.h"
 #include "render/Image.h"
@@ -28,7 +30,7 @@ constexpr float kGlowDecay = 0.08f;
 constexpr float kBarBackOpacity = 0.25f;
 } // namespace
 
-TitleScreen::TitleScreen(GloobApp* owner) : app(owner)
+TitleScreen::TitleScreen(App* owner) : app(owner)
 {
     debugName = "titlescreen";
     keyNavigation = true;
@@ -128,7 +130,7 @@ void TitleScreen::Draw()
 void TitleScreen::OnCommand(Gadget& sender)
 {
     if (CommandOf<Command>(sender) != Command::Play || !loaded || !app) return;
-    if (app->profiles.GetCount() > 0) app->screens.GoToMainMenu();
+    if (State().profiles.GetCount() > 0) TheDirector().GoToMainMenu();
     else StartFirstGame();
 }
 
@@ -144,14 +146,14 @@ void TitleScreen::StartFirstGame()
     auto* ask = new NewProfileDialog(app);
     ask->Run();
     if (app->IsQuitting()) return;
-    if (app->profiles.GetCount() == 0)
+    if (State().profiles.GetCount() == 0)
     {
         // No player came of it: the title waits for the next click.
         playButton.disabled = false;
         return;
     }
-    app->SelectMode(GameMode::Classic, Difficulty::Casual, false);
+    State().SelectMode(GameMode::Classic, Difficulty::Casual, false);
     // The tutorial in its first-game form, over the Classic game the transition builds.
     HowToPlay::ShowOverNextGame(app, true);
-    app->screens.StartTransition(ScreenOperation::StartClassic);
+    TheDirector().StartTransition(ScreenOperation::StartClassic);
 }

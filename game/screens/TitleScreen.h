@@ -9,13 +9,13 @@
 #include "base/Point.h"
 #include "render/Sprite.h"
 
-class GloobApp;
+class App;
 
 class TitleScreen final : public Gadget
 {
 public:
     // Loads its own pictures: it shows while the game's resources still load.
-    explicit TitleScreen(GloobApp* app);
+    explicit TitleScreen(App* app);
     // Deletes the title animation; from now on the game keeps running in the background.
     ~TitleScreen() override;
 
@@ -39,7 +39,7 @@ public:
     Button playButton;
 
 protected:
-    GloobApp* app;
+    App* app;
     bool loaded = false;
 
 private:

@@ -1,8 +1,9 @@
 #include "screens/Transition.h"
+#include "screens/ScreenDirector.h"
 
-#include "app/GloobApp.h"
+#include "App.h"
 
-Transition::Transition(GloobApp* owner, ScreenOperation op) : app(owner), operation(op)
+Transition::Transition(App* owner, ScreenOperation op) : app(owner), operation(op)
 {
     debugName = "Transition";
     SetFullScreen();
@@ -15,7 +16,7 @@ void Transition::Go()
     // the frame on screen is the covered one while the new screen is built.
     app->gadgets.Add(this);
     WaitUntilDrawn();
-    app->screens.RunScreenOperation(operation);
+    TheDirector().RunScreenOperation(operation);
     app->ResetTiming();
     app->gadgets.Remove(this);
     busy = false;

@@ -7,12 +7,12 @@
 #include "core/Screens.h"
 #include "gui/Gadget.h"
 
-class GloobApp;
+class App;
 
 class Transition : public Gadget
 {
 public:
-    Transition(GloobApp* app, ScreenOperation operation);
+    Transition(App* app, ScreenOperation operation);
 
     // Switches the screen: shows one covered frame, runs the operation, and
     // resets the application's timing so building the screen causes no catch-up.
@@ -21,7 +21,7 @@ public:
     bool IsBusy() const { return busy; }
 
 protected:
-    GloobApp* app;
+    App* app;
     ScreenOperation operation;
     bool busy = false;
 };

@@ -2,10 +2,10 @@
 #include "core/Resources.h"
 
 #include "core/Draw.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
-TransitionStar::TransitionStar(GloobApp* owner, ScreenOperation op) : Transition(owner, op)
+TransitionStar::TransitionStar(App* owner, ScreenOperation op) : Transition(owner, op)
 {
     debugName = "TransitionStar";
     Res().PlaySound("Sounds\\Transition", 1);

@@ -7,7 +7,7 @@
 class TransitionStar final : public Transition
 {
 public:
-    TransitionStar(GloobApp* app, ScreenOperation operation);
+    TransitionStar(App* app, ScreenOperation operation);
 
     void Update() override;
     void Draw() override;

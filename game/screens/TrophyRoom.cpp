@@ -1,11 +1,13 @@
 #include "screens/TrophyRoom.h"
+#include "core/GameState.h"
+#include "screens/ScreenDirector.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
 #include "effects/Animator_Star.h"
 #include "core/Draw.h"
 #include "render/Font.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "audio/Music.h"
 #include "base/Random.h"
@@ -72,7 +74,7 @@ void CentredLines(Font* font, const std::string& text, float x, float y)
 }
 } // namespace
 
-TrophyRoom::TrophyRoom(GloobApp* owner, bool aboveGame, int newTrophy) : app(owner), overGame(aboveGame)
+TrophyRoom::TrophyRoom(App* owner, bool aboveGame, int newTrophy) : app(owner), overGame(aboveGame)
 {
     debugName = "TrophyRoom";
     keyNavigation = true;
@@ -84,7 +86,7 @@ TrophyRoom::TrophyRoom(GloobApp* owner, bool aboveGame, int newTrophy) : app(own
         backButton.SetTarget(this, true);
         return;
     }
-    record.Load(app->profiles.GetProfileFile("INFO.CFG"));
+    record.Load(State().profiles.GetProfileFile("INFO.CFG"));
     if (!overGame)
         if (Music* music = Res().GetMusic()) music->PlaySong("Main Menu Theme", true);
     backButton.Setup(this, Res().Strip(overGame ? "Textures\\GM_ReturnToGame" : "Textures\\GM_MainMenu"), kButtonX,
@@ -149,11 +151,11 @@ void TrophyRoom::OnCommand(Gadget& sender)
 
 void TrophyRoom::Leave()
 {
-    if (leaving || !app || app->screens.InTransition()) return;
+    if (leaving || !app || TheDirector().InTransition()) return;
     leaving = true;
     backButton.hidden = true;
     backButton.disabled = true;
-    app->screens.StartTransition(overGame ? ScreenOperation::BackToGame : ScreenOperation::MainMenu);
+    TheDirector().StartTransition(overGame ? ScreenOperation::BackToGame : ScreenOperation::MainMenu);
 }
 
 void TrophyRoom::Shrink()
@@ -166,7 +168,7 @@ void TrophyRoom::Shrink()
 
 void TrophyRoom::Unlock()
 {
-    app->UnlockBegloobed();
+    State().UnlockBegloobed();
     Res().PlaySound("sounds\\trophyjoy");
     Res().PlaySound("Sounds\\flash");
     unlockTicks = kUnlockTicks;
@@ -187,7 +189,7 @@ void TrophyRoom::ClickTrophy(int n)
         if (app) Res().PlaySound("sounds\\lockclank");
         return;
     }
-    if (app && !app->begloobedUnlocked)
+    if (app && !State().begloobedUnlocked)
     {
         if (n == Trophies::kSecretSequence[secretStep]) secretStep++;
         else secretStep = 0;

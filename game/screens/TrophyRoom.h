@@ -16,14 +16,14 @@
 #include "base/Point.h"
 #include "core/Trophies.h"
 
-class GloobApp;
+class App;
 
 class TrophyRoom final : public Gadget
 {
 public:
     // `overGame`: the room stands over a game set aside and its button leads
     // back to it; `newTrophy` (0: none) flies in along a spiral.
-    TrophyRoom(GloobApp* app, bool overGame, int newTrophy);
+    TrophyRoom(App* app, bool overGame, int newTrophy);
     ~TrophyRoom() override;
 
     void Update() override;
@@ -71,7 +71,7 @@ private:
     float EnlargedScale() const;
     void DrawCaption();
 
-    GloobApp* app;
+    App* app;
     bool overGame;
     Trophies::Record record;
     ObjectManager effects;

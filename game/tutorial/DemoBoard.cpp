@@ -2,7 +2,7 @@
 #include "core/Resources.h"
 
 #include "core/Draw.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 
 #include <algorithm>
@@ -221,13 +221,13 @@ void DemoBoard::UpdateLooks()
 
 float DemoBoard::Breath() const { return 0.8f + 0.2f * Draw::SinDeg(float(glowTicks) * 4.0f); }
 
-void DemoBoard::DrawGloob(GloobApp* app, const DemoGloob& g, float px, float py, bool isLit) const
+void DemoBoard::DrawGloob(App* app, const DemoGloob& g, float px, float py, bool isLit) const
 {
     g.Draw(app, palette, px, py, isLit ? glow : 0);
     if (isLit) g.DrawShine(app, glowColor, glow * kShinePerGlow * Breath(), px, py);
 }
 
-void DemoBoard::Draw(GloobApp* app) const
+void DemoBoard::Draw(App* app) const
 {
     if (!app) return;
     gGraphics.PushClip();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class GloobApp;
+class App;
 
 class DemoBoard final
 {
@@ -88,7 +88,7 @@ public:
     // Draws the lit glow, the gloobs (a dragged line also 320 pixels further
     // each way, so that it wraps), the flashes and the falling gloobs, clipped
     // to the board.
-    void Draw(GloobApp* app) const;
+    void Draw(App* app) const;
 
 private:
     struct Cell
@@ -110,7 +110,7 @@ private:
     bool InDraggedLine(int x, int y) const;
     // The slow swell of a lit group's light, about 1.
     float Breath() const;
-    void DrawGloob(GloobApp* app, const DemoGloob& g, float px, float py, bool lit) const;
+    void DrawGloob(App* app, const DemoGloob& g, float px, float py, bool lit) const;
 
     Cell cells[kSize][kSize];
     Palette palette;

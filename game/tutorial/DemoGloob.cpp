@@ -1,10 +1,11 @@
 #include "tutorial/DemoGloob.h"
+#include "core/GameState.h"
 #include "core/Resources.h"
 
 #include "board/Board.h"
 #include "core/Draw.h"
 #include "board/Gloob.h"
-#include "app/GloobApp.h"
+#include "App.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 
@@ -94,7 +95,7 @@ int DemoGloob::Frame() const
     return int(wobblePhase) % 20;
 }
 
-void DemoGloob::DrawShine(GloobApp* app, const Color& shine, float amount, float x, float y) const
+void DemoGloob::DrawShine(App* app, const Color& shine, float amount, float x, float y) const
 {
     if (!app || amount <= 0) return;
     gGraphics.PushColor();
@@ -105,7 +106,7 @@ void DemoGloob::DrawShine(GloobApp* app, const Color& shine, float amount, float
     gGraphics.PopColor();
 }
 
-void DemoGloob::Draw(GloobApp* app, const Palette& palette, float x, float y, float glow) const
+void DemoGloob::Draw(App* app, const Palette& palette, float x, float y, float glow) const
 {
     if (!app) return;
     const int c = std::clamp(color, 0, 8);
@@ -128,7 +129,7 @@ void DemoGloob::Draw(GloobApp* app, const Palette& palette, float x, float y, fl
     // Eyes, bobbing with the wobble; a lit gloob looks up.
     const float ex = x, ey = y + 1 - 10 * glow;
     const float bob = Draw::SinDeg(wobblePhase * 8.1825f);
-    if (app->colorBlind && c != kWhite && c != kRainbow)
+    if (State().colorBlind && c != kWhite && c != kRainbow)
         Draw::Centered(Res().Strip("Textures\\ColorblindSymbols"), c == kTeal ? 6 : c, ex + 41, ey + 25 + eyeOffsetY + bob);
 
     const EyeLayout& layout = kEyes[eyeStyle & 3];

@@ -7,7 +7,7 @@
 #include "base/Color.h"
 
 struct Palette;
-class GloobApp;
+class App;
 
 class DemoGloob final
 {
@@ -23,9 +23,9 @@ public:
     void Update(float movedX, float movedY);
     // Draws the gloob with its cell's top-left corner at (x, y). `glow`
     // (0..0.5) makes it look up in wonder, as a lit group does on the board.
-    void Draw(GloobApp* app, const Palette& palette, float x, float y, float glow) const;
+    void Draw(App* app, const Palette& palette, float x, float y, float glow) const;
     // Lights the drawn gloob up additively in `color`, `amount` 0..1.
-    void DrawShine(GloobApp* app, const Color& color, float amount, float x, float y) const;
+    void DrawShine(App* app, const Color& color, float amount, float x, float y) const;
     // The body frame: 0-19 at rest, then runs of ten for down, left, right, up.
     int Frame() const;
 
