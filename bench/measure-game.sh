@@ -104,10 +104,10 @@ scene() {
   local data=$work/data-$path log=$work/$path-$what-$run.txt
   mkdir -p "$data/Profiles" "$data/run"
   chmod 700 "$data/run"
-  [ "$path" = safe ] && [ ! -e "$data/Profiles/CONFIG.CFG" ] && printf 'DX::SafeMode=1\r\n' > "$data/Profiles/CONFIG.CFG"
+  [ "$path" = safe ] && [ ! -e "$data/Profiles/config.cfg" ] && printf 'DX::SafeMode=1\r\n' > "$data/Profiles/config.cfg"
   # The hardware test recommends safe mode for a GL that rasterises in
   # software; the GL path is measured drawing through that GL all the same.
-  [ "$path" = gl ] && [ ! -e "$data/Profiles/CONFIG.CFG" ] && printf 'DX::SafeMode=0\r\n' > "$data/Profiles/CONFIG.CFG"
+  [ "$path" = gl ] && [ ! -e "$data/Profiles/config.cfg" ] && printf 'DX::SafeMode=0\r\n' > "$data/Profiles/config.cfg"
   # A private runtime folder: a copy of the game running elsewhere on this
   # desktop would otherwise take this start for a second copy of itself.
   local args=(--null-audio --env "XDG_RUNTIME_DIR=$data/run" --sample "$sample" --log "$work/game-$path-$what-$run.log" --label "$path-$what-$run")

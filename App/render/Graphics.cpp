@@ -5,6 +5,7 @@
 // GraphicsSettings.cpp, the draw calls in GraphicsDraw.cpp.
 #include "render/Graphics.h"
 
+#include "base/SettingsStore.h"
 #include "render/CursorManager.h"
 #include "base/DiagnosticLog.h"
 #include "base/FileUtil.h"
@@ -367,7 +368,7 @@ bool Graphics::Startup()
         // must not be loaded again: a GL that fails at every start would
         // otherwise leave no way in. "-hwtest" looks at it again.
         bool retest = host && host->CommandLine().find("-hwtest") != std::string::npos;
-        bool safeModeSet = Registry::ParseBool(Registry::Peek(DataPath("Profiles\\CONFIG.CFG"), "DX::SafeMode"));
+        bool safeModeSet = Registry::ParseBool(Registry::Peek(DataPath(kSettingsFile), "DX::SafeMode"));
         bool keepOffGL = !platform::GLHasContext() && !retest && (crashedStarting || safeModeSet);
         if (skipGL)
         {

@@ -4,6 +4,7 @@
 // question that confirms hardware drawing after a switch.
 #include "render/Graphics.h"
 
+#include "base/SettingsStore.h"
 #include "base/DiagnosticLog.h"
 #include "base/FileUtil.h"
 #include "render/GraphicsHost.h"
@@ -65,7 +66,7 @@ void Graphics::LoadConfig()
     bool changed = results.GetBool("HWTEST::DXVersionChanged") || results.GetBool("HWTEST::CardChanged");
 
     Registry config;
-    config.Load(DataPath("Profiles\\CONFIG.CFG"));
+    config.Load(DataPath(kSettingsFile));
     if (!config.Has("DX::ColorDepth") || changed)
         ReadDeviceDefaults(platform::IsHeadless() ? std::string(kHeadlessAdapter) : platform::GLRendererName());
 
@@ -179,7 +180,7 @@ void Graphics::RequestModeChange(bool safe, int width, int height)
 void Graphics::ConfirmHardwareNextRun()
 {
     Registry config;
-    config.Load(DataPath("Profiles\\CONFIG.CFG"));
+    config.Load(DataPath(kSettingsFile));
     config.SetBool("DX::ConfirmHardware", true);
     config.Save();
     confirmHardwarePending = false;
@@ -188,7 +189,7 @@ void Graphics::ConfirmHardwareNextRun()
 void Graphics::ClearHardwareConfirmation()
 {
     Registry config;
-    config.Load(DataPath("Profiles\\CONFIG.CFG"));
+    config.Load(DataPath(kSettingsFile));
     config.SetBool("DX::ConfirmHardware", false);
     config.Save();
     confirmHardwarePending = false;
@@ -200,7 +201,7 @@ void Graphics::ForceSafeModeAfterCrash(bool duringStartup)
     if (!duringStartup && !(confirmHardwarePending && safeModeRecommended)) return;
     gLog.Write("Safe mode after a crash %s", duringStartup ? "during the start" : "of a run awaiting confirmation");
     Registry config;
-    config.Load(DataPath("Profiles\\CONFIG.CFG"));
+    config.Load(DataPath(kSettingsFile));
     config.SetBool("DX::SafeMode", true);
     // The crash has answered the confirmation question.
     config.SetBool("DX::ConfirmHardware", false);
@@ -211,7 +212,7 @@ void Graphics::SaveConfig()
 {
     if (!configLoaded) return;
     Registry config;
-    config.Load(DataPath("Profiles\\CONFIG.CFG"));
+    config.Load(DataPath(kSettingsFile));
     // In safe mode the frame is 640 x 480 whatever the player chose: the choice is kept.
     config.SetInt("DX::ScreenWidth", ChosenWidth());
     config.SetInt("DX::ScreenHeight", ChosenHeight());

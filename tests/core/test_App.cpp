@@ -1,4 +1,5 @@
 #include "App.h"
+#include "base/SettingsStore.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
 #include "gui/Keyboard.h"
@@ -278,7 +279,7 @@ TEST_F(AppTest, UpdateCheckFallsDueFiveDaysAfterTheFirstRun)
     {
         Registry r;
         r.readOnly = true;
-        r.Load(DataPath("Profiles\\CONFIG.CFG"));
+        r.Load(DataPath(kSettingsFile));
         EXPECT_NEAR(double(r.GetInt("App::LastUpdate")), double(now - 2160000), 5);
     }
     EXPECT_FALSE(app.IsUpdateCheckDue(false));
