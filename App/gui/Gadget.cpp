@@ -171,28 +171,13 @@ void Gadget::RouteMouseLeave(int x, int y)
     if (hovered) StopBeingHovered();
 }
 
-void Gadget::RouteMouseDown(int x, int y, int button)
-{
-    if (disabled) return;
-    if (dragging && button == -1) return;
-    gPressCounter++;
-    if (children)
-        if (Gadget* c = children->UpdateHover(float(x), float(y)))
-        {
-            c->RouteMouseDown(int(float(x) - c->rect.x), int(float(y) - c->rect.y), button);
-            return;
-        }
-    InputRouter* router = InputRouter::Current();
-    if (button == -1 && router && !router->CapturedGadget())
-    {
-        router->SetCapturedGadget(this);
-        dragging = false;
-        pressPoint = Point(float(x), float(y));
-    }
-    OnMouseDown(x, y, button);
-}
+void Gadget::RouteMouseDown(int x, int y, int button) { RoutePress(x, y, button, false); }
 
-void Gadget::RouteDoubleClick(int x, int y, int button)
+void Gadget::RouteDoubleClick(int x, int y, int button) { RoutePress(x, y, button, true); }
+
+// A press or a double click goes to the deepest child under the pointer; the
+// gadget that takes a left press (-1) captures the pointer until the release.
+void Gadget::RoutePress(int x, int y, int button, bool doubleClick)
 {
     if (disabled) return;
     if (dragging && button == -1) return;
@@ -200,7 +185,9 @@ void Gadget::RouteDoubleClick(int x, int y, int button)
     if (children)
         if (Gadget* c = children->UpdateHover(float(x), float(y)))
         {
-            c->RouteDoubleClick(int(float(x) - c->rect.x), int(float(y) - c->rect.y), button);
+            int cx = int(float(x) - c->rect.x), cy = int(float(y) - c->rect.y);
+            if (doubleClick) c->RouteDoubleClick(cx, cy, button);
+            else c->RouteMouseDown(cx, cy, button);
             return;
         }
     InputRouter* router = InputRouter::Current();
@@ -210,7 +197,8 @@ void Gadget::RouteDoubleClick(int x, int y, int button)
         dragging = false;
         pressPoint = Point(float(x), float(y));
     }
-    OnDoubleClick(x, y, button);
+    if (doubleClick) OnDoubleClick(x, y, button);
+    else OnMouseDown(x, y, button);
 }
 
 void Gadget::RouteMouseUp(int x, int y, int button)

@@ -217,6 +217,7 @@ protected:
     Gadget* focused = nullptr;
 
 private:
+    void RoutePress(int x, int y, int button, bool doubleClick);
     // Focus keys of a navigating gadget; true when the key was used.
     bool NavigateKeyDown(int key);
     bool NavigateChar(int key);
