@@ -150,7 +150,7 @@ public:
     // first (a game overrides this), then the volumes and the settings file.
     // Quitting, a stop signal, the end of the desktop session and the loss of
     // the display all come here; destructors write nothing.
-    virtual void SaveAll();
+    void SaveAll() override;
 
     // Reads "FirstGame" (true when absent) from the global settings, then stores false.
     bool IsFirstRun();

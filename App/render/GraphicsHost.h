@@ -25,4 +25,6 @@ public:
     virtual void UpdateCursor() = 0;
     virtual bool IsActive() const = 0;
     virtual bool IsQuitting() const = 0;
+    // Writes everything kept between runs (a fatal error is about to end the process).
+    virtual void SaveAll() = 0;
 };

@@ -108,8 +108,13 @@ void Graphics::ChooseWindowSize()
 void Graphics::Fatal(const char* text, const char* title)
 {
     gLog.Write("%s", text);
+    // The player's games and settings are written before anything else can go
+    // wrong; the box then says what happened.
+    if (host) host->SaveAll();
     platform::MessageBox(text, title);
-    std::exit(EXIT_FAILURE);
+    // Ends at once: the drawing device is in no state to be shut down, and the
+    // program's static objects must not be torn down around it.
+    std::_Exit(EXIT_FAILURE);
 }
 
 void Graphics::ReleaseDeviceObjects()

@@ -278,3 +278,39 @@ TEST_F(DisplaySettingsTest, FatalGraphicsErrorEndsTheProcessWithAFailureStatus)
     EXPECT_EXIT(gGraphics.Fatal("The display went away.", "Graphics Error"), testing::ExitedWithCode(EXIT_FAILURE),
                 "The display went away");
 }
+
+namespace
+{
+// A host that only records, in a file, that it was asked to save.
+class SavingHost final : public GraphicsHost
+{
+public:
+    explicit SavingHost(std::filesystem::path marker) : marker(std::move(marker)) {}
+    int WindowProc(uint32_t, uint32_t, uint32_t) override { return 0; }
+    const String& CommandLine() const override { return empty; }
+    const String& Title() const override { return empty; }
+    void Restart() override {}
+    void ResetTiming() override {}
+    void UpdateCursor() override {}
+    bool IsActive() const override { return true; }
+    bool IsQuitting() const override { return false; }
+    void SaveAll() override { WriteFileText(marker, "saved"); }
+
+private:
+    std::filesystem::path marker;
+    String empty;
+};
+} // namespace
+
+TEST_F(DisplaySettingsTest, FatalGraphicsErrorSavesEverythingBeforeItEnds)
+{
+    Start();
+    const std::filesystem::path marker = data / "saved-before-fatal";
+    SavingHost host(marker);
+    GraphicsHost* before = gGraphics.Host();
+    gGraphics.SetHost(&host);
+    EXPECT_EXIT(gGraphics.Fatal("The device was lost.", "Graphics Error"), testing::ExitedWithCode(EXIT_FAILURE),
+                "The device was lost");
+    gGraphics.SetHost(before);
+    EXPECT_EQ(ReadFileText(marker), "saved");
+}
