@@ -150,6 +150,9 @@ void App::CreateCursors()
 void App::Quit()
 {
     if (quitting) return;
+    // Only an ordinary end asks its questions; SaveAll itself never does, as
+    // the emergency paths (display lost, fatal error) call it too.
+    gGraphics.AskToKeepHardware();
     SaveAll();
     quitting = true;
     platform::DestroyMainWindow();
@@ -695,6 +698,7 @@ SettingsStore& App::SettingsFile()
 void App::SaveAll()
 {
     gAudio.StoreVolumes();
+    gGraphics.StoreSettings(SettingsFile());
     SettingsFile().Save();
 }
 

@@ -147,8 +147,9 @@ public:
     // the application ends; SaveAll writes it.
     SettingsStore& SettingsFile();
     // Writes everything kept between runs: the application's own records
-    // first (a game overrides this), then the volumes and the settings file.
-    // Quitting, a stop signal, the end of the desktop session and the loss of
+    // first (a game overrides this), then the volumes, the display settings
+    // and the settings file. It asks nothing and is meant for the end of a
+    // run (a requested display mode takes effect). Quitting, a stop signal, the end of the desktop session and the loss of
     // the display all come here; destructors write nothing.
     void SaveAll() override;
 
