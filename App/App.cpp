@@ -6,6 +6,7 @@
 #include "render/FrameLock.h"
 #include "render/Graphics.h"
 #include "gui/Keyboard.h"
+#include "net/VersionChecker.h"
 #include "Platform.h"
 #include "PlatformCrash.h"
 #include "PlatformGraphics.h"
@@ -711,9 +712,17 @@ bool App::IsFirstRun()
     return first;
 }
 
+bool App::UpdateChecksOffered() const
+{
+    return updateCheckAllowed && !Brightmoss::VersionChecker::ConfiguredHost().empty();
+}
+
 bool App::IsUpdateCheckDue(bool stampAnyway)
 {
     if (!updateCheckAllowed) return false;
+    // Without a service nothing falls due; a check made anyway (a service
+    // named for it alone) is still recorded.
+    if (!stampAnyway && !UpdateChecksOffered()) return false;
     SettingsStore& settings = SettingsFile();
     int64_t now = platform::CalendarSeconds();
     bool dueNow = false;

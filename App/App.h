@@ -153,6 +153,12 @@ public:
     // the display all come here; destructors write nothing.
     void SaveAll() override;
 
+    // Whether the game offers to look for a new version at all: the partner
+    // file allows it and an update service is known (the build's own host or
+    // the settings' "App::UpdateHost"). A build without one, such as the
+    // distribution's package, gets its updates through the package manager.
+    bool UpdateChecksOffered() const;
+
     // Reads "FirstGame" (true when absent) from the global settings, then stores false.
     bool IsFirstRun();
     // Whether the 30-day update check is due (see the settings key "App::LastUpdate").
@@ -170,6 +176,7 @@ public:
 
     bool runWhileInactive = false;
     bool debugKeysEnabled = true;
+    // The partner file may turn update checks off ("DontUpdate").
     bool updateCheckAllowed = true;
     bool crashReportsEnabled = false;
     bool useCacheDirectory = false;

@@ -8,8 +8,11 @@
 #   bash tools/package.sh --install   # the same, then installs it with apt-get
 #
 # GLOOB_UPDATE_HOST and GLOOB_REPORT_HOST in the environment name the studio's
-# services the packaged game talks to (host or host:port); without them the
-# build's defaults stand.
+# services the packaged game talks to (host or host:port). Without them the
+# package names none: no update checks (the package manager brings updates)
+# and crash reports are saved to a file. The debug symbols go into
+# gloob-dbgsym_<version>_amd64.ddeb beside the package, so that reports of the
+# packaged game can be read.
 #
 # The screenshots land in build-package/screenshots/, to be published at the
 # web folder the metainfo names. Any failed check fails the run.
@@ -34,7 +37,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DGLOOB_ASSETS=ON -DGLOOB_TESTS=OFF -DGLOOB_BENCH=OFF \
-  ${GLOOB_UPDATE_HOST+"-DGLOOB_UPDATE_HOST=$GLOOB_UPDATE_HOST"} ${GLOOB_REPORT_HOST+"-DGLOOB_REPORT_HOST=$GLOOB_REPORT_HOST"} \
+  -DGLOOB_UPDATE_HOST="${GLOOB_UPDATE_HOST-}" -DGLOOB_REPORT_HOST="${GLOOB_REPORT_HOST-}" \
   -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
   -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"

@@ -74,7 +74,7 @@ Options::Options(App* owner) : app(owner)
     // In safe mode the player's resolution waits for hardware acceleration.
     width = gGraphics.ChosenWidth();
     height = gGraphics.ChosenHeight();
-    updateChecks = app && app->updateCheckAllowed;
+    updateChecks = app && app->UpdateChecksOffered();
 
     Sound* click = app ? Res().Sfx("sounds\\click") : nullptr;
     Sound* select = app ? Res().Sfx("sounds\\gameselect") : nullptr;

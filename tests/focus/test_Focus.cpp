@@ -251,7 +251,7 @@ TEST_F(FocusTest, DialogsListTheirButtonsInReadingOrder)
              for (Button* r : {&o->res640, &o->res800, &o->res1024, &o->res1280})
                  if (r->GetRect().width > 0 && !r->disabled) v.push_back(r);
              v.push_back(&o->creditsButton);
-             if (app->updateCheckAllowed) v.push_back(&o->updateButton);
+             if (app->UpdateChecksOffered()) v.push_back(&o->updateButton);
              v.push_back(&o->helpButton);
              v.push_back(&o->doneButton);
              return v;
