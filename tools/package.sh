@@ -44,9 +44,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTAL
 cmake --build "$build" -j"$jobs"
 cmake --build "$build" --target screenshots
 
-rm -f "$build"/package/gloob_*.deb
+rm -f "$build"/package/gloob_*.deb "$build"/package/gloob-dbgsym_*.ddeb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/package/gloob_*_amd64.deb)
+ddeb=$(ls "$build"/package/gloob-dbgsym_*_amd64.ddeb)
 
 echo "== lintian =="
 lintian --fail-on error,warning --display-info "$deb"
@@ -60,7 +61,18 @@ appstreamcli validate-tree --no-net "$tree"
 desktop-file-validate "$tree"/usr/share/applications/*.desktop
 echo "desktop-file-validate: no problems"
 
+echo "== the debug symbols belong to the packaged executable =="
+exe_id=$(readelf -n "$tree"/usr/games/gloob | sed -n 's/.*Build ID: //p')
+ddeb_ids=$(dpkg-deb -f "$ddeb" Build-Ids)
+if [ -z "$exe_id" ] || [ "$exe_id" != "$ddeb_ids" ]; then
+  echo "the debug package holds build ids '$ddeb_ids', the executable has '$exe_id'" >&2
+  exit 1
+fi
+dpkg-deb -c "$ddeb" | grep -q "usr/lib/debug/.build-id/${exe_id:0:2}/${exe_id:2}.debug"
+echo "build id $exe_id"
+
 echo "Package: $deb"
+echo "Debug symbols: $ddeb"
 dpkg-deb --field "$deb" Package Version Architecture Depends Installed-Size
 
 if $install; then
