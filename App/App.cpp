@@ -151,6 +151,8 @@ void App::CreateCursors()
 void App::Quit()
 {
     if (quitting) return;
+    gLog.Write("Frames: %llu drawn, %llu unchanged and not drawn again", (unsigned long long)framesDrawn,
+               (unsigned long long)framesUnchanged);
     // Only an ordinary end asks its questions; SaveAll itself never does, as
     // the emergency paths (display lost, fatal error) call it too.
     gGraphics.AskToKeepHardware();
@@ -543,6 +545,7 @@ bool App::DrawFrame(bool force)
         skip = gGraphics.EndProbe();
     }
     if (!skip) Draw();
+    (skip ? framesUnchanged : framesDrawn)++;
     EndFrame();
     Lock(false);
     return !skip;

@@ -216,6 +216,9 @@ protected:
     std::atomic<bool> stopCatchUp{false};
     float due = 0;
     int framesThisSecond = 0;
+    // Frames of the run: drawn and presented, and found unchanged by the probe
+    // (neither drawn nor presented). Written to the log when the run ends.
+    uint64_t framesDrawn = 0, framesUnchanged = 0;
     uint32_t nextSample = 0;
     char fpsText[16] = "0";
     bool showFPS = false;
