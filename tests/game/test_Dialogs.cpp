@@ -276,10 +276,10 @@ TEST_F(DialogTest, EachModalDialogAnswersItsButtonsKeysAndAKill)
         {"game will be saved", Act::Escape, 1}, {"game will be saved", Act::Space, 1},
         {"game will be saved", Act::Kill, 1},
         {"continue", Act::First, 1},          {"continue", Act::Second, 0},
-        {"continue", Act::Enter, 1},          {"continue", Act::Escape, 0},
+        {"continue", Act::Enter, 1},          {"continue", Act::Escape, ModalDialog::kBackedOut},
         {"continue", Act::Space, kStillOpen}, {"continue", Act::Kill, 0},
         {"difficulty", Act::First, 0},           {"difficulty", Act::Second, 1},
-        {"difficulty", Act::Escape, kStillOpen}, {"difficulty", Act::Space, kStillOpen},
+        {"difficulty", Act::Escape, ModalDialog::kBackedOut}, {"difficulty", Act::Space, kStillOpen},
         {"difficulty", Act::Kill, 0},
     };
     for (const Case& c : cases)
@@ -419,6 +419,81 @@ TEST_F(DialogTest, QuitConfirmationNoKeepsRunning)
     RunUpdates(30);
     EXPECT_FALSE(app->IsQuitting());
     EXPECT_FALSE(Shows(bye));
+}
+
+// A question whose Yes loses something (quitting, deleting a player, a
+// restart) starts with the focus on No: Enter, and Escape then Enter, keep
+// everything; Yes takes a deliberate move of the keys onto it.
+TEST_F(DialogTest, QuestionsThatLoseSomethingFocusTheSafeAnswer)
+{
+    StartApp();
+    struct Case
+    {
+        const char* name;
+        std::function<YesNoDialog*()> make;
+        bool yesLoses;
+    };
+    const Case cases[] = {
+        {"quit", [&] { return new ByeByeDialog(app.get(), true); }, true},
+        {"a question marked as losing", [&] {
+             auto* q = new YesNoDialog(app.get(), true);
+             q->SetYesLoses();
+             return q;
+         }, true},
+        {"a harmless question", [&] { return new YesNoDialog(app.get(), true); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (bool ringShown : {false, true})
+        {
+            SCOPED_TRACE(ringShown ? "keys already in use" : "keys not used yet");
+            Gadget::ShowFocusRing(ringShown);
+            YesNoDialog* question = c.make();
+            EXPECT_EQ(question->DefaultFocus(), c.yesLoses ? &question->noButton : &question->yesButton);
+            director->After(5, [&] { PressKey(platform::VkReturn); });
+            EXPECT_EQ(question->Run(), c.yesLoses ? 0 : 1) << "Enter answers the focused, safe answer";
+            RunUpdates(30);
+            EXPECT_FALSE(app->IsQuitting());
+        }
+        // The keys moved onto Yes choose it on purpose.
+        if (c.yesLoses)
+        {
+            Gadget::ShowFocusRing(true);
+            YesNoDialog* question = c.make();
+            director->After(5, [&] {
+                app->KeyDown(platform::VkLeft);
+                app->KeyUp(platform::VkLeft);
+                EXPECT_TRUE(question->yesButton.HasVisibleFocus());
+                PressKey(platform::VkReturn);
+            });
+            EXPECT_EQ(question->Run(), 1);
+            if (app->IsQuitting()) return;  // the quit question ends the run here
+            RunUpdates(30);
+        }
+    }
+}
+
+TEST_F(DialogTest, EscapeThenEnterOnTheMainMenuDoesNotQuit)
+{
+    StartApp();
+    app->profiles.AddProfile("Tester");
+    app->screens.GoToMainMenu();
+    RunUpdates(60);
+    auto* menu = static_cast<MainMenu*>(app->screens.mainMenu);
+    ASSERT_NE(menu, nullptr);
+    menu->TakeKeyboardFocus();
+    bool asked = false;
+    director->Always([&] {
+        auto* bye = FindLive<ByeByeDialog>(app.get());
+        if (!bye || !bye->InModalLoop() || asked) return;
+        asked = true;
+        PressKey(platform::VkReturn);
+    });
+    PressKey(platform::VkEscape);
+    EXPECT_TRUE(asked) << "Escape on the menu asks whether to quit";
+    RunUpdates(40);
+    EXPECT_FALSE(app->IsQuitting());
 }
 
 TEST_F(DialogTest, SadGloobShakesOnNoAndBlinksOnlyAwayFromIt)
@@ -943,6 +1018,58 @@ TEST_F(DialogTest, EscapeLeavesTheInGameMenuWithoutReopeningIt)
     EXPECT_EQ(app->router.KeyboardFocus(), game);
     RunUpdates(30);
     EXPECT_EQ(FindLive<GameMenu>(app.get()), nullptr);
+}
+
+// A hint takes back the score and bottle of the last moves: the first hint of
+// a game that would cost something says so and asks, with No as the safe
+// answer; declined, nothing is taken; once told, hints come without asking.
+TEST_F(DialogTest, TheFirstCostlyHintOfAGameSaysWhatItTakesBack)
+{
+    StartGame();
+    app->ResetTiming();
+    director = std::make_unique<Director>();
+    game->score = 100;
+    game->PushUndo();
+    game->score = 500;
+    int asked = 0;
+    director->Always([&] {
+        auto* question = FindLive<YesNoDialog>(app.get());
+        if (!question || !question->InModalLoop()) return;
+        asked++;
+        EXPECT_NE(question->text.find("takes back"), std::string::npos) << question->text;
+        EXPECT_EQ(question->DefaultFocus(), &question->noButton);
+        PressKey(platform::VkReturn);
+    });
+    game->PressHint();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(game->hintShakeActive) << "declined: no hint";
+    EXPECT_TRUE(game->noHintUsed);
+    RunUpdates(60);
+    EXPECT_EQ(game->score, 500) << "declined: nothing taken back";
+
+    // Told once this game: the next press gives the hint at once.
+    game->PressHint();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(game->hintShakeActive);
+    EXPECT_FALSE(game->noHintUsed);
+}
+
+TEST_F(DialogTest, AHintThatCostsNothingAsksNothing)
+{
+    StartGame();
+    app->ResetTiming();
+    director = std::make_unique<Director>();
+    int asked = 0;
+    director->Always([&] {
+        if (auto* question = FindLive<YesNoDialog>(app.get()); question && question->InModalLoop())
+        {
+            asked++;
+            question->EndModal(0);
+        }
+    });
+    game->PressHint();  // no move made yet: nothing to take back
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(game->hintShakeActive);
 }
 
 TEST_F(DialogTest, PausedGameResumesOnATypedCharacterOrAnyClick)

@@ -3,6 +3,7 @@
 # the files it wrote.
 #
 # Input:  -DGLOOB=<the game program> -DSCRIPT=<script file> -DWORK=<scratch folder>
+#         -DSAFE_MODE=ON (optional): the run draws on the safe-mode path
 # Output: the run's data folder and screenshots in WORK; a failure message.
 #
 # Directives in the script, on comment lines that the game itself skips:
@@ -43,6 +44,10 @@ foreach(line IN LISTS lines)
     list(APPEND expect_texts "${CMAKE_MATCH_2}")
   endif()
 endforeach()
+
+if(SAFE_MODE)
+  file(APPEND "${WORK}/data/Profiles/config.cfg" "DX::SafeMode=1\r\n")
+endif()
 
 # A program with other tuning: a link to the same executable in a folder of
 # its own, beside the real assets and a changed copy of the data folder.
