@@ -625,6 +625,7 @@ bool GameInterface::HintPriceAccepted()
     for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
         if (g) g->Hold();
     auto* question = new YesNoDialog(app, true);
+    question->picture = Res().Tex("Textures\\AreYouSure");
     question->SetText(kHintPriceQuestion);
     question->SetYesLoses();
     const bool accepted = question->Run() == 1;

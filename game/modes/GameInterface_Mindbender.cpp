@@ -66,7 +66,8 @@ GameInterface_Mindbender::GameInterface_Mindbender()
     }
     previousButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarleft"), 0, 158, click, nullptr);
     previousButton.sharedStrip = true;
-    nextButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarright"), kPanelRight - 48, 158, click, nullptr);
+    // The star buttons sit at the ends of the panel's title bar.
+    nextButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarright"), 174, 158, click, nullptr);
     nextButton.sharedStrip = true;
     retryButton.SetRect(16, 404, 194, 50);
     retryButton.SetTarget(this, true);
@@ -388,11 +389,10 @@ void GameInterface_Mindbender::OnMouseDown(int x, int y, int button)
 {
     GameInterface::OnMouseDown(x, y, button);
     if (!editMode) return;
-    // The palette: eight swatches 20 pixels wide centred on the panel, y 170..190.
-    constexpr int kPaletteX = int(kPanelCentreX) - 80;
-    if (button == -1 && y >= 170 && y < 190 && x >= kPaletteX && x < kPaletteX + 8 * 20)
+    const int paletteX = int(kPaletteX);
+    if (button == -1 && y >= 170 && y < 190 && x >= paletteX && x < paletteX + 8 * 20)
     {
-        editColour = (x - kPaletteX) / 20;
+        editColour = (x - paletteX) / 20;
         return;
     }
     int c = int((float(x) - previewView.x) / 18.0f), r = int((float(y) - previewView.y) / 18.0f);

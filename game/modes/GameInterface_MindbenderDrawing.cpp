@@ -204,7 +204,7 @@ void GameInterface_Mindbender::DrawEditor()
     SpriteStrip* minis = Res().Strip("Textures\\MiniGloobs");
     for (int i = 0; i < 8; i++)
     {
-        float x = kPanelCentreX - 80 + 20.0f * float(i) + 10;
+        float x = kPaletteX + 20.0f * float(i) + 10;
         if (i == editColour)
         {
             gGraphics.SetColor(1, 1, 1, 0.8f);

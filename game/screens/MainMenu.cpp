@@ -159,8 +159,11 @@ std::vector<Gadget*> MainMenu::FocusOrder()
     // staggered heights: the default order (by centres) would put the corner
     // buttons between the mode plates. Buttons are read by their tops.
     constexpr float kRowSlack = 30;
-    std::vector<Gadget*> order = {&classicButton, &mindbenderButton, &profileButton, &speedButton, &zenButton,
-                                  &optionsButton, &quitButton,   &highScoresButton, &bonusButton, &trophyButton};
+    std::vector<Gadget*> order = {&classicButton, &mindbenderButton, &profileButton,   &speedButton,
+                                  &zenButton,     &optionsButton,    &quitButton,      &highScoresButton,
+                                  &trophyButton};
+    // The bonus button is only on the screen once unlocked.
+    if (bonusShown) order.push_back(&bonusButton);
     auto top = [](const Gadget* g) { return g->GetRect().y; };
     std::stable_sort(order.begin(), order.end(), [&](const Gadget* a, const Gadget* b) { return top(a) < top(b); });
     for (size_t start = 0; start < order.size();)

@@ -433,14 +433,15 @@ TEST_F(DialogTest, QuestionsThatLoseSomethingFocusTheSafeAnswer)
         std::function<YesNoDialog*()> make;
         bool yesLoses;
     };
+    // The quit question comes last: its Yes ends the run.
     const Case cases[] = {
-        {"quit", [&] { return new ByeByeDialog(app.get(), true); }, true},
+        {"a harmless question", [&] { return new YesNoDialog(app.get(), true); }, false},
         {"a question marked as losing", [&] {
              auto* q = new YesNoDialog(app.get(), true);
              q->SetYesLoses();
              return q;
          }, true},
-        {"a harmless question", [&] { return new YesNoDialog(app.get(), true); }, false},
+        {"quit", [&] { return new ByeByeDialog(app.get(), true); }, true},
     };
     for (const Case& c : cases)
     {
@@ -468,10 +469,11 @@ TEST_F(DialogTest, QuestionsThatLoseSomethingFocusTheSafeAnswer)
                 PressKey(platform::VkReturn);
             });
             EXPECT_EQ(question->Run(), 1);
-            if (app->IsQuitting()) return;  // the quit question ends the run here
             RunUpdates(30);
         }
     }
+    EXPECT_TRUE(app->IsQuitting()) << "Yes to the quit question, chosen with the keys, quits";
+    Gadget::ShowFocusRing(false);
 }
 
 TEST_F(DialogTest, EscapeThenEnterOnTheMainMenuDoesNotQuit)
@@ -494,6 +496,7 @@ TEST_F(DialogTest, EscapeThenEnterOnTheMainMenuDoesNotQuit)
     EXPECT_TRUE(asked) << "Escape on the menu asks whether to quit";
     RunUpdates(40);
     EXPECT_FALSE(app->IsQuitting());
+    Gadget::ShowFocusRing(false);
 }
 
 TEST_F(DialogTest, SadGloobShakesOnNoAndBlinksOnlyAwayFromIt)
@@ -657,7 +660,8 @@ TEST_F(DialogTest, DeletingTheCurrentPlayerRemovesOnlyTheirFolder)
     ASSERT_EQ(dialog->selected, 1);
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
+        // Yes deletes: it is clicked (Enter answers the safe No).
+        if (question && question->InModalLoop()) Click(323, 406);
     });
     director->After(2, [&] { Click(451, 392); });  // Delete, then Yes
     director->After(30, [&] {
@@ -681,7 +685,8 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     bool sawNewProfile = false;
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
+        // Yes deletes: it is clicked (Enter answers the safe No).
+        if (question && question->InModalLoop()) Click(323, 406);
     });
     director->After(2, [&] { Click(451, 392); });  // Delete, Yes
     director->After(30, [&] {
@@ -713,7 +718,8 @@ TEST_F(DialogTest, ProfilesDialogEndedWithoutAPlayerLeavesTheNameQuestion)
     auto* dialog = new ProfilesDialog(app.get());
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
+        // Yes deletes: it is clicked (Enter answers the safe No).
+        if (question && question->InModalLoop()) Click(323, 406);
     });
     director->After(2, [&] { Click(451, 392); });
     director->After(30, [&] { dialog->EndModal(0); });  // closed from outside
@@ -925,6 +931,11 @@ TEST_F(DialogTest, TheHardwareQuestionsAreSpelledRight)
     std::vector<std::string> asked;
     YesNoDialog* lastAsked = nullptr;
     std::string lastText;
+    // Safe mode draws into a smaller frame: the pointer arrives in its pixels.
+    auto clickAt = [&](float x, float y) {
+        Point at = gGraphics.LogicalToWindow(Point(x, y));
+        Click(int(std::lround(at.x)), int(std::lround(at.y)));
+    };
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
         if (question && question->InModalLoop() && !question->closing && (question != lastAsked || question->text != lastText))
@@ -934,15 +945,10 @@ TEST_F(DialogTest, TheHardwareQuestionsAreSpelledRight)
             asked.push_back(text);
             lastAsked = question;
             lastText = question->text;
-            if (asked.size() == 1) PressKey(platform::VkReturn);  // Yes: acceleration on
+            if (asked.size() == 1) clickAt(323, 406);  // Yes: acceleration on
             else PressKey(platform::VkEscape);                    // not now
         }
     });
-    // Safe mode draws into a smaller frame: the pointer arrives in its pixels.
-    auto clickAt = [&](float x, float y) {
-        Point at = gGraphics.LogicalToWindow(Point(x, y));
-        Click(int(std::lround(at.x)), int(std::lround(at.y)));
-    };
     clickAt(242, 355);  // HW Acceleration
     EXPECT_FALSE(options->safeModeChoice);
     director->After(2, [&] { clickAt(399, 473); });  // Done
@@ -1052,6 +1058,7 @@ TEST_F(DialogTest, TheFirstCostlyHintOfAGameSaysWhatItTakesBack)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(game->hintShakeActive);
     EXPECT_FALSE(game->noHintUsed);
+    Gadget::ShowFocusRing(false);
 }
 
 TEST_F(DialogTest, AHintThatCostsNothingAsksNothing)
