@@ -32,7 +32,7 @@ Image Picture(const std::string& name)
 // The box of the pixels at least a quarter opaque inside a region of the picture.
 struct Ink
 {
-    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+    int left = 0, top = 0, right = -1, bottom = -1; // inclusive
     bool Empty() const { return right < left; }
 };
 
@@ -57,17 +57,26 @@ Ink InkOf(const Image& image, int x0, int y0, int w, int h)
 struct Box
 {
     float left, top, right, bottom;
-    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool Overlaps(const Box& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
 };
 
 // The red and blue of a picture's pixel, 0..255.
-int Red(uint32_t p) { return int((p >> 16) & 0xFF); }
-int Blue(uint32_t p) { return int(p & 0xFF); }
+int Red(uint32_t p)
+{
+    return int((p >> 16) & 0xFF);
+}
+int Blue(uint32_t p)
+{
+    return int(p & 0xFF);
+}
 } // namespace
 
 class ScreenLayoutTest : public HeadlessTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         HeadlessTest::SetUp();
@@ -99,7 +108,8 @@ TEST_F(ScreenLayoutTest, TheEnlargedPanelAndItsGloobsShowWhole)
 {
     Image panel = Picture("DialogBox");
     ASSERT_FALSE(panel.IsEmpty());
-    ASSERT_EQ(float(panel.Height()), DialogLook::PanelHeight(nullptr)) << "the panel's height without its art";
+    ASSERT_EQ(float(panel.Height()), DialogLook::PanelHeight(nullptr))
+        << "the panel's height without its art";
     Ink ink = InkOf(panel, 0, 0, panel.Width(), panel.Height());
     constexpr float kScale = 1.25f;
     const float height = float(panel.Height());
@@ -172,5 +182,6 @@ TEST_F(ScreenLayoutTest, TrophiesStandApartOnTheirShelves)
     }
     for (size_t a = 0; a < boxes.size(); a++)
         for (size_t b = a + 1; b < boxes.size(); b++)
-            EXPECT_FALSE(boxes[a].Overlaps(boxes[b])) << "trophies " << a + 1 << " and " << b + 1 << " overlap";
+            EXPECT_FALSE(boxes[a].Overlaps(boxes[b]))
+                << "trophies " << a + 1 << " and " << b + 1 << " overlap";
 }
