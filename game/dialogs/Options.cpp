@@ -295,6 +295,7 @@ void Options::ToggleHardware()
         auto* question = new YesNoDialog(app, false);
         if (app) question->picture = Res().Tex("Textures\\AreYouSure");
         question->SetText("Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?");
+        question->SetYesLoses();
         int answer = question->Run();
         gGraphics.ConfirmHardwareNextRun();
         if (answer != 1) return;
@@ -323,6 +324,8 @@ void Options::PressDone()
         question->pictureOffset = -5;
         question->SetText("Changing HW Acceleration requires a restart.  Restart the game now (If you do not, this "
                           "change will take effect next time you play)?");
+        // A restart ends what is running now: staying is the safe answer.
+        question->SetYesLoses();
         if (question->Run() == 1) restartNow = true;
         else restartDeclined = true;
     }
@@ -406,9 +409,7 @@ void Options::Draw()
     gGraphics.SetAlpha(fade);
     // The enlarged panel would reach above the screen (its art has gloobs
     // peeking over the top edge): it moves down just enough to show whole.
-    float panelHeight = DialogLook::PanelHeight(app);
-    float lift = std::max(0.0f, kPanelScale * panelHeight / 2 - (30 + panelHeight / 2));
-    DialogLook::DrawPanel(app, lift, kPanelScale);
+    DialogLook::DrawPanel(app, DialogLook::EnlargedPanelLift(app, kPanelScale), kPanelScale);
     Draw::Centered(Res().Tex("Textures\\GameOptions"), 400, 170);
 
     Sprite* bar = Res().Tex("Textures\\OptionSliderbar");
