@@ -357,7 +357,10 @@ TEST_F(ScreensTest, TabWalksTheMenuRowByRowFromTheTopLeft)
             const Rect &a = walk[i - 1]->GetRect(), &b = walk[i]->GetRect();
             SCOPED_TRACE(testing::Message() << "step " << i);
             EXPECT_GE(b.y, a.y - 30);
-            if (std::fabs(b.y - a.y) <= 30) EXPECT_GT(b.x, a.x);
+            if (std::fabs(b.y - a.y) <= 30)
+            {
+                EXPECT_GT(b.x, a.x);
+            }
         }
         Close();
     }
