@@ -246,13 +246,6 @@ int main(int argc, char** argv)
                 if (std::string(argv[j]) == "--report-host") host = argv[j + 1];
             return CrashReportWindow::RunFromFile(argv[i + 1], host);
         }
-    // Faults from here on are reported, those of the graphics driver and the
-    // hardware test during start-up too. Headless runs (tests, tools) fail as
-    // any program does.
-    bool headlessRun = false;
-    for (int i = 1; i < argc; i++) headlessRun = headlessRun || std::string(argv[i]) == "--headless";
-    if (!headlessRun) CrashReport::InstallEarly("Gloob", GLOOB_VERSION);
-
     LaunchOptions options;
     bool crashOnPurpose = false;
     // The single-dash spellings of earlier versions keep working.
@@ -270,6 +263,7 @@ int main(int argc, char** argv)
     // argument from an unknown option.
     opterr = 0;
     optind = 1;
+    std::vector<std::string> canonical{words[0]};
     while (true)
     {
         int id = getopt_long(argc, args.data(), ":h", longOptions.data(), nullptr);
@@ -277,6 +271,10 @@ int main(int argc, char** argv)
         // The word just read, for the messages.
         const std::string given = optind > 0 && optind <= argc ? args[size_t(optind - 1)] : "";
         const char* value = optarg;
+        // The application reads its command line in one spelling, whatever
+        // abbreviation or form the player typed.
+        for (const OptionInfo& o : kOptions)
+            if (o.id == id) canonical.push_back(std::string("--") + o.name + (value ? std::string("=") + value : ""));
         switch (id)
         {
         case 'h':
@@ -338,6 +336,10 @@ int main(int argc, char** argv)
         }
     }
     if (optind < argc) return Usage("unexpected argument '" + std::string(args[size_t(optind)]) + "'");
+    // Faults from here on are reported, those of the graphics driver and the
+    // hardware test during start-up too. Headless runs (tests, tools) fail as
+    // any program does.
+    if (!options.headless) CrashReport::InstallEarly("Gloob", GLOOB_VERSION);
     if (options.script && !options.headless) return Usage("--script needs --headless");
     if (options.stateHash && !options.headless) return Usage("--state-hash needs --headless");
     // Headless runs are reproducible and leave the player's settings, profiles
@@ -383,7 +385,10 @@ int main(int argc, char** argv)
         if (!options.headless) platform::CatchDisplayLoss([] {
                 if (runningApp) runningApp->SaveAll();
             });
-        app->Startup(argc, argv);
+        std::vector<char*> spelled;
+        for (std::string& word : canonical) spelled.push_back(word.data());
+        spelled.push_back(nullptr);
+        app->Startup(int(canonical.size()), spelled.data());
         // The report's description now knows the display.
         if (!options.headless) CrashReport::Install(*app);
         if (crashOnPurpose) CrashOnPurpose();
