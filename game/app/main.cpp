@@ -352,11 +352,15 @@ int main(int argc, char** argv)
         if (options.dataFolder.empty())
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "gloob-run-XXXXXX").string();
-            if (mkdtemp(pattern.data()))
+            // Never the player's own folders instead: a headless run would change them.
+            if (!mkdtemp(pattern.data()))
             {
-                scratch = pattern;
-                options.dataFolder = scratch.string();
+                std::fprintf(stderr, "gloob: cannot make a temporary folder for the run (%s); name one with --data\n",
+                             std::strerror(errno));
+                return 1;
             }
+            scratch = pattern;
+            options.dataFolder = scratch.string();
         }
     }
     // Assets and data files are found from the executable, whatever the working
