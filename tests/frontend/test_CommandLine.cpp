@@ -254,6 +254,15 @@ TEST_F(CommandLine, TheManualPageListsTheOptionsOfTheHelpAndTheVariablesTheGameR
     EXPECT_GE(read.size(), 8u);
     for (const std::string& name : read)
         EXPECT_NE(environment.find(".B " + name), std::string::npos) << name << " is read but not in ENVIRONMENT";
+    // And so is every variable the help names.
+    size_t named = help.out.find("Environment:");
+    ASSERT_NE(named, std::string::npos) << help.out;
+    std::string helpVariables = help.out.substr(named);
+    const std::regex word(R"([A-Z][A-Z_]+[A-Z])");
+    int count = 0;
+    for (std::sregex_iterator m(helpVariables.begin(), helpVariables.end(), word), end; m != end; ++m, ++count)
+        EXPECT_NE(environment.find(".B " + m->str()), std::string::npos) << m->str() << " is in --help only";
+    EXPECT_GE(count, 8);
     // The files the game keeps are where FILES says.
     std::string files = Section(manual, "FILES");
     for (const char* folder : {"$XDG_CONFIG_HOME/gloob/", "$XDG_DATA_HOME/gloob/", "$XDG_CACHE_HOME/gloob/",
