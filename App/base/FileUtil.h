@@ -1,6 +1,6 @@
-// File and folder utilities and the application's data folder, where settings,
-// profiles, saved games and caches live. Paths use backslashes or slashes and
-// are looked up without regard to letter case.
+// File and folder utilities and the application's folders, where settings,
+// profiles, saved games, caches and the log live. Paths use backslashes or
+// slashes and are looked up without regard to letter case.
 #pragma once
 
 #include "base/String.h"
