@@ -98,12 +98,9 @@ void App::ClaimInstance()
     ownsInstanceLock = true;
 }
 
-void App::Startup(int argc, char** argv)
+void App::OpenWindow(int argc, char** argv)
 {
-    {
-        std::lock_guard<std::mutex> guard(loadFailureMutex);
-        collectLoadFailures = true;
-    }
+    if (windowCreated) return;
     commandLine.clear();
     for (int i = 0; i < argc; i++)
     {
@@ -111,15 +108,26 @@ void App::Startup(int argc, char** argv)
         commandLine += argv[i];
     }
     commandLine = commandLine.Lower();
-
-    ClaimInstance();
-    CreateCursors();
-    CacheVersioning();
-
     // GLOOB_GL=1 keeps a GL that rasterises in software (to measure that path).
     const char* keepGL = std::getenv("GLOOB_GL");
     gGraphics.replaceSoftwareGL = !(keepGL && std::strcmp(keepGL, "1") == 0);
     CreateAppWindow();
+    // Files are saved only when they were read: an early call (before the
+    // settings) writes nothing.
+    if (!windowCreated) gGraphics.NoDisplay(settings.IsLoaded());
+    ClaimInstance();
+}
+
+void App::Startup(int argc, char** argv)
+{
+    {
+        std::lock_guard<std::mutex> guard(loadFailureMutex);
+        collectLoadFailures = true;
+    }
+    OpenWindow(argc, argv);
+    CreateCursors();
+    CacheVersioning();
+
     if (!gGraphics.Startup()) Quit();
     gInputManager.Init();
     gKeyboard.Init();

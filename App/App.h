@@ -48,12 +48,17 @@ public:
     virtual void EndFrame();
     virtual void PreDraw() {}
     virtual void PostDraw() {}
-    // Start-up: command line, cursors, cache, single instance, window, devices.
+    // Start-up: command line, window, single instance, cursors, cache, devices.
     virtual void Startup(int argc = 0, char** argv = nullptr);
+    // Reads the command line, opens the main window (hidden until the first
+    // frame) and then takes the single-instance lock, so that a copy without a
+    // window never holds it. With no window the player can see, says why and
+    // ends with a failure status (Graphics::NoDisplay). Startup calls it; an
+    // application calls it earlier when its data folder must not be touched
+    // before the lock is taken.
+    void OpenWindow(int argc, char** argv);
     // Takes the single-instance lock (windowed runs); when another copy holds
     // it, calls that copy forward, says so in one line and ends the process.
-    // Startup calls it first; an application calls it earlier still when it
-    // touches its data folder before Startup.
     void ClaimInstance();
     virtual void SetName(const std::string& text);
     virtual void SetTitle(const std::string& text);

@@ -9,6 +9,8 @@
 #include <SDL_opengl.h>  // Required for: the GL 1.x entry points and enums
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -73,6 +75,62 @@ void* Proc(const char* name, const char* fallback)
     return p ? p : SDL_GL_GetProcAddress(fallback);
 }
 } // namespace
+
+namespace
+{
+std::string displayProblem;
+
+// The drivers that run without showing anything: SDL falls back to them
+// silently when no display can be opened.
+bool ShowsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Whether SDL_VIDEODRIVER (one name or a comma-separated list) names the driver.
+bool AskedForByName(const std::string& driver)
+{
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (!wanted) return false;
+    std::string list = LowerCase(wanted);
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (list.substr(start, end - start) == driver) return true;
+        start = end + 1;
+    }
+    return false;
+}
+} // namespace
+
+namespace internal
+{
+bool AcceptVideoDriver(const char* driver)
+{
+    std::string name = LowerCase(driver ? driver : "");
+    if (!ShowsNothing(name) || AskedForByName(name)) return true;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string reached = (x11 && x11[0]) || (wayland && wayland[0])
+                              ? "the display named by DISPLAY or WAYLAND_DISPLAY could not be opened"
+                              : "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    SetDisplayProblem("no display is reachable (" + reached + "), and the \"" + name +
+                      "\" video driver SDL would use instead shows nothing. Run the game on a desktop, or set "
+                      "SDL_VIDEODRIVER=" + name + " or use --headless to run it without a window.");
+    return false;
+}
+
+void SetDisplayProblem(const std::string& problem) { displayProblem = problem; }
+} // namespace internal
+
+std::string DisplayProblem() { return displayProblem; }
+
+bool DisplayReachable() { return !internal::headless && internal::EnsureVideo(); }
 
 bool GLCreateContext(std::string& error)
 {

@@ -127,14 +127,53 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-std::string UserDataFolder(const std::string& company, const std::string& product)
+namespace
+{
+// An XDG base folder: the variable when it holds an absolute path, else HOME
+// and the default below it; empty when neither gives one.
+std::string BaseFolder(const char* variable, const char* belowHome)
 {
     std::string root;
-    if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') root = xdg;
-    else if (const char* home = getenv("HOME"); home && home[0]) root = std::string(home) + "/.local/share";
-    else root = "/tmp";
+    if (const char* value = getenv(variable); value && value[0] == '/') root = value;
+    else if (const char* home = getenv("HOME"); home && home[0] == '/') root = std::string(home) + "/" + belowHome;
+    else return root;
     if (root.back() != '/') root += '/';
-    return root + company + "/" + product + "/";
+    return root;
+}
+} // namespace
+
+bool FindUserFolders(const std::string& program, UserFolders& out, std::string& problem)
+{
+    struct Kind
+    {
+        const char* variable;
+        const char* belowHome;
+        std::string UserFolders::*folder;
+    } kinds[] = {
+        {"XDG_CONFIG_HOME", ".config", &UserFolders::settings},
+        {"XDG_DATA_HOME", ".local/share", &UserFolders::data},
+        {"XDG_CACHE_HOME", ".cache", &UserFolders::cache},
+        {"XDG_STATE_HOME", ".local/state", &UserFolders::state},
+    };
+    for (const Kind& kind : kinds)
+    {
+        std::string root = BaseFolder(kind.variable, kind.belowHome);
+        if (root.empty())
+        {
+            problem = std::string("cannot tell where to keep your files: neither HOME nor ") + kind.variable +
+                      " names a folder (an absolute path)";
+            return false;
+        }
+        out.*kind.folder = root + program + "/";
+    }
+    return true;
+}
+
+std::string OldUserDataFolder(const std::string& company, const std::string& product)
+{
+    std::string root = BaseFolder("XDG_DATA_HOME", ".local/share");
+    if (root.empty() || product.empty()) return std::string();
+    return root + (company.empty() ? "" : company + "/") + product + "/";
 }
 
 std::string ResolvePath(const std::string& path)

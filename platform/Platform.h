@@ -142,6 +142,12 @@ bool CreateMainWindow(const WindowDesc& desc);
 // Destroys the main window; a MsgClose is not sent.
 void DestroyMainWindow();
 bool HasMainWindow();
+// Why no window could be made, for the player: no display is reachable, or the
+// only video driver found shows nothing ("offscreen", "dummy"), which is used
+// only when SDL_VIDEODRIVER names it. Empty while nothing went wrong.
+std::string DisplayProblem();
+// Whether a display is there to show a message box on (never headless).
+bool DisplayReachable();
 void SetWindowCaption(const std::string& caption);
 void ShowMainWindow(bool visible);
 // Asks the window system again to put the main window on screen (for a window
@@ -260,9 +266,22 @@ void SetBaseFolder(const std::string& folder);
 const std::string& GetBaseFolder();
 // The folder that holds the running executable, ending in '/'.
 std::string ExecutableFolder();
-// The per-user data folder for a product: $XDG_DATA_HOME/<company>/<product>/,
-// by default ~/.local/share/<company>/<product>/. Ends in '/'.
-std::string UserDataFolder(const std::string& company, const std::string& product);
+// The per-user folders of a program, each ending in '/': settings in
+// $XDG_CONFIG_HOME/<program>/, the player's files in $XDG_DATA_HOME/<program>/,
+// caches in $XDG_CACHE_HOME/<program>/, the log and crash reports in
+// $XDG_STATE_HOME/<program>/ (by default ~/.config, ~/.local/share, ~/.cache and
+// ~/.local/state). A variable that is not an absolute path is ignored.
+struct UserFolders
+{
+    std::string settings, data, cache, state;
+};
+// False, with the reason in `problem`, when a folder cannot be named: neither its
+// variable nor HOME is an absolute path. Never falls back to a shared folder.
+bool FindUserFolders(const std::string& program, UserFolders& out, std::string& problem);
+// The one data folder of earlier versions, $XDG_DATA_HOME/<company>/<product>/
+// (by default ~/.local/share/<company>/<product>/), ending in '/'; empty when it
+// cannot be named. Its files move to the UserFolders once.
+std::string OldUserDataFolder(const std::string& company, const std::string& product);
 
 // Maps a game path to a real path: separators become '/', the base folder is
 // prefixed to relative paths, and each component that exists in another letter

@@ -20,6 +20,12 @@ SDL_Window* MainWindow();
 
 // Makes sure the SDL video subsystem is up; false when no display is reachable.
 bool EnsureVideo();
+// Called once SDL's video has started: true when its driver shows windows to
+// the player, or the driver was asked for by name (SDL_VIDEODRIVER). Otherwise
+// records why for DisplayProblem (Display.cpp).
+bool AcceptVideoDriver(const char* driver);
+// Records why the display could not be started, for DisplayProblem.
+void SetDisplayProblem(const std::string& problem);
 
 // Where the window system shows the window: client position on the desktop,
 // client size, and whether it is mapped (WindowSystem.cpp).

@@ -208,7 +208,12 @@ bool EnsureVideo()
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
-            std::fprintf(stderr, "Could not start the display: %s\n", SDL_GetError());
+            SetDisplayProblem(std::string("no display could be started: ") + SDL_GetError());
+            return false;
+        }
+        if (!AcceptVideoDriver(SDL_GetCurrentVideoDriver()))
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
         videoUp = true;
@@ -238,7 +243,7 @@ bool CreateMainWindow(const WindowDesc& desc)
     }
     if (!window)
     {
-        std::fprintf(stderr, "Could not create the window: %s\n", SDL_GetError());
+        internal::SetDisplayProblem(std::string("the window could not be made: ") + SDL_GetError());
         return false;
     }
     SDL_StartTextInput();

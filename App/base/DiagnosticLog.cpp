@@ -15,17 +15,16 @@ namespace
 std::mutex logMutex;
 FILE* logFile = nullptr;
 
-// The log kept in the data folder: small, so that a game left open for weeks
+// The log kept in the state folder ("Logs" in a one-folder layout): small, so that a game left open for weeks
 // never fills a disk. At the cap the file becomes "gloob.log.1" (replacing
 // the older one) and a new one starts.
 constexpr long kLogCap = 256 * 1024;
 
 void AppendToDataLog(const char* text)
 {
-    const String& folder = GetDataFolder();
-    if (folder.empty()) return;
-    std::string dir = platform::ResolvePath(folder + "Logs");
-    platform::MakeFolder(dir);
+    if (GetDataFolder(FileKind::State).empty()) return;
+    std::string dir = platform::ResolvePath(DataPath("Logs"));
+    MakeFolders(dir + "/");
     std::string path = dir + "/gloob.log";
     if (platform::FileSize(path) > kLogCap)
     {

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -12,7 +14,12 @@
 
 namespace
 {
-String dataFolder;
+// One folder per kind of file, indexed by FileKind; all four are the same in
+// the one-folder layout.
+String folders[4];
+// Names keep their relative spelling in one folder; in the per-user folders
+// the routes below give them their new names.
+bool routed = false;
 std::vector<std::pair<String, String>> migrations;
 
 String WithSeparator(const std::string& folder, const std::string& name)
@@ -22,32 +29,188 @@ String WithSeparator(const std::string& folder, const std::string& name)
     return out + name;
 }
 
-void CopyTree(const String& source, const String& target)
+String Folder(const std::string& path)
 {
-    platform::MakeFolder(target);
-    for (const auto& entry : platform::ListFolder(source))
+    String folder(path);
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder;
+}
+
+// Where each relative name goes: a name that is `from` or begins with it (any
+// letter case, either separator) lives in the folder of `kind`, with `from`
+// replaced by `to`. A `from` ending in '/' covers a folder's files; one naming
+// a file also covers its set-aside copies ("config.cfg.damaged"). Names no
+// route covers are the player's files, kept as they are.
+struct Route
+{
+    const char* from;
+    FileKind kind;
+    const char* to;
+};
+constexpr Route kRoutes[] = {
+    {"Profiles/config.cfg", FileKind::Settings, "config.cfg"},
+    {"cached/", FileKind::Cache, "converted/"},
+    {"HardwareTestResults/", FileKind::Cache, "HardwareTestResults/"},
+    {"Logs/", FileKind::State, ""},
+    {"CrashReport.txt", FileKind::State, "CrashReport.txt"},
+    {"CrashedRun.txt", FileKind::State, "CrashedRun.txt"},
+    {"notices.txt", FileKind::State, "notices.txt"},
+};
+
+std::string Normal(const std::string& relative)
+{
+    std::string name = relative;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+bool SameLetters(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The route that covers a name, and the rest of the name after its `from`
+// (nullptr when none does). The bare folder name of a folder route ("cached")
+// is covered too, with an empty rest.
+const Route* FindRoute(const std::string& name, std::string& rest)
+{
+    for (const Route& route : kRoutes)
     {
-        String from = WithSeparator(source, entry.name), to = WithSeparator(target, entry.name);
-        if (entry.folder) CopyTree(from, to);
-        else platform::CopyFile(from, to, false);
+        std::string from = route.from;
+        bool folder = from.back() == '/';
+        if (folder && SameLetters(name, from.substr(0, from.size() - 1)))
+        {
+            rest.clear();
+            return &route;
+        }
+        if (name.size() < from.size() || !SameLetters(name.substr(0, from.size()), from)) continue;
+        rest = name.substr(from.size());
+        if (folder || rest.empty() || rest[0] == '.' || rest[0] == '-') return &route;
     }
+    return nullptr;
+}
+
+// Files already in the new place: a copy with the same bytes means the move of
+// this file was done but for removing the old one.
+bool SameContent(const std::string& a, const std::string& b)
+{
+    std::vector<uint8_t> first, second;
+    return platform::ReadWholeFile(a, first) && platform::ReadWholeFile(b, second) && first == second;
+}
+
+// Moves the files below `folder` (named `relative` from the old root); returns
+// how many stay behind. Folders are walked, never moved whole, because one
+// old folder can hold files of several kinds. What there is to log is kept in
+// `said` until the walk is over: a line written meanwhile would start a new
+// log before the old one has moved to the same place.
+int MoveFilesBelow(const String& folder, const std::string& relative, std::vector<std::string>& said)
+{
+    int left = 0;
+    for (const auto& entry : platform::ListFolder(folder))
+    {
+        String from = WithSeparator(folder, entry.name);
+        std::string name = relative + entry.name;
+        if (entry.folder)
+        {
+            int inside = MoveFilesBelow(from, name + "/", said);
+            if (inside == 0) platform::RemoveEmptyFolder(from);
+            left += inside;
+            continue;
+        }
+        String to = DataPath(name);
+        if (platform::PathExists(to))
+        {
+            if (SameContent(from, to) && platform::RemoveFile(from)) continue;
+            said.push_back("Kept " + ShownPath(from) + " in the old data folder: " + ShownPath(to) +
+                           " is there already");
+            left++;
+            continue;
+        }
+        MakeFolders(to);
+        // A rename, or an atomic copy and then the old file's removal: a move
+        // cut short leaves the old file or a whole new one, never half of one.
+        if (!platform::MovePath(from, to))
+        {
+            int error = errno;
+            said.push_back("Could not move " + ShownPath(from) + " to " + ShownPath(to) + ": " + ErrorText(error));
+            left++;
+        }
+    }
+    return left;
 }
 } // namespace
 
-void SetDataFolder(const std::string& product, const std::string& company)
+bool UseUserFolders(const std::string& program, std::string& problem)
 {
-    dataFolder = platform::UserDataFolder(company, product);
+    platform::UserFolders user;
+    if (!platform::FindUserFolders(program, user, problem)) return false;
+    folders[int(FileKind::Settings)] = Folder(user.settings);
+    folders[int(FileKind::Player)] = Folder(user.data);
+    folders[int(FileKind::Cache)] = Folder(user.cache);
+    folders[int(FileKind::State)] = Folder(user.state);
+    routed = true;
+    return true;
 }
 
 void SetDataFolderPath(const std::string& folder)
 {
-    dataFolder = folder;
-    if (!dataFolder.empty() && dataFolder.back() != '/' && dataFolder.back() != '\\') dataFolder += '/';
+    for (String& f : folders) f = Folder(folder);
+    routed = false;
 }
 
-const String& GetDataFolder() { return dataFolder; }
+const String& GetDataFolder() { return folders[int(FileKind::Player)]; }
 
-String DataPath(const std::string& relative) { return dataFolder + relative; }
+const String& GetDataFolder(FileKind kind) { return folders[int(kind)]; }
+
+std::vector<String> GetDataFolders()
+{
+    std::vector<String> distinct;
+    for (const String& f : folders)
+        if (!f.empty() && std::find(distinct.begin(), distinct.end(), f) == distinct.end()) distinct.push_back(f);
+    return distinct;
+}
+
+FileKind KindOfDataFile(const std::string& relative)
+{
+    std::string rest;
+    const Route* route = FindRoute(Normal(relative), rest);
+    return route ? route->kind : FileKind::Player;
+}
+
+String DataPath(const std::string& relative)
+{
+    std::string rest;
+    const Route* route = FindRoute(Normal(relative), rest);
+    if (!route) return folders[int(FileKind::Player)] + relative;
+    const String& folder = folders[int(route->kind)];
+    if (!routed) return folder + relative;
+    String path = folder + route->to + rest;
+    // A folder route's own name without a separator ("cached", "Logs") names
+    // the folder itself, also without one.
+    bool bare = rest.empty() && !relative.empty() && relative.back() != '/' && relative.back() != '\\';
+    if (bare && !path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+int MoveOldDataFolder(const std::string& oldFolder)
+{
+    if (oldFolder.empty() || !platform::IsFolder(oldFolder)) return 0;
+    // The old folder is one of the new ones (a one-folder layout): nothing moves.
+    String old = Folder(oldFolder);
+    for (const String& f : GetDataFolders())
+        if (platform::ResolvePath(f) == platform::ResolvePath(old)) return 0;
+    std::vector<std::string> said;
+    int left = MoveFilesBelow(old, "", said);
+    for (const std::string& line : said) gLog.Write("%s", line.c_str());
+    if (left == 0) platform::RemoveEmptyFolder(old);
+    else gLog.Write("%d file%s stayed in the old data folder %s", left, left == 1 ? "" : "s", ShownPath(old).c_str());
+    return left;
+}
 
 void MakeFolders(const std::string& path)
 {
@@ -98,20 +261,29 @@ bool IsVistaOrLater() { return true; }
 
 void AddMigration(const std::string& name)
 {
-    if (!IsVistaOrLater() || dataFolder.empty()) return;
+    if (!IsVistaOrLater() || GetDataFolder().empty()) return;
     String source = WithSeparator(platform::GetBaseFolder(), name);
-    String target = dataFolder + name;
-    if (platform::PathExists(source) && !platform::PathExists(target)) migrations.emplace_back(source, target);
+    if (platform::PathExists(source) && !platform::PathExists(DataPath(name)))
+        migrations.emplace_back(source, name);
 }
 
 void RunMigrations()
 {
-    for (const auto& [source, target] : migrations)
+    for (const auto& [source, name] : migrations)
     {
-        MakeFolders(target);
-        if (platform::MovePath(source, target)) continue;
-        if (platform::IsFolder(source)) CopyTree(source, target);
-        else platform::CopyFile(source, target, false);
+        if (!platform::IsFolder(source))
+        {
+            String target = DataPath(name);
+            MakeFolders(target);
+            if (!platform::MovePath(source, target)) platform::CopyFile(source, target, false);
+            continue;
+        }
+        // A folder may hold several kinds of file: each goes where DataPath puts it.
+        std::string relative = Normal(name);
+        if (!relative.empty() && relative.back() != '/') relative += '/';
+        std::vector<std::string> said;
+        if (MoveFilesBelow(source, relative, said) == 0) platform::RemoveEmptyFolder(source);
+        for (const std::string& line : said) gLog.Write("%s", line.c_str());
     }
     migrations.clear();
 }
@@ -129,7 +301,7 @@ const char* const kNoticeFile = "notices.txt";
 // Appends one message to the file the next start reads.
 void KeepNoticeForNextStart(const String& text)
 {
-    if (dataFolder.empty()) return;
+    if (GetDataFolder(FileKind::State).empty()) return;
     std::vector<uint8_t> old;
     String path = DataPath(kNoticeFile);
     if (platform::PathExists(path)) platform::ReadWholeFile(path, old);
@@ -251,7 +423,7 @@ void LoadNoticesFromLastRun()
     noticesSaid.clear();
     writeFailures = 0;  // the player is told once per run
     String path = DataPath(kNoticeFile);
-    if (dataFolder.empty() || !platform::PathExists(path)) return;
+    if (GetDataFolder(FileKind::State).empty() || !platform::PathExists(path)) return;
     std::vector<uint8_t> bytes;
     platform::ReadWholeFile(path, bytes);
     platform::RemoveFile(path);

@@ -1,21 +1,53 @@
-// File and folder utilities and the application's data folder, where settings,
-// profiles, saved games and caches live. Paths use backslashes or slashes and
-// are looked up without regard to letter case.
+// File and folder utilities and the application's folders, where settings,
+// profiles, saved games, caches and the log live. Paths use backslashes or
+// slashes and are looked up without regard to letter case.
 #pragma once
 
 #include "base/String.h"
 
 #include <vector>
 
-// Sets the data folder to the per-user folder of the product:
-// $XDG_DATA_HOME/<company>/<product>/ (default ~/.local/share/...).
-void SetDataFolder(const std::string& product, const std::string& company);
-// Overrides the data folder (tests and tools); "" makes data paths relative.
+// The game names its files by one relative name each, as they lay in the one
+// data folder of earlier versions ("Profiles\\config.cfg", "cached\\Sounds\\...",
+// "Logs\\gloob.log"). DataPath routes each name by its kind to the folder that
+// kind lives in; the table in FileUtil.cpp is the only place that knows which
+// name is which kind.
+enum class FileKind
+{
+    Settings,  // the settings file
+    Player,    // players, saved games, high scores
+    Cache,     // converted pictures and sounds, the hardware test's results
+    State,     // the log, crash reports, messages kept for the next start
+};
+
+// Uses the player's per-user folders (see platform::FindUserFolders) for the
+// program. False, with the reason in `problem`, when they cannot be named; the
+// folders are then left as they were.
+bool UseUserFolders(const std::string& program, std::string& problem);
+// Keeps every kind of file in one folder (tests, tools and "--data"), each
+// under its relative name; "" makes data paths relative.
 void SetDataFolderPath(const std::string& folder);
-// The data folder, ending in a separator, or empty.
+// The folder the player's files live in (the one folder of SetDataFolderPath),
+// ending in a separator, or empty.
 const String& GetDataFolder();
-// GetDataFolder() + relative path.
+// The folder of one kind of file, ending in a separator, or empty.
+const String& GetDataFolder(FileKind kind);
+// Each distinct folder in use, once.
+std::vector<String> GetDataFolders();
+// Which kind a relative name is.
+FileKind KindOfDataFile(const std::string& relative);
+// The path of a relative name in the folder of its kind. A name that is only a
+// folder of its own kind ("cached", "Logs") gives that folder.
 String DataPath(const std::string& relative);
+
+// Moves the files of an earlier version's single data folder to where DataPath
+// puts them. A move stopped halfway goes on at the next call: a file already
+// in its new place with the same content is removed from the old folder, one
+// with other content is left in the old folder (and logged), so nothing is
+// ever overwritten or lost. Empty folders left behind are removed, the old
+// folder too. Returns how many files are still in the old folder (0 when it
+// is gone or never was).
+int MoveOldDataFolder(const std::string& oldFolder);
 
 // Creates every folder named before a separator; a path without any separator
 // names one folder to create. Existing folders are no error.

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -335,6 +336,27 @@ void Graphics::DeleteDeviceTexture(uint32_t handle, int generation)
 
 // ---------------------------------------------------------------- start and shut-down
 
+void Graphics::NoDisplay(bool save)
+{
+    String title = host ? host->Title() : String("This program");
+    std::string why = platform::DisplayProblem();
+    if (why.empty()) why = "the window could not be made";
+    std::fprintf(stderr, "%s cannot open its window: %s\n", title.c_str(), why.c_str());
+    std::fflush(stderr);
+    if (save && host) host->SaveAll();
+    // The question needs a display to be asked on; without one the message
+    // above is all the player can be given.
+    if (platform::DisplayReachable())
+    {
+        String text = String::Format(
+            "%s needs a graphical display with a working graphics driver in order to run.  Would you like "
+            "to read how to set one up now? (Clicking YES will open the help page in a browser window)",
+            title.c_str());
+        if (platform::AskYesNo(text, "Graphics Setup Needed")) platform::OpenURL(kRuntimeHelpAddress);
+    }
+    std::exit(EXIT_FAILURE);
+}
+
 bool Graphics::Startup()
 {
     shutDown = false;
@@ -382,16 +404,7 @@ bool Graphics::Startup()
         }
         if (haveDisplay && !skipGL && !keepOffGL && !platform::GLHasContext() && !platform::GLCreateContext(error))
             gLog.Write("No GL context: %s", error.c_str());
-        if (!haveDisplay)
-        {
-            String title = host ? host->Title() : String("This program");
-            String text = String::Format(
-                "%s needs a graphical display with a working graphics driver in order to run.  Would you like "
-                "to read how to set one up now? (Clicking YES will open the help page in a browser window)",
-                title.c_str());
-            if (platform::AskYesNo(text, "Graphics Setup Needed")) platform::OpenURL(kRuntimeHelpAddress);
-            std::exit(0);
-        }
+        if (!haveDisplay) NoDisplay();
     }
 
     // The hardware tester looks at the GL once per card and driver (or when

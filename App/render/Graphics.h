@@ -371,6 +371,11 @@ public:
     // Logs and shows the message, then ends the process with a failure status:
     // the device cannot go on.
     [[noreturn]] void Fatal(const char* text, const char* title = "Graphics Error");
+    // No window could be made (no display, or one that shows nothing): says
+    // why on standard error, saves (when `save`: a start that has read nothing
+    // yet must write nothing), offers the set-up help where a box can be
+    // shown, and ends the process with a failure status.
+    [[noreturn]] void NoDisplay(bool save = true);
     // Added to every draw; gadgets add their position and restore it.
     float offsetX = 0, offsetY = 0;
 

@@ -34,6 +34,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -103,16 +104,39 @@ void GloobApp::Startup(int argc, char** argv)
     if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
     // 2. A partner's title, company, default display mode and update policy.
     PartnerProperties::Load("properties\\partner.xml");
-    // A second copy only calls the running one forward: it leaves before it
-    // has touched anything of its data folder.
-    ClaimInstance();
-    // 3-5. Data folder, old data moved in, the profiles folder.
-    if (options.dataFolder.empty()) SetDataFolder("Gloob", Company());
+    // 3. Where the files go: the player's per-user folders, or the one folder
+    // of "--data". Nothing is written to them before the lock below is held.
+    if (options.dataFolder.empty())
+    {
+        std::string problem;
+        if (!UseUserFolders("gloob", problem))
+        {
+            std::fprintf(stderr, "gloob: %s\n", problem.c_str());
+            std::exit(EXIT_FAILURE);
+        }
+    }
     else SetDataFolderPath(options.dataFolder);
+    // 4. The window, hidden until the first frame, and then the single-instance
+    // lock: a second copy only calls the running one forward and leaves before
+    // it has touched anything of its folders; without a display the game says
+    // so and ends.
+    OpenWindow(argc, argv);
+    // 5. The files of earlier versions' one data folder move to their places,
+    // then the folders are made.
+    if (options.dataFolder.empty())
+    {
+        MoveOldDataFolder(platform::OldUserDataFolder(Company(), "Gloob"));
+        // The company's folder goes too once nothing of anybody's is left in it.
+        if (!Company().empty())
+            platform::RemoveEmptyFolder(platform::OldUserDataFolder("", Company()));
+    }
+    for (const String& folder : GetDataFolders())
+    {
+        MakeFolders(folder);
+        OpenFolderToEveryone(folder);
+    }
     if (IsVistaOrLater())
     {
-        MakeFolders(GetDataFolder());
-        OpenFolderToEveryone(GetDataFolder());
         AddMigration("Profiles");
         RunMigrations();
     }
@@ -120,7 +144,9 @@ void GloobApp::Startup(int argc, char** argv)
     // A fault from here on writes its report and the crash marker in the data folder.
     if (!options.headless) CrashReport::Install(*this);
     // Saves killed halfway in an earlier run leave temporary files behind.
-    if (int stale = platform::RemoveStaleTemporaryFiles(GetDataFolder()))
+    int stale = 0;
+    for (const String& folder : GetDataFolders()) stale += platform::RemoveStaleTemporaryFiles(folder);
+    if (stale)
         gLog.Write("Removed %d temporary file%s left by an interrupted save", stale, stale == 1 ? "" : "s");
     // Messages about the player's files: those the last run could not show
     // (it was closing), and those of this start, shown over the main menu.

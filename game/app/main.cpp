@@ -8,6 +8,11 @@
 //   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
 //   gloob --version
 //
+// Options follow the usual conventions (getopt_long): "--seed=5" or "--seed 5",
+// unique abbreviations, "--" ends the options; a wrong command line is said on
+// standard error and ends with status 2. The table kOptions is the one list of
+// options: --help prints it and the manual page is checked against it.
+//
 // Headless runs keep their settings in a fresh temporary folder (or --data).
 // The assets lie beside the executable (the build tree) or, installed, in the
 // data folder GLOOB_ASSET_SUBDIR relative to it; both come from the build.
@@ -19,15 +24,18 @@
 #include "app/SelfPlay.h"
 #include "app/StateHash.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <getopt.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #if !defined(GLOOB_VERSION) || !defined(GLOOB_ASSET_SUBDIR)
 #error "GLOOB_VERSION and GLOOB_ASSET_SUBDIR are defined by the build"
@@ -65,36 +73,99 @@ const char kUsage[] = "usage: gloob [--play classic|speed|zen|mindbender|begloob
                       "             [--script FILE] [--silent] [--data FOLDER] [--state-hash]\n"
                       "       gloob --help | --version\n";
 
-int Usage(const char* problem)
+// Every option the game takes, in the order --help lists them. The manual
+// page lists the same options (a test compares the two).
+enum OptionId
 {
-    std::fprintf(stderr, "gloob: %s\n%s", problem, kUsage);
+    kPlay = 256,
+    kExpert,
+    kSeed,
+    kSilent,
+    kHeadless,
+    kUpdates,
+    kScreenshot,
+    kSelfPlay,
+    kKeys,
+    kScript,
+    kStateHash,
+    kData,
+    kHardwareTest,
+    kCrash,
+    kHelp,
+    kVersion,
+};
+struct OptionInfo
+{
+    OptionId id;
+    const char* name;
+    const char* value;  // the argument's name in the help, nullptr: takes none
+    const char* help;   // one or more lines
+};
+constexpr OptionInfo kOptions[] = {
+    {kPlay, "play", "MODE", "start straight into a game of MODE instead of the title screen"},
+    {kExpert, "expert", nullptr, "play the Expert difficulty"},
+    {kSeed, "seed", "N", "seed the random generators (reproducible boards)"},
+    {kSilent, "silent", nullptr, "no sound or music"},
+    {kHeadless, "headless", nullptr, "run without a window or sound, as fast as the processor allows"},
+    {kUpdates, "updates", "K", "headless: stop after K updates"},
+    {kScreenshot, "screenshot", "FILE.png", "headless: write the last frame as a PNG"},
+    {kSelfPlay, "selfplay", "MODE", "let the game play MODE itself; prints its figures at the end"},
+    {kKeys, "keys", nullptr, "self-play: make every move with the keyboard instead of the mouse"},
+    {kScript, "script", "FILE",
+     "headless: play the input steps of FILE (one a line: UPDATE VERB ...;\n"
+     "verbs move X Y, click X Y, down X Y, up X Y, key NAME, text STRING,\n"
+     "shot FILE.png, quit); the run ends after the last step"},
+    {kStateHash, "state-hash", nullptr,
+     "headless: print a digest of the play state (board, score, counters,\n"
+     "random generators) as the run's last line, \"state-hash: HEX\""},
+    {kData, "data", "FOLDER",
+     "keep settings, profiles, scores, caches and the log in FOLDER\n"
+     "(headless runs use a fresh temporary folder otherwise)"},
+    {kHardwareTest, "hwtest", nullptr, "test the graphics card again (its pictures go to the cache folder)"},
+    {kCrash, "crash", nullptr, "fault on purpose once started, to try the crash report"},
+    {kHelp, "help", nullptr, "print this help and exit"},
+    {kVersion, "version", nullptr, "print the name and version and exit"},
+};
+
+// Writes stdout out and says whether it all reached its file: a full disk or
+// a closed pipe makes --help and --version fail as any program's output does.
+int FinishOutput()
+{
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written) return 0;
+    std::fprintf(stderr, "gloob: could not write the output: %s\n", std::strerror(errno));
+    return 1;
+}
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "gloob: %s\nTry 'gloob --help' for more information.\n", problem.c_str());
     return 2;
 }
 
 int Help()
 {
-    std::printf("%s\n"
-                "  --play MODE        start straight into a game of MODE instead of the title screen\n"
-                "  --expert           play the Expert difficulty\n"
-                "  --seed N           seed the random generators (reproducible boards)\n"
-                "  --silent           no sound or music\n"
-                "  --headless         run without a window or sound, as fast as the processor allows\n"
-                "  --updates K        headless: stop after K updates\n"
-                "  --screenshot FILE  headless: write the last frame as a PNG\n"
-                "  --selfplay MODE    let the game play MODE itself; prints its figures at the end\n"
-                "  --keys             self-play: make every move with the keyboard instead of the mouse\n"
-                "  --script FILE      headless: play the input steps of FILE (one a line: UPDATE VERB ...;\n"
-                "                     verbs move X Y, click X Y, down X Y, up X Y, key NAME, text STRING,\n"
-                "                     shot FILE.png, quit); the run ends after the last step\n"
-                "  --state-hash       headless: print a digest of the play state (board, score, counters,\n"
-                "                     random generators) as the run's last line, \"state-hash: HEX\"\n"
-                "  --data FOLDER      keep settings, profiles and scores in FOLDER\n"
-                "                     (headless runs use a fresh temporary folder otherwise)\n"
-                "  -hwtest            test the graphics card again (pictures of the test in the data folder)\n"
-                "  -crash             fault on purpose once started, to try the crash report\n"
-                "  --version          print the name and version\n",
-                kUsage);
-    return 0;
+    std::printf("%s\n", kUsage);
+    for (const OptionInfo& option : kOptions)
+    {
+        std::string left = std::string("  --") + option.name + (option.value ? std::string(" ") + option.value : "");
+        if (option.id == kHelp) left = "  -h, --help";
+        std::string text = option.help;
+        size_t start = 0;
+        bool first = true;
+        while (start <= text.size())
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::printf("%-25s%s\n", first ? left.c_str() : "", text.substr(start, end - start).c_str());
+            first = false;
+            start = end + 1;
+        }
+    }
+    std::printf("\nEnvironment: SDL_VIDEODRIVER, SDL_AUDIODRIVER, XDG_CONFIG_HOME, XDG_DATA_HOME,\n"
+                "XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR, HOME, GLOOB_LOG, GLOOB_GL\n"
+                "(see the manual page gloob(6)).\n");
+    return FinishOutput();
 }
 
 // A whole decimal number, nothing else.
@@ -175,95 +246,100 @@ int main(int argc, char** argv)
                 if (std::string(argv[j]) == "--report-host") host = argv[j + 1];
             return CrashReportWindow::RunFromFile(argv[i + 1], host);
         }
-    // Faults from here on are reported, those of the graphics driver and the
-    // hardware test during start-up too. Headless runs (tests, tools) fail as
-    // any program does.
-    bool headlessRun = false;
-    for (int i = 1; i < argc; i++) headlessRun = headlessRun || std::string(argv[i]) == "--headless";
-    if (!headlessRun) CrashReport::InstallEarly("Gloob", GLOOB_VERSION);
-
     LaunchOptions options;
     bool crashOnPurpose = false;
-    for (int i = 1; i < argc; i++)
+    // The single-dash spellings of earlier versions keep working.
+    std::vector<std::string> words(argv, argv + argc);
+    for (size_t i = 1; i < words.size() && words[i] != "--"; i++)
+        if (words[i] == "-hwtest" || words[i] == "-crash") words[i] = "-" + words[i];
+    std::vector<char*> args;
+    for (std::string& word : words) args.push_back(word.data());
+    args.push_back(nullptr);
+    std::vector<option> longOptions;
+    for (const OptionInfo& o : kOptions)
+        longOptions.push_back({o.name, o.value ? required_argument : no_argument, nullptr, int(o.id)});
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+    // Errors are said here, in the game's words; ':' first tells a missing
+    // argument from an unknown option.
+    opterr = 0;
+    optind = 1;
+    std::vector<std::string> canonical{words[0]};
+    while (true)
     {
-        std::string arg = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--help" || arg == "-h") return Help();
-        else if (arg == "--version")
+        int id = getopt_long(argc, args.data(), ":h", longOptions.data(), nullptr);
+        if (id == -1) break;
+        // The word just read, for the messages.
+        const std::string given = optind > 0 && optind <= argc ? args[size_t(optind - 1)] : "";
+        const char* value = optarg;
+        // The application reads its command line in one spelling, whatever
+        // abbreviation or form the player typed.
+        for (const OptionInfo& o : kOptions)
+            if (o.id == id) canonical.push_back(std::string("--") + o.name + (value ? std::string("=") + value : ""));
+        switch (id)
         {
+        case 'h':
+        case kHelp: return Help();
+        case kVersion:
             std::printf("Gloob %s\n", GLOOB_VERSION);
-            return 0;
-        }
-        else if (arg == "--headless") options.headless = true;
-        else if (arg == "--expert") options.difficulty = Difficulty::Expert;
-        else if (arg == "--silent") options.silent = true;
-        else if (arg == "--play" || arg == "--selfplay")
-        {
-            const char* m = next();
-            if (!m || !ParseMode(m, options.mode)) return Usage("unknown mode");
-            options.selfPlay = options.selfPlay || arg == "--selfplay";
+            return FinishOutput();
+        case kHeadless: options.headless = true; break;
+        case kExpert: options.difficulty = Difficulty::Expert; break;
+        case kSilent: options.silent = true; break;
+        case kPlay:
+        case kSelfPlay:
+            if (!ParseMode(value, options.mode))
+                return Usage("unknown mode '" + std::string(value) + "' (classic, speed, zen, mindbender or begloobed)");
+            options.selfPlay = options.selfPlay || id == kSelfPlay;
             options.directPlay = true;
-        }
-        else if (arg == "--keys") SelfPlay::PlayThroughKeys(true);
-        else if (arg == "--state-hash") options.stateHash = true;
-        else if (arg == "--seed")
+            break;
+        case kKeys: SelfPlay::PlayThroughKeys(true); break;
+        case kStateHash: options.stateHash = true; break;
+        case kSeed:
         {
             long long seed = 0;
-            if (!ParseNumber(next(), seed)) return Usage("--seed needs a number");
+            if (!ParseNumber(value, seed)) return Usage("--seed needs a number, not '" + std::string(value) + "'");
             options.seed = seed & 0x3FFFFFFF;
+            break;
         }
-        else if (arg == "--updates")
+        case kUpdates:
         {
             long long updates = 0;
-            if (!ParseNumber(next(), updates) || updates <= 0 || updates > 2000000000)
-                return Usage("--updates needs a positive number");
+            if (!ParseNumber(value, updates) || updates <= 0 || updates > 2000000000)
+                return Usage("--updates needs a positive number, not '" + std::string(value) + "'");
             options.updates = int(updates);
+            break;
         }
-        else if (arg == "--screenshot")
+        // Relative to where the player started us, not to the program folder.
+        case kScreenshot: options.screenshot = std::filesystem::absolute(value).string(); break;
+        case kData: options.dataFolder = std::filesystem::absolute(value).string(); break;
+        case kScript:
         {
-            const char* v = next();
-            if (!v) return Usage("--screenshot needs a file name");
-            // Relative to where the player started us, not to the program folder.
-            options.screenshot = std::filesystem::absolute(v).string();
-        }
-        else if (arg == "--data")
-        {
-            const char* v = next();
-            if (!v) return Usage("--data needs a folder");
-            options.dataFolder = std::filesystem::absolute(v).string();
-        }
-        else if (arg == "--script")
-        {
-            const char* v = next();
-            if (!v) return Usage("--script needs a file name");
-            std::ifstream file(v, std::ios::binary);
-            if (!file)
-            {
-                std::fprintf(stderr, "gloob: cannot read the script %s\n", v);
-                return 2;
-            }
+            std::ifstream file(value, std::ios::binary);
+            if (!file) return Usage("cannot read the script " + std::string(value));
             std::ostringstream text;
             text << file.rdbuf();
             auto script = std::make_shared<ScriptRunner>();
             std::string error;
-            if (!script->Parse(text.str(), error))
-            {
-                std::fprintf(stderr, "gloob: %s: %s\n", v, error.c_str());
-                return 2;
-            }
+            if (!script->Parse(text.str(), error)) return Usage(std::string(value) + ": " + error);
             options.script = script;
+            break;
         }
-        else if (arg == "-crash")
-        {
-            // Faults on purpose once started: tries the crash reporter end to end.
-            crashOnPurpose = true;
+        // Faults on purpose once started: tries the crash reporter end to end.
+        case kCrash: crashOnPurpose = true; break;
+        // Read by the graphics start-up from the command line itself.
+        case kHardwareTest: break;
+        case ':': return Usage("option '" + given.substr(0, given.find('=')) + "' needs a value");
+        default:
+            if (optopt >= kPlay) return Usage("option '" + given.substr(0, given.find('=')) + "' takes no value");
+            if (optopt > 0) return Usage(std::string("unknown option '-") + char(optopt) + "'");
+            return Usage("unknown or ambiguous option '" + given.substr(0, given.find('=')) + "'");
         }
-        else if (arg == "-hwtest")
-        {
-            // Read by the graphics start-up from the command line itself.
-        }
-        else return Usage(("unknown option " + arg).c_str());
     }
+    if (optind < argc) return Usage("unexpected argument '" + std::string(args[size_t(optind)]) + "'");
+    // Faults from here on are reported, those of the graphics driver and the
+    // hardware test during start-up too. Headless runs (tests, tools) fail as
+    // any program does.
+    if (!options.headless) CrashReport::InstallEarly("Gloob", GLOOB_VERSION);
     if (options.script && !options.headless) return Usage("--script needs --headless");
     if (options.stateHash && !options.headless) return Usage("--state-hash needs --headless");
     // Headless runs are reproducible and leave the player's settings, profiles
@@ -276,11 +352,15 @@ int main(int argc, char** argv)
         if (options.dataFolder.empty())
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "gloob-run-XXXXXX").string();
-            if (mkdtemp(pattern.data()))
+            // Never the player's own folders instead: a headless run would change them.
+            if (!mkdtemp(pattern.data()))
             {
-                scratch = pattern;
-                options.dataFolder = scratch.string();
+                std::fprintf(stderr, "gloob: cannot make a temporary folder for the run (%s); name one with --data\n",
+                             std::strerror(errno));
+                return 1;
             }
+            scratch = pattern;
+            options.dataFolder = scratch.string();
         }
     }
     // Assets and data files are found from the executable, whatever the working
@@ -309,7 +389,10 @@ int main(int argc, char** argv)
         if (!options.headless) platform::CatchDisplayLoss([] {
                 if (runningApp) runningApp->SaveAll();
             });
-        app->Startup(argc, argv);
+        std::vector<char*> spelled;
+        for (std::string& word : canonical) spelled.push_back(word.data());
+        spelled.push_back(nullptr);
+        app->Startup(int(canonical.size()), spelled.data());
         // The report's description now knows the display.
         if (!options.headless) CrashReport::Install(*app);
         if (crashOnPurpose) CrashOnPurpose();

@@ -126,19 +126,45 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-std::string UserDataFolder(const std::string& company, const std::string& product)
+namespace
 {
-    // Per user, in the roaming application data folder (%APPDATA%): every
-    // Windows account keeps its own saves, no administrator rights are needed,
-    // and the per-user installer never has to open a shared folder to all users.
-    std::string root;
+// A folder named by an environment variable, with forward slashes and a
+// trailing '/'; empty when the variable is not set.
+std::string FolderFromVariable(const wchar_t* variable)
+{
     wchar_t buffer[32768];
-    DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, DWORD(std::size(buffer)));
-    if (n > 0 && n < std::size(buffer)) root = Narrow(buffer, n);
-    if (root.empty()) root = ExecutableFolder();
+    DWORD n = GetEnvironmentVariableW(variable, buffer, DWORD(std::size(buffer)));
+    if (n == 0 || n >= std::size(buffer)) return std::string();
+    std::string root = Narrow(buffer, n);
     std::replace(root.begin(), root.end(), '\\', '/');
     if (root.back() != '/') root += '/';
-    return root + company + "/" + product + "/";
+    return root;
+}
+} // namespace
+
+bool FindUserFolders(const std::string& program, UserFolders& out, std::string& problem)
+{
+    // Per user: settings and the player's files roam with the account
+    // (%APPDATA%), caches and the log stay on this machine (%LOCALAPPDATA%).
+    std::string roaming = FolderFromVariable(L"APPDATA");
+    std::string local = FolderFromVariable(L"LOCALAPPDATA");
+    if (local.empty()) local = roaming;
+    if (roaming.empty())
+    {
+        problem = "cannot tell where to keep your files: APPDATA is not set";
+        return false;
+    }
+    out.settings = out.data = roaming + program + "/";
+    out.cache = local + program + "/Cache/";
+    out.state = local + program + "/";
+    return true;
+}
+
+std::string OldUserDataFolder(const std::string& company, const std::string& product)
+{
+    std::string root = FolderFromVariable(L"APPDATA");
+    if (root.empty() || product.empty()) return std::string();
+    return root + (company.empty() ? "" : company + "/") + product + "/";
 }
 
 std::string ResolvePath(const std::string& path)

@@ -121,15 +121,6 @@ TEST_F(Files, MigrationsMoveOldDataWithoutOverwriting)
     EXPECT_EQ(ReadFileText(data / "Profiles/CONFIG.CFG"), "old");
 }
 
-TEST_F(Files, DataFolderFollowsXdg)
-{
-    setenv("XDG_DATA_HOME", "/somewhere/data", 1);
-    EXPECT_EQ(platform::UserDataFolder("Brightmoss Games", "Gloob"), "/somewhere/data/Brightmoss Games/Gloob/");
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(platform::UserDataFolder("Co", "P"), "/home/player/.local/share/Co/P/");
-}
-
 TEST(InstanceLock, SecondHolderIsRefusedAndNotifiesTheFirst)
 {
     namespace fs = std::filesystem;

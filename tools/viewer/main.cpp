@@ -50,7 +50,12 @@ int main(int argc, char** argv)
     platform::SetBaseFolder(platform::ExecutableFolder());
 
     ViewerApp app;
-    SetDataFolder("GloobView", app.Company());
+    std::string problem;
+    if (!UseUserFolders("gloob-view", problem))
+    {
+        std::fprintf(stderr, "gloob-view: %s\n", problem.c_str());
+        return 1;
+    }
     {
         // The viewer's own display settings: an 800 x 600 window, in the path asked for.
         Registry config;

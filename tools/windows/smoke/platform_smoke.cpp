@@ -113,11 +113,14 @@ int main(int argc, char** argv)
     Check(platform::RemoveFile(file) && platform::RemoveEmptyFolder(folder), "an emptied folder is removed");
 
     // The data folder and the program's folder.
-    std::string data_folder = platform::UserDataFolder("Brightmoss Games", "Gloob");
+    platform::UserFolders user;
+    std::string problem;
+    Check(platform::FindUserFolders("gloob", user, problem), "FindUserFolders names the player's folders");
+    std::string data_folder = user.data;
     std::printf("     data folder: %s\n     program folder: %s\n", data_folder.c_str(), platform::ExecutableFolder().c_str());
-    const std::string ending = "/Brightmoss Games/Gloob/";
+    const std::string ending = "/gloob/";
     Check(data_folder.size() > ending.size() && data_folder.compare(data_folder.size() - ending.size(), ending.size(), ending) == 0,
-          "UserDataFolder ends in /Brightmoss Games/Gloob/");
+          "the data folder ends in /gloob/");
     std::string exe = argc > 0 ? argv[0] : "";
     Check(!platform::ExecutableFolder().empty() && platform::ExecutableFolder().back() == '/', "ExecutableFolder ends in '/'");
 
