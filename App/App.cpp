@@ -159,8 +159,10 @@ void App::CreateCursors()
 void App::Quit()
 {
     if (quitting) return;
-    gLog.Write("Frames: %llu drawn, %llu unchanged and not drawn again", (unsigned long long)framesDrawn,
-               (unsigned long long)framesUnchanged);
+    // A windowed run's frames (a headless one draws every frame it is asked for).
+    if (!platform::IsHeadless())
+        gLog.Write("Frames: %llu drawn, %llu unchanged and not drawn again", (unsigned long long)framesDrawn,
+                   (unsigned long long)framesUnchanged);
     // Only an ordinary end asks its questions; SaveAll itself never does, as
     // the emergency paths (display lost, fatal error) call it too.
     gGraphics.AskToKeepHardware();
