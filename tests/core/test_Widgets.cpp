@@ -444,7 +444,7 @@ TEST_F(WidgetTest, EditBoxTypingAndEditingKeys)
 TEST_F(WidgetTest, EditBoxKeepsTheLatinOneLettersOfANameTheFontDraws)
 {
     // "Jürgen Ødegård" as the window system types it (UTF-8), in the game's 8-bit text.
-    const std::string typed = platform::Utf8ToLatin1("J\xC3\xBCrgen \xC3\x98deg\xC3\xA5rd");
+    const std::string typed = platform::Utf8ToLatin1("J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd");
     ASSERT_EQ(typed, "J\xFCrgen \xD8" "deg\xE5rd");
     std::map<unsigned char, int> advances;
     for (unsigned char c : typed) advances[c] = 10;
@@ -454,7 +454,7 @@ TEST_F(WidgetTest, EditBoxKeepsTheLatinOneLettersOfANameTheFontDraws)
     box->SetRefusedChars(ProfileManager::kRefusedInNames);
     for (unsigned char c : typed) box->OnChar(c);
     EXPECT_EQ(box->text, typed);
-    EXPECT_EQ(platform::Latin1ToUtf8(box->text), "J\xC3\xBCrgen \xC3\x98deg\xC3\xA5rd");
+    EXPECT_EQ(platform::Latin1ToUtf8(box->text), "J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd");
 }
 
 TEST_F(WidgetTest, EditBoxEnterTabAndFocus)

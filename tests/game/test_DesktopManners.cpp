@@ -74,7 +74,7 @@ TEST_F(DesktopMannersTest, ReducedMotionMarksABumpedLockSteadilyInsteadOfFlashin
 TEST_F(DesktopMannersTest, TheDesktopDecidesReducedMotionUntilThePlayerChooses)
 {
     SettingsStore store;
-    store.Load((data / "Profiles/motion.cfg").string());
+    store.Load(data / "Profiles/motion.cfg");
     GameSettings settings(&store);
     EXPECT_FALSE(settings.ReducedMotion(false));
     EXPECT_TRUE(settings.ReducedMotion(true));
@@ -85,7 +85,7 @@ TEST_F(DesktopMannersTest, TheDesktopDecidesReducedMotionUntilThePlayerChooses)
     ASSERT_TRUE(settings.Save());
 
     SettingsStore reread;
-    reread.Load((data / "Profiles/motion.cfg").string());
+    reread.Load(data / "Profiles/motion.cfg");
     EXPECT_TRUE(GameSettings(&reread).ReducedMotion(false)) << "the choice is kept in the settings file";
 }
 
@@ -96,8 +96,28 @@ TEST_F(DesktopMannersTest, OnlyAGameBeingPlayedKeepsTheDisplayAwake)
     EXPECT_FALSE(app->KeepsDisplayAwake()) << "paused";
     game->SetPaused(0);
     EXPECT_TRUE(app->KeepsDisplayAwake());
-    GameInterface* playing = game;
-    game = nullptr;
+    app->game = nullptr;
     EXPECT_FALSE(app->KeepsDisplayAwake()) << "no game on screen";
-    game = playing;
+    app->game = game;
+}
+
+TEST_F(DesktopMannersTest, AGameInTheBackgroundIsPausedAndDrawsNothingAtAll)
+{
+    app->ResetTiming();
+    auto tickFor = [&](int ticks) {
+        for (int i = 0; i < ticks; i++)
+        {
+            platform::AdvanceClock(50);
+            app->Tick();
+        }
+    };
+    tickFor(2);
+    Post(platform::MsgActivateApp, 0);
+    tickFor(1);
+    EXPECT_TRUE(game->IsPaused());
+    int presents = gGraphics.FrameCounter(), updates = app->GameUpdates();
+    tickFor(200);
+    EXPECT_EQ(gGraphics.FrameCounter(), presents);
+    EXPECT_EQ(app->GameUpdates(), updates);
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff());
 }
