@@ -48,6 +48,7 @@ App::App()
     Object::UseIdCounter(&objectIdCounter);
     router.Install(gadgets, *this);
     startTime = platform::Milliseconds();
+    lastInputTime = startTime;
     ignoreMessagesBase = startTime - 5000;
     SetCursor(CursorKind::Arrow);
 }
@@ -195,7 +196,12 @@ void App::UpdateCursor()
 
 void App::SetActive(bool value)
 {
-    if (value && !active) ResetTiming();
+    if (value && !active)
+    {
+        ResetTiming();
+        // Bringing the window to the front is the player acting too.
+        lastInputTime = platform::Milliseconds();
+    }
     if (value != active)
     {
         if (!value)
@@ -278,6 +284,7 @@ void App::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 void App::QueueInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
     if (quitting) return;
+    lastInputTime = platform::Milliseconds();
     std::lock_guard<std::recursive_mutex> guard(FrameLock());
     inputQueue.Append(new InputRecord{message, wParam, lParam});
 }
@@ -431,6 +438,9 @@ namespace
 // sleeps until the window system has news (focus, a repaint, a restore), or
 // this long at most, so that a stop signal is seen soon.
 constexpr int kBackgroundWaitMs = 250;
+// A game left alone this long is no longer being played: the screensaver is
+// the desktop's again (its own timeout then starts).
+constexpr uint32_t kAwakeWithoutInputMs = 5 * 60 * 1000;
 // The longest single wait for the next update, so that a changed update rate or
 // timing base is seen soon.
 constexpr int64_t kLongestWaitUs = 100000;
@@ -482,7 +492,7 @@ void App::Tick()
         inBackground = false;
         ResetTiming();
     }
-    platform::HoldOffScreenSaver(KeepsDisplayAwake());
+    platform::HoldOffScreenSaver(KeepsDisplayAwake() && platform::Milliseconds() - lastInputTime < kAwakeWithoutInputMs);
 
     double msPerUpdate = 10.0 / (double(updateRate) / 100.0);
     due = float(double(MicrosecondsSinceBase()) / 1000.0 / msPerUpdate);

@@ -92,8 +92,9 @@ public:
     // Text added to crash reports.
     virtual String GetExtraInfo() { return String(); }
     // Hook: whether the screensaver is to stay off now (a game being played).
-    // Asked in every tick with the window in front; in the background the
-    // screensaver is always the desktop's.
+    // Asked in every tick with the window in front; in the background, and
+    // five minutes after the last key, click or pointer move, the screensaver
+    // is the desktop's.
     virtual bool KeepsDisplayAwake() const { return false; }
     // Unfocused or minimised: nothing is updated or drawn (repaints the window
     // system asks for aside) and the loop sleeps until the window system has news.
@@ -220,6 +221,7 @@ protected:
     bool cheatsEnabled = false;
     bool togglingFullscreen = false;
     bool inBackground = false;  // the last tick found the window in the background
+    uint32_t lastInputTime = 0;  // when the player last pressed, clicked or moved (Milliseconds)
     bool drawToggle = false;
     uint64_t lastFrameUs = 0;  // when the last software frame was drawn
     uint32_t startTime = 0;

@@ -466,7 +466,8 @@ void Options::Draw()
         {
             const char* note = "This 3D driver draws in software, so Gloob uses its own renderer.";
             gGraphics.SetColor(1, 1, 0.8f, 0.85f * fade);
-            Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 399);
+            // Under the Done button: the row above it holds the reduced-motion box.
+            Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 500);
         }
     }
 

@@ -166,6 +166,16 @@ TEST_F(AppTest, TheScreensaverIsHeldOffOnlyWhileTheAppAsksWithTheWindowInFront)
     gGraphics.SetMinimised(false);
     tick();
     EXPECT_TRUE(platform::IsScreenSaverHeldOff());
+    // A game left alone for five minutes is not being played.
+    platform::AdvanceClock(4 * 60 * 1000);
+    tick();
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff());
+    platform::AdvanceClock(60 * 1000);
+    tick();
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "nobody touched anything for five minutes";
+    PostMouse(platform::MsgMouseMove, 10, 10);
+    tick();
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff()) << "the player is back";
     app.playing = false;
     tick();
     EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "the game stopped";
