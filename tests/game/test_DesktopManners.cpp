@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "base/SettingsStore.h"
 #include "core/GameSettings.h"
+#include "gui/Button.h"
 #include "render/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,28 @@ TEST_F(DesktopMannersTest, ReducedMotionMarksABumpedLockSteadilyInsteadOfFlashin
         board->flashTicks = 0;
         EXPECT_FALSE(board->LockFlashShown()) << "over once the flash time is up";
         board->lockBumped = false;
+    }
+}
+
+TEST_F(DesktopMannersTest, ReducedMotionLightsTheHintButtonSteadilyInsteadOfFlashing)
+{
+    for (bool reduced : {false, true})
+    {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        app->reducedMotion = reduced;
+        int lit = 0, dark = 0;
+        for (int ticks = 200; ticks >= 1; ticks -= 3)
+        {
+            game->hintBlinkTicks = ticks;
+            game->Draw();
+            game->hintButton->forcedFrame == 2 ? lit++ : dark++;
+        }
+        EXPECT_GT(lit, 0);
+        if (reduced) EXPECT_EQ(dark, 0);
+        else EXPECT_GT(dark, 20) << "the button blinks";
+        game->hintBlinkTicks = 0;
+        game->Draw();
+        EXPECT_NE(game->hintButton->forcedFrame, 2) << "over once the blink time is up";
     }
 }
 
