@@ -6,6 +6,7 @@
 #include "render/FrameLock.h"
 #include "render/Graphics.h"
 #include "gui/Keyboard.h"
+#include "net/VersionChecker.h"
 #include "Platform.h"
 #include "PlatformCrash.h"
 #include "PlatformGraphics.h"
@@ -151,6 +152,11 @@ void App::CreateCursors()
 void App::Quit()
 {
     if (quitting) return;
+    gLog.Write("Frames: %llu drawn, %llu unchanged and not drawn again", (unsigned long long)framesDrawn,
+               (unsigned long long)framesUnchanged);
+    // Only an ordinary end asks its questions; SaveAll itself never does, as
+    // the emergency paths (display lost, fatal error) call it too.
+    gGraphics.AskToKeepHardware();
     SaveAll();
     quitting = true;
     platform::DestroyMainWindow();
@@ -570,6 +576,7 @@ bool App::DrawFrame(bool force)
         skip = gGraphics.EndProbe();
     }
     if (!skip) Draw();
+    (skip ? framesUnchanged : framesDrawn)++;
     EndFrame();
     Lock(false);
     return !skip;
@@ -728,6 +735,7 @@ SettingsStore& App::SettingsFile()
 void App::SaveAll()
 {
     gAudio.StoreVolumes();
+    gGraphics.StoreSettings(SettingsFile());
     SettingsFile().Save();
 }
 
@@ -740,9 +748,17 @@ bool App::IsFirstRun()
     return first;
 }
 
+bool App::UpdateChecksOffered() const
+{
+    return updateCheckAllowed && !Brightmoss::VersionChecker::ConfiguredHost().empty();
+}
+
 bool App::IsUpdateCheckDue(bool stampAnyway)
 {
     if (!updateCheckAllowed) return false;
+    // Without a service nothing falls due; a check made anyway (a service
+    // named for it alone) is still recorded.
+    if (!stampAnyway && !UpdateChecksOffered()) return false;
     SettingsStore& settings = SettingsFile();
     int64_t now = platform::CalendarSeconds();
     bool dueNow = false;

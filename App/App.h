@@ -155,10 +155,17 @@ public:
     // the application ends; SaveAll writes it.
     SettingsStore& SettingsFile();
     // Writes everything kept between runs: the application's own records
-    // first (a game overrides this), then the volumes and the settings file.
-    // Quitting, a stop signal, the end of the desktop session and the loss of
+    // first (a game overrides this), then the volumes, the display settings
+    // and the settings file. It asks nothing and is meant for the end of a
+    // run (a requested display mode takes effect). Quitting, a stop signal, the end of the desktop session and the loss of
     // the display all come here; destructors write nothing.
     void SaveAll() override;
+
+    // Whether the game offers to look for a new version at all: the partner
+    // file allows it and an update service is known (the build's own host or
+    // the settings' "App::UpdateHost"). A build without one, such as the
+    // distribution's package, gets its updates through the package manager.
+    bool UpdateChecksOffered() const;
 
     // Reads "FirstGame" (true when absent) from the global settings, then stores false.
     bool IsFirstRun();
@@ -176,6 +183,7 @@ public:
     InputRouter router;
 
     bool debugKeysEnabled = true;
+    // The partner file may turn update checks off ("DontUpdate").
     bool updateCheckAllowed = true;
     bool crashReportsEnabled = false;
     bool useCacheDirectory = false;
@@ -215,6 +223,9 @@ protected:
     std::atomic<bool> stopCatchUp{false};
     float due = 0;
     int framesThisSecond = 0;
+    // Frames of the run: drawn and presented, and found unchanged by the probe
+    // (neither drawn nor presented). Written to the log when the run ends.
+    uint64_t framesDrawn = 0, framesUnchanged = 0;
     uint32_t nextSample = 0;
     char fpsText[16] = "0";
     bool showFPS = false;

@@ -13,3 +13,24 @@ if(GLOOB_ASSETS)
     set_tests_properties(gloob_flow_${name} PROPERTIES TIMEOUT 600)
   endforeach()
 endif()
+
+# A walk through every screen and dialog (tests/scripts/walk: the screens
+# from the title on, and a game's own questions), once on each drawing path.
+# The pictures stay in screen-walk/<path>/<walk>/shots of this build's test
+# folder for a look at the whole game.
+if(GLOOB_ASSETS)
+  foreach(path hardware safe)
+    set(safe OFF)
+    if(path STREQUAL "safe")
+      set(safe ON)
+    endif()
+    foreach(walk screen_walk game_walk)
+      add_test(NAME gloob_${walk}_${path}
+               COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob>
+                       -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/walk/${walk}.txt
+                       -DWORK=${CMAKE_CURRENT_BINARY_DIR}/screen-walk/${path}/${walk} -DSAFE_MODE=${safe}
+                       -P ${CMAKE_CURRENT_LIST_DIR}/scripts/flow/run_flow.cmake)
+      set_tests_properties(gloob_${walk}_${path} PROPERTIES TIMEOUT 600)
+    endforeach()
+  endforeach()
+endif()

@@ -8,7 +8,7 @@ gloob_add_tests(gloob_game_tests
 # The executable itself, headless: a seeded self-play run and a screenshot;
 # and the asset kit loaded through the game's own lists.
 if(GLOOB_ASSETS)
-  gloob_add_tests(gloob_resource_tests game/test_Resources.cpp)
+  gloob_add_tests(gloob_resource_tests game/test_Resources.cpp game/test_ScreenLayout.cpp)
   add_dependencies(gloob_resource_tests gloob_textures gloob_sounds gloob_music gloob_fonts gloob_data)
   add_test(NAME gloob_selfplay_cli
            COMMAND gloob --headless --selfplay classic --seed 7 --updates 20000)

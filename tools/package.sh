@@ -8,8 +8,11 @@
 #   bash tools/package.sh --install   # the same, then installs it with apt-get
 #
 # GLOOB_UPDATE_HOST and GLOOB_REPORT_HOST in the environment name the studio's
-# services the packaged game talks to (host or host:port); without them the
-# build's defaults stand.
+# services the packaged game talks to (host or host:port). Without them the
+# package names none: no update checks (the package manager brings updates)
+# and crash reports are saved to a file. The debug symbols go into
+# gloob-dbgsym_<version>_amd64.ddeb beside the package, so that reports of the
+# packaged game can be read.
 #
 # The screenshots land in build-package/screenshots/, to be published at the
 # web folder the metainfo names. Any failed check fails the run.
@@ -34,16 +37,17 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DGLOOB_ASSETS=ON -DGLOOB_TESTS=OFF -DGLOOB_BENCH=OFF \
-  ${GLOOB_UPDATE_HOST+"-DGLOOB_UPDATE_HOST=$GLOOB_UPDATE_HOST"} ${GLOOB_REPORT_HOST+"-DGLOOB_REPORT_HOST=$GLOOB_REPORT_HOST"} \
+  -DGLOOB_UPDATE_HOST="${GLOOB_UPDATE_HOST-}" -DGLOOB_REPORT_HOST="${GLOOB_REPORT_HOST-}" \
   -DCMAKE_C_FLAGS="$cppflags $(dpkg-buildflags --get CFLAGS)" \
   -DCMAKE_CXX_FLAGS="$cppflags $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build" -j"$jobs"
 cmake --build "$build" --target screenshots
 
-rm -f "$build"/package/gloob_*.deb
+rm -f "$build"/package/gloob_*.deb "$build"/package/gloob-dbgsym_*.ddeb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/package/gloob_*_amd64.deb)
+ddeb=$(ls "$build"/package/gloob-dbgsym_*_amd64.ddeb)
 
 echo "== lintian =="
 lintian --fail-on error,warning --display-info "$deb"
@@ -57,7 +61,18 @@ appstreamcli validate-tree --no-net "$tree"
 desktop-file-validate "$tree"/usr/share/applications/*.desktop
 echo "desktop-file-validate: no problems"
 
+echo "== the debug symbols belong to the packaged executable =="
+exe_id=$(readelf -n "$tree"/usr/games/gloob | sed -n 's/.*Build ID: //p')
+ddeb_ids=$(dpkg-deb -f "$ddeb" Build-Ids)
+if [ -z "$exe_id" ] || [ "$exe_id" != "$ddeb_ids" ]; then
+  echo "the debug package holds build ids '$ddeb_ids', the executable has '$exe_id'" >&2
+  exit 1
+fi
+dpkg-deb -c "$ddeb" | grep -q "usr/lib/debug/.build-id/${exe_id:0:2}/${exe_id:2}.debug"
+echo "build id $exe_id"
+
 echo "Package: $deb"
+echo "Debug symbols: $ddeb"
 dpkg-deb --field "$deb" Package Version Architecture Depends Installed-Size
 
 if $install; then

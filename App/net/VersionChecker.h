@@ -12,7 +12,8 @@ class VersionChecker final : public WebClient
 {
 public:
     // The host asked when the settings name none ("App::UpdateHost"); the
-    // build chooses it (GLOOB_UPDATE_HOST).
+    // build chooses it (GLOOB_UPDATE_HOST). Empty: no update service, the
+    // game never offers a check.
     static const char* const kDefaultHost;
     // Time-out of the check and the longest answer read.
     static constexpr int kTimeoutMs = 5000;
@@ -32,7 +33,8 @@ public:
     const String& GetDownloadURL() const { return downloadURL; }
 
     // The update-service host from the settings key "App::UpdateHost" of
-    // the settings file (read as it is now), or kDefaultHost.
+    // the settings file (read as it is now), or kDefaultHost; empty when
+    // neither names one.
     static String ConfiguredHost();
 
     // Reads a raw HTTP answer. True when it announces an update whose download

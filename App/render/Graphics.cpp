@@ -69,7 +69,7 @@ void Graphics::Reset()
         safeMode = safeModeRequired = safeModeRecommended = false;
         softwareRasterizer = replaceSoftwareGL = false;
         modeChangePending = false;
-        confirmHardwarePending = false;
+        confirmHardwarePending = confirmationAnswered = false;
         desktopUnsuitable = false;
         desktopMessage.clear();
         videoMemoryFailures = 0;
@@ -466,26 +466,6 @@ void Graphics::Shutdown()
         contextGeneration++;
     }
     hasGL = false;
-    if (modeChangePending)
-    {
-        bool pathChanges = pendingSafeMode != safeMode;
-        safeMode = pendingSafeMode;
-        screenWidth = chosenWidth = pendingWidth;
-        screenHeight = chosenHeight = pendingHeight;
-        modeChangePending = false;
-        if (pathChanges)
-        {
-            // The other drawing path starts at its own default window size:
-            // safe mode's frame is 640 x 480, the hardware path's the chosen resolution.
-            int keepWidth = screenWidth, keepHeight = screenHeight;
-            if (safeMode) screenWidth = 640, screenHeight = 480;
-            windowWidth = windowHeight = 0;
-            ChooseWindowSize();
-            screenWidth = keepWidth;
-            screenHeight = keepHeight;
-        }
-    }
-    SaveConfig();
 }
 
 // ---------------------------------------------------------------- frame

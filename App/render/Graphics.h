@@ -20,6 +20,7 @@
 #include "base/Matrix.h"
 #include "base/Point.h"
 #include "base/Rect.h"
+#include "base/SettingsStore.h"
 #include "render/Shader.h"
 #include "base/String.h"
 #include "render/VertexBuffer2D.h"
@@ -56,7 +57,8 @@ public:
     // Every flag and stack back to its initial value; logical space 800 x 600,
     // defaults 800 x 600, windowed, 16 bits.
     virtual void Reset();
-    // Tears the device down and saves the display settings; runs once per Startup.
+    // Tears the device down; runs once per Startup. Writes nothing: the
+    // display settings are saved with everything else (StoreSettings).
     virtual void Shutdown();
 
     // ---- Colour state ----
@@ -90,8 +92,18 @@ public:
     void SetLogicalSize(int width, int height);
     // True when the display offers width x height (modes are read on first use).
     bool IsModeSupported(int width, int height);
-    // A switch applied by Shutdown, before the settings are saved, for the next start.
+    // A switch for the next start: it takes effect when the run ends
+    // (StoreSettings), before the settings are written.
     void RequestModeChange(bool safeMode, int width, int height);
+    // At the ordinary end of a run that switched hardware drawing on against
+    // the hardware test's advice: asks whether to keep it ("No" means safe
+    // mode next time). Never asked on an emergency path (display lost, fatal
+    // error): the question then waits for the next ordinary end.
+    void AskToKeepHardware();
+    // Puts the display settings, as the next start is to find them, into the
+    // store (writing it is the caller's). Called once the run is ending: a
+    // requested mode change takes effect here. Asks nothing.
+    void StoreSettings(SettingsStore& store);
     // Stores "DX::ConfirmHardware" true / false now.
     void ConfirmHardwareNextRun();
     void ClearHardwareConfirmation();
@@ -365,7 +377,7 @@ public:
 private:
     GraphicsHost* host = nullptr;
     void LoadConfig();
-    void SaveConfig();
+    void ApplyPendingModeChange();
     void CreateDevice();
     void FitWindow();
     void FitDrawable();
@@ -419,6 +431,8 @@ private:
     bool softwareRasterizer = false;
     bool confirmHardwarePending = false;
     bool modeChangePending = false, pendingSafeMode = false;
+    // The hardware question was answered this run (see AskToKeepHardware).
+    bool confirmationAnswered = false;
     int pendingWidth = 0, pendingHeight = 0;
     bool configLoaded = false;
     int videoMemoryFailures = 0;

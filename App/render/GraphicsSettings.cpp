@@ -208,11 +208,44 @@ void Graphics::ForceSafeModeAfterCrash(bool duringStartup)
     config.Save();
 }
 
-void Graphics::SaveConfig()
+void Graphics::ApplyPendingModeChange()
+{
+    if (!modeChangePending) return;
+    bool pathChanges = pendingSafeMode != safeMode;
+    safeMode = pendingSafeMode;
+    screenWidth = chosenWidth = pendingWidth;
+    screenHeight = chosenHeight = pendingHeight;
+    modeChangePending = false;
+    if (pathChanges)
+    {
+        // The other drawing path starts at its own default window size:
+        // safe mode's frame is 640 x 480, the hardware path's the chosen resolution.
+        int keepWidth = screenWidth, keepHeight = screenHeight;
+        if (safeMode) screenWidth = 640, screenHeight = 480;
+        windowWidth = windowHeight = 0;
+        ChooseWindowSize();
+        screenWidth = keepWidth;
+        screenHeight = keepHeight;
+    }
+}
+
+void Graphics::AskToKeepHardware()
+{
+    if (!configLoaded || !confirmHardwarePending || safeMode || !safeModeRecommended) return;
+    bool keep = platform::AskYesNo(
+        "Hardware Acceleration was switched on during your last session.\r\nIf this resulted in slower "
+        "performance, or graphical errors, it should be switched off.\r\nWould you like to keep Hardware "
+        "Acceleration switched on?",
+        "Hardware Acceleration Confirmation");
+    if (!keep) safeMode = true;
+    confirmHardwarePending = false;
+    confirmationAnswered = true;
+}
+
+void Graphics::StoreSettings(SettingsStore& config)
 {
     if (!configLoaded) return;
-    Registry config;
-    config.Load(DataPath(kSettingsFile));
+    ApplyPendingModeChange();
     // In safe mode the frame is 640 x 480 whatever the player chose: the choice is kept.
     config.SetInt("DX::ScreenWidth", ChosenWidth());
     config.SetInt("DX::ScreenHeight", ChosenHeight());
@@ -222,17 +255,8 @@ void Graphics::SaveConfig()
     config.SetInt("DX::WindowWidth", windowWidth);
     config.SetInt("DX::WindowHeight", windowHeight);
     config.SetBool("DX::UseCustomCursors", customCursorSetting);
-    if (confirmHardwarePending && !safeMode && safeModeRecommended)
-    {
-        bool keep = platform::AskYesNo(
-            "Hardware Acceleration was switched on during your last session.\r\nIf this resulted in slower "
-            "performance, or graphical errors, it should be switched off.\r\nWould you like to keep Hardware "
-            "Acceleration switched on?",
-            "Hardware Acceleration Confirmation");
-        if (!keep) safeMode = true;
-        config.SetBool("DX::ConfirmHardware", false);
-        confirmHardwarePending = false;
-    }
+    // An unanswered confirmation stays in the file for the next ordinary end
+    // of a run; an answered one is cleared.
+    if (confirmationAnswered) config.SetBool("DX::ConfirmHardware", false);
     config.SetBool("DX::SafeMode", safeMode);
-    config.Save();
 }

@@ -7,6 +7,7 @@
 #include "PlatformCrash.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace
 {
@@ -112,6 +113,14 @@ CrashReportWindow::CrashReportWindow(const std::string& name, const std::string&
 {
     display = body.empty() ? String("(null)") : CrashReport::DisplayText(body);
     // The player is told where the report goes before anything is sent.
+    if (SavesToFile())
+    {
+        intro = appName + " has encountered an unexpected error!  Pressing the 'Save Report' button will save this "
+                          "error report, with your own description of what happened, to a file on this computer "
+                          "that you can send to us.  This may help us resolve the problem in future releases.";
+        sendText = "Save Report";
+        return;
+    }
     intro = appName + " has encountered an unexpected error!  Pressing the 'Send Report' button will send this "
                       "error report to Vantorel (" + host + ") via the web (an internet connection is required).  "
                       "This may help us resolve the problem in future releases.";
@@ -131,6 +140,8 @@ int CrashReportWindow::RunFromFile(const std::string& path, const std::string& s
 {
     std::string report = ReadReport(path);
     CrashReportWindow window(ProductOf(report), report, server.empty() ? std::string(CrashReport::kDefaultHost) : server);
+    size_t slash = path.find_last_of('/');
+    window.SetSaveFolder(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash));
     return window.Run() ? 0 : 1;
 }
 
@@ -151,14 +162,52 @@ void CrashReportWindow::PressSend()
     if (!describing && !sentOnce)
     {
         describing = true;
-        sendText = "Send Now";
-        intro = "Preparing to send report...\n\nPlease help us out by providing as much information as you can "
-                "about this crash, then clicking 'Send Now.'";
+        const char* verb = SavesToFile() ? "save" : "send";
+        const char* button = SavesToFile() ? "Save Now" : "Send Now";
+        sendText = button;
+        intro = String::Format("Preparing to %s report...\n\nPlease help us out by providing as much information as "
+                               "you can about this crash, then clicking '%s.'", verb, button);
         scrollLines = 0;
         return;
     }
     retries = 0;
-    Send();
+    if (SavesToFile()) SaveToFile();
+    else Send();
+}
+
+void CrashReportWindow::SaveToFile()
+{
+    String report = CrashReport::Build(appName, body, description);
+    // A name of its own (the time, then a number if that is taken), so that
+    // saving again or a later crash keeps this file.
+    std::time_t now = std::time(nullptr);
+    char stamp[32] = "report";
+    if (const std::tm* t = std::gmtime(&now)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", t);
+    std::string folder = saveFolder.empty() ? std::string(".") : std::string(saveFolder);
+    if (folder.back() != '/') folder += '/';
+    std::string path = folder + "gloob-crash-report-" + stamp + ".txt";
+    for (int n = 2; platform::PathExists(path) && n < 100; n++)
+        path = folder + "gloob-crash-report-" + stamp + "-" + std::to_string(n) + ".txt";
+    describing = false;
+    sending = true;
+    sentOnce = true;
+    resultShown = true;
+    scrollLines = 0;
+    if (!platform::PathExists(path) && platform::WriteWholeFileAtomic(path, report.data(), report.size()))
+    {
+        savedPath = path;
+        intro = "The error report has been saved.  Thank you for your help!";
+        status = "The error report was saved as\r\n\r\n" + path +
+                 "\r\n\r\nPlease send this file to us with your message.  Thank you for your help!";
+        sendEnabled = false;
+        gLog.Write("Crash report: saved as %s", path.c_str());
+        return;
+    }
+    status = "The error report could not be saved in\r\n\r\n" + folder +
+             "\r\n\r\nClick Save Report to try again, or simply click the close button to shut down the program.";
+    sendEnabled = sendingAllowed;
+    sendText = "Save Report";
+    gLog.Write("Crash report: could not be saved in %s", folder.c_str());
 }
 
 void CrashReportWindow::Send()
@@ -249,7 +298,11 @@ void CrashReportWindow::Render(std::vector<uint32_t>& pixels) const
     }
 
     uint32_t panel = sending ? Rgb(0, 0, 255) : describing ? Rgb(0, 128, 0) : Rgb(255, 0, 0);
-    const char* label = sending ? "Sending Error Report..." : describing ? "What happened?" : "Error Report:";
+    const char* label = sending ? (!SavesToFile()        ? "Sending Error Report..."
+                                    : savedPath.empty() ? "Error Report Not Saved"
+                                                        : "Error Report Saved")
+                        : describing ? "What happened?"
+                                     : "Error Report:";
     c.Fill(10, 80, kWidth - 20, 295, panel);
     c.Text(label, 12, 90, kWhite, 2, 10, 80, kWidth - 20, 30);
 

@@ -7,6 +7,11 @@
 // States: the report (red panel) -> "What happened?" (green, after the first
 // "Send Report") -> sending and its result (blue, after "Send Now"). After a
 // failure "Send Report" sends again without asking for the description.
+//
+// With no report server (a build that names none, such as the distribution's
+// package) the same steps save the report instead: "Save Report", "Save Now",
+// and the result names the file, kept in the save folder under a name of its
+// own so that the next crash does not overwrite it.
 #pragma once
 
 #include "base/String.h"
@@ -22,7 +27,8 @@ public:
     static constexpr int kWidth = 500;
     static constexpr int kHeight = 460;
 
-    // body: the report the fault handler wrote; host: the report server.
+    // body: the report the fault handler wrote; host: the report server
+    // (empty: the report is saved to a file instead).
     CrashReportWindow(const std::string& appName, const std::string& body, const std::string& host,
                       bool sendingEnabled = true);
     ~CrashReportWindow();
@@ -30,10 +36,17 @@ public:
     // The process entry of "--crash-report FILE": reads the report (at most
     // 256 KB; a missing file shows an empty report), shows the window until it
     // is closed. Returns the process's exit status.
+    // Without a host the report is saved beside FILE.
     static int RunFromFile(const std::string& path, const std::string& host);
     // The report file's text, at most 256 KB; "" when it is missing or is no
     // regular file (a FIFO or a device is never waited on).
     static std::string ReadReport(const std::string& path);
+    // The folder a saved report goes to (see above); "." until set.
+    void SetSaveFolder(const std::string& folder) { saveFolder = folder; }
+    bool SavesToFile() const { return host.empty(); }
+    // The file the last save wrote ("" before a successful save).
+    const String& SavedPath() const { return savedPath; }
+
     // Shows the window and runs it until it is closed. False when no window could be opened.
     bool Run();
 
@@ -68,6 +81,7 @@ private:
         bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
     };
     void Send();
+    void SaveToFile();
     void HandleMouse(int kind, int x, int y);
     Box SendBox() const;
     Box CloseBox() const;
@@ -76,6 +90,7 @@ private:
 
     String appName, body, host, display;
     String intro, sendText, status, description;
+    String saveFolder = ".", savedPath;
     std::unique_ptr<WebClient> client;
     bool sendingAllowed = true;
     bool sendEnabled = true;

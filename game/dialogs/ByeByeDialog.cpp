@@ -14,6 +14,8 @@
 ByeByeDialog::ByeByeDialog(App* owner, bool withDimLayer) : YesNoDialog(owner, withDimLayer)
 {
     debugName = "ByeByeDialog";
+    // Staying is the safe answer: Escape then Enter must not quit.
+    SetYesLoses();
     if (app)
     {
         sadGloob = Res().Tex("Textures\\sadsadgloob");

@@ -18,6 +18,8 @@ namespace
 constexpr float kTextWidth = 275;
 const char* const kFont = "Fonts\\bauhaus9316";
 const char* const kAfterLink = "to download!";
+const char* const kNoteFont = "Fonts\\bauhaus9312";
+const char* const kClosingNote = "(Gloob closes and your browser opens the page)";
 const char* const kWaitingText =
     "Please wait while we contact the Gloob update service to look for a newer version of the game...";
 } // namespace
@@ -59,6 +61,14 @@ void CheckVersionDialog::Update()
     // The dialog moves its own check on every update, so the check runs in
     // whichever loop is ticking (the main loop or a modal one).
     checker.Pump();
+    // The dialog is added by whoever opens it: it takes the keys on its first
+    // update, so that Escape answers it rather than the screen behind.
+    if (!keysTaken && !IsKilled())
+    {
+        keysTaken = true;
+        previousFocus = gApp ? gApp->router.KeyboardFocus() : nullptr;
+        TakeKeyboardFocus();
+    }
     overlayAlpha = std::min(DialogLook::kDimMax, overlayAlpha + DialogLook::kDimStep);
     spinnerPhase += 1;
     if (spinnerPhase >= 80) spinnerPhase = 0;
@@ -129,6 +139,13 @@ void CheckVersionDialog::Draw()
     else if (checker.IsUpdateAvailable())
     {
         Draw::Text(font, kAfterLink, link.x + Draw::TextWidth(font, "Click Here "), 295);
+        // The link opens the download page and closes the game: said before the click.
+        if (Font* small = Res().GetFont(kNoteFont))
+        {
+            gGraphics.SetColor(1, 1, 0.8f, 0.9f);
+            Draw::Text(small, kClosingNote, float(400 - int(Draw::TextWidth(small, kClosingNote)) / 2), 325);
+            gGraphics.ResetColor();
+        }
     }
 
     SpriteStrip* art = Res().Strip(checker.IsBusy() ? "Textures\\Profiles_Cancel" : "Textures\\Options_Done");
@@ -144,11 +161,13 @@ void CheckVersionDialog::OnCommand(Gadget& sender)
     {
     case Command::Close:
         // While the check runs this cancels it: the checker stops with the dialog.
+        DialogLook::ReturnKeyboardFocus(this, previousFocus);
         Kill();
         break;
     case Command::Download:
     {
         const String& url = checker.GetDownloadURL();
+        DialogLook::ReturnKeyboardFocus(this, previousFocus);
         Kill();
         // Only a checked web address ever reaches the browser.
         if (app && Brightmoss::VersionChecker::IsSafeDownloadURL(url))

@@ -24,6 +24,9 @@ public:
     void Update() override;
     void Draw() override;
     void OnCommand(Gadget& sender) override;
+    // Escape (and a controller's B) presses the button: Cancel while the check
+    // runs, OK afterwards.
+    Gadget* CancelGadget() override { return &button; }
 
     // True until the outcome has been shown.
     bool IsWaiting() const { return waiting; }
@@ -48,6 +51,8 @@ private:
 
     App* app;
     bool waiting = true;
+    bool keysTaken = false;
+    Gadget* previousFocus = nullptr;
     std::string text;
     Brightmoss::VersionChecker checker;
 };

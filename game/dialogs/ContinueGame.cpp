@@ -30,12 +30,17 @@ ContinueGame::ContinueGame(App* owner) : ModalDialog(owner, "ContinueGame")
     AddAnswer(yesButton, 1, kYesX, kButtonY, kButtonRadius);
     AddAnswer(noButton, 0, kNoX, kButtonY, kButtonRadius);
     AddKeyAnswer(DialogLook::kCharReturn, 1);
-    AddKeyAnswer(DialogLook::kCharEscape, 0);
+    // Escape must not throw the saved game away: it backs out of the question.
+    AddKeyAnswer(DialogLook::kCharEscape, kBackedOut);
 }
 
 ContinueGame::~ContinueGame() { ReleaseAnswers(); }
 
-int ContinueGame::Run() { return RunModal() == 1 ? 1 : 0; }
+int ContinueGame::Run()
+{
+    const int answer = RunModal();
+    return answer == 1 || answer == kBackedOut ? answer : 0;
+}
 
 void ContinueGame::Draw()
 {

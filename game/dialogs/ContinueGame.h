@@ -1,7 +1,7 @@
 // The question before a Classic or Speed game when the player's saved game of
 // that mode exists: continue it, or start anew (the saved game is then lost
 // once the new game is saved). Run() shows it modally and returns 1 for Yes,
-// 0 for No; the dialog then fades out and removes itself.
+// 0 for No, kBackedOut for Escape; the dialog then fades out and removes itself.
 #pragma once
 
 #include "dialogs/ModalDialog.h"
@@ -15,7 +15,7 @@ public:
     ~ContinueGame() override;
 
     // Adds the question to the top-level gadgets and waits for the answer:
-    // 1 Yes (or Enter), 0 No (or Escape).
+    // 1 Yes (or Enter), 0 No, kBackedOut (Escape: neither, the saved game kept).
     int Run();
 
     void Draw() override;

@@ -19,7 +19,7 @@ constexpr const char* kHeadingFont = "Fonts\\bauhaus9316";
 constexpr const char* kBodyFont = "Fonts\\bauhaus9312";
 constexpr float kPanelScale = 1.25f;
 // The list shows through this window of the panel.
-constexpr float kClipX = 228, kClipY = 213, kClipWidth = 346, kClipHeight = 226;
+constexpr float kClipX = 228, kClipWidth = 346;
 constexpr float kListTop = 326;
 constexpr float kCentreX = 401;
 constexpr float kColumnGap = 58;
@@ -82,6 +82,15 @@ const std::vector<std::string>& CreditsDialog::TeamNames()
         "Art",    "Lettering", "Testing", "{end}",
     };
     return names;
+}
+
+float CreditsDialog::EdgeOpacity(float y, float height)
+{
+    const float intoTop = y - kWindowTop;
+    const float intoBottom = kWindowTop + kWindowHeight - (y + height);
+    const float inside = std::min(intoTop, intoBottom);
+    if (inside <= 0) return 0;
+    return std::min(1.0f, inside / kFadeBand);
 }
 
 int CreditsDialog::TeamRows() const
@@ -169,12 +178,12 @@ void CreditsDialog::DrawList(float top)
         if (line == "{CHECK}")
         {
             // The team table, three to a row: right-aligned, centred, left-aligned.
-            gGraphics.SetColor(0.75f, 0.75f, 1, fade);
             float rowY = y;
             int column = 0;
             for (const std::string& name : TeamNames())
             {
                 if (name == "{end}") break;
+                gGraphics.SetColor(0.75f, 0.75f, 1, fade * EdgeOpacity(rowY, bodyHeight));
                 float width = body ? Draw::TextWidth(body, name) : 0;
                 float x = column == 0 ? kCentreX - kColumnGap - width
                           : column == 1 ? kCentreX - width / 2
@@ -192,10 +201,12 @@ void CreditsDialog::DrawList(float top)
         bool isHeading = !line.empty() && line[0] == '.';
         Font* font = isHeading ? heading : body;
         std::string text = line.size() > 1 ? line.substr(1) : std::string();
-        if (font && !text.empty())
+        const float lineHeight = isHeading ? headingHeight : bodyHeight;
+        const float edge = EdgeOpacity(y, lineHeight);
+        if (font && !text.empty() && edge > 0)
         {
-            if (isHeading) gGraphics.SetColor(1, 1, 1, fade);
-            else gGraphics.SetColor(0.75f, 0.75f, 1, fade);
+            if (isHeading) gGraphics.SetColor(1, 1, 1, fade * edge);
+            else gGraphics.SetColor(0.75f, 0.75f, 1, fade * edge);
             Draw::Text(font, text, kCentreX - Draw::TextWidth(font, text) / 2, y);
         }
         y += isHeading ? headingHeight : bodyHeight;
@@ -209,14 +220,12 @@ void CreditsDialog::Draw()
     DialogLook::DrawDimLayer(dim, fade);
     gGraphics.SetAlpha(fade);
     // The enlarged panel moves down just enough to show whole, as the options do.
-    float panelHeight = DialogLook::PanelHeight(app);
-    float lift = std::max(0.0f, kPanelScale * panelHeight / 2 - (30 + panelHeight / 2));
-    DialogLook::DrawPanel(app, lift, kPanelScale);
+    DialogLook::DrawPanel(app, DialogLook::EnlargedPanelLift(app, kPanelScale), kPanelScale);
     Draw::Centered(Res().Tex("Textures\\GameCredits"), 400, 170);
     gGraphics.ResetColor();
 
     gGraphics.PushClip();
-    gGraphics.SetClip(kClipX, kClipY, kClipWidth, kClipHeight);
+    gGraphics.SetClip(kClipX, kWindowTop, kClipWidth, kWindowHeight);
     float top = kListTop + offset;
     DrawList(top);
     // The copy one pass below fills the gap as the list scrolls; once it has

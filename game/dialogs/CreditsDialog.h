@@ -1,7 +1,8 @@
 // The scrolling list of credits, opened from the options dialog: the people
 // behind the game (as teams), and the free fonts and libraries it is built on
 // with their licences. The list scrolls up a quarter pixel per update and
-// loops without a seam; Done (or Enter or Escape) closes it.
+// loops without a seam, fading in at the bottom of its window and out at the
+// top so that no line is ever cut; Done (or Enter or Escape) closes it.
 #pragma once
 
 #include "gui/Button.h"
@@ -35,6 +36,14 @@ public:
     static const std::vector<std::string>& TeamNames();
     // The height of one pass of the list, in pixels.
     float TotalHeight() const { return totalHeight; }
+    // The opacity of a line whose top is at y and which is `height` tall:
+    // 0 unless it lies wholly inside the list's window, rising to 1 over a
+    // band at the window's top and bottom edges.
+    static float EdgeOpacity(float y, float height);
+    // The list's window on the screen.
+    static constexpr float kWindowTop = 213, kWindowHeight = 226;
+    // How far in from the window's edges a line fades.
+    static constexpr float kFadeBand = 30;
 
     float fade = 0;
     float dim = 0;

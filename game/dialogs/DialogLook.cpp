@@ -9,6 +9,8 @@
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
 
+#include <algorithm>
+
 namespace DialogLook
 {
 namespace
@@ -45,6 +47,13 @@ void DrawPanel(App* app, float offsetY, float scale)
 {
     if (!app) return;
     Draw::Centered(Res().Tex("Textures\\DialogBox"), 400, 30 + PanelHeight(app) / 2 + offsetY, scale);
+}
+
+float EnlargedPanelLift(App* app, float scale)
+{
+    const float height = PanelHeight(app);
+    // The panel is scaled about its centre, 30 + height / 2 before the lift.
+    return std::max(0.0f, kEnlargedPanelTop + scale * height / 2 - (30 + height / 2));
 }
 
 int ButtonFrame(bool hovered, bool down)

@@ -25,6 +25,12 @@ float PanelHeight(App* app);
 // Draws the panel centred at x 400, its top at y 30, moved down by offsetY
 // and scaled about its centre.
 void DrawPanel(App* app, float offsetY = 0, float scale = 1);
+// The enlarged panel (options, credits) keeps this much room above the fur
+// of the gloobs that peek over its top edge, so the window never cuts them.
+constexpr float kEnlargedPanelTop = 12;
+// How far down the panel drawn at `scale` moves so that its top, gloobs
+// included, sits kEnlargedPanelTop below the top of the screen.
+float EnlargedPanelLift(App* app, float scale);
 // The frame a dialog draws for one of its buttons: 2 while hovered and down,
 // 1 while hovered, else 0.
 int ButtonFrame(bool hovered, bool down);

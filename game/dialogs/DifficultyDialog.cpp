@@ -35,14 +35,19 @@ DifficultyDialog::DifficultyDialog(App* owner, bool inPlace) : ModalDialog(owner
         text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);
     }
     else text = kQuestion;
-    // No key answers: Enter and Space press the focused button.
+    // Enter and Space press the focused button; Escape backs out to the menu.
     AddAnswer(casualButton, 0, kCasualX, kButtonY, kButtonRadius);
     AddAnswer(expertButton, 1, kExpertX, kButtonY, kButtonRadius);
+    AddKeyAnswer(DialogLook::kCharEscape, kBackedOut);
 }
 
 DifficultyDialog::~DifficultyDialog() { ReleaseAnswers(); }
 
-int DifficultyDialog::Run() { return RunModal() == 1 ? 1 : 0; }
+int DifficultyDialog::Run()
+{
+    const int answer = RunModal();
+    return answer == 1 || answer == kBackedOut ? answer : 0;
+}
 
 void DifficultyDialog::Draw()
 {

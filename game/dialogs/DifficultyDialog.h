@@ -1,6 +1,6 @@
 // The question before a new Classic or Speed game: two round buttons, Casual
-// and Expert. Run() shows it modally and returns 0 for Casual, 1 for Expert;
-// the dialog then fades out and removes itself.
+// and Expert. Run() shows it modally and returns 0 for Casual, 1 for Expert,
+// kBackedOut for Escape; the dialog then fades out and removes itself.
 #pragma once
 
 #include "dialogs/ModalDialog.h"
@@ -16,7 +16,8 @@ public:
     ~DifficultyDialog() override;
 
     // Adds the dialog to the top-level gadgets and waits for a choice:
-    // 0 Casual, 1 Expert. The dialog fades out afterwards by itself.
+    // 0 Casual, 1 Expert, kBackedOut (Escape: no game). The dialog fades out
+    // afterwards by itself.
     int Run();
 
     void Draw() override;

@@ -117,7 +117,9 @@ void HighScoreDialog::OnCommand(Gadget& sender)
 
 void HighScoreDialog::OnChar(int key)
 {
-    if (key == DialogLook::kCharReturn) Accept();
+    // Escape backs out as OK does: the score is entered under the name shown,
+    // never thrown away by a key meant to leave.
+    if (key == DialogLook::kCharReturn || key == DialogLook::kCharEscape) Accept();
 }
 
 void HighScoreDialog::Update()

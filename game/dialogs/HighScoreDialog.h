@@ -1,6 +1,6 @@
 // The name entry for a score that enters a high-score list: the dialog box
-// spins in, the player's name is proposed in the edit box, and OK (or Enter)
-// enters the name and the score into the list, which is saved at once.
+// spins in, the player's name is proposed in the edit box, and OK (or Enter,
+// or Escape) enters the name and the score into the list, which is saved at once.
 // Run() shows it modally; it then fades out and removes itself.
 #pragma once
 

@@ -36,7 +36,16 @@ void ModalDialog::AddAnswer(Button& button, int answer, float x, float y, float 
     button.SetHitCircle(x, y + offset, radius);
 }
 
-void ModalDialog::AddKeyAnswer(int key, int answer) { keys.push_back({key, answer}); }
+void ModalDialog::AddKeyAnswer(int key, int answer)
+{
+    for (KeyAnswer& k : keys)
+        if (k.key == key)
+        {
+            k.answer = answer;
+            return;
+        }
+    keys.push_back({key, answer});
+}
 
 void ModalDialog::PlaceButtons()
 {

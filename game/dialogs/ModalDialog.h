@@ -24,6 +24,10 @@ public:
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
 
+    // The answer of a question the player backed out of (Escape, a
+    // controller's B): nothing chosen, back to where the question came from.
+    static constexpr int kBackedOut = -1;
+
     float fade = 1;
     float dim = 0;
     // How far below its place the content is drawn, shrinking as it slides in
@@ -37,7 +41,8 @@ protected:
     // A round button that answers `answer`, its hit circle centred at (x, y)
     // below the slide. The button becomes a child of the dialog.
     void AddAnswer(Button& button, int answer, float x, float y, float radius);
-    // A key (its typed character) that answers `answer` with the click's sound.
+    // A key (its typed character) that answers `answer` with the click's sound;
+    // a key given again answers the later answer.
     void AddKeyAnswer(int key, int answer);
     // Adds the dialog to the top-level gadgets, takes the keys and waits for
     // an answer; then starts the fade-out. Returns what DoModal returned.

@@ -77,7 +77,7 @@ Options::Options(App* owner) : app(owner)
     // In safe mode the player's resolution waits for hardware acceleration.
     width = gGraphics.ChosenWidth();
     height = gGraphics.ChosenHeight();
-    updateChecks = app && app->updateCheckAllowed;
+    updateChecks = app && app->UpdateChecksOffered();
 
     Sound* click = app ? Res().Sfx("sounds\\click") : nullptr;
     Sound* select = app ? Res().Sfx("sounds\\gameselect") : nullptr;
@@ -305,6 +305,7 @@ void Options::ToggleHardware()
         auto* question = new YesNoDialog(app, false);
         if (app) question->picture = Res().Tex("Textures\\AreYouSure");
         question->SetText("Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?");
+        question->SetYesLoses();
         int answer = question->Run();
         gGraphics.ConfirmHardwareNextRun();
         if (answer != 1) return;
@@ -333,6 +334,8 @@ void Options::PressDone()
         question->pictureOffset = -5;
         question->SetText("Changing HW Acceleration requires a restart.  Restart the game now (If you do not, this "
                           "change will take effect next time you play)?");
+        // A restart ends what is running now: staying is the safe answer.
+        question->SetYesLoses();
         if (question->Run() == 1) restartNow = true;
         else restartDeclined = true;
     }
@@ -416,9 +419,7 @@ void Options::Draw()
     gGraphics.SetAlpha(fade);
     // The enlarged panel would reach above the screen (its art has gloobs
     // peeking over the top edge): it moves down just enough to show whole.
-    float panelHeight = DialogLook::PanelHeight(app);
-    float lift = std::max(0.0f, kPanelScale * panelHeight / 2 - (30 + panelHeight / 2));
-    DialogLook::DrawPanel(app, lift, kPanelScale);
+    DialogLook::DrawPanel(app, DialogLook::EnlargedPanelLift(app, kPanelScale), kPanelScale);
     Draw::Centered(Res().Tex("Textures\\GameOptions"), 400, 170);
 
     Sprite* bar = Res().Tex("Textures\\OptionSliderbar");

@@ -191,6 +191,7 @@ void ProfilesDialog::OnCommand(Gadget& sender)
             question->picture = Res().Tex("Textures\\AreYouSure");
             question->SetText("All information and saved games associated with this profile will be removed!  Really "
                               "delete this profile?");
+            question->SetYesLoses();
             if (question->Run() == 1)
             {
                 profiles.DeleteProfile(selected);

@@ -40,6 +40,14 @@ void YesNoDialog::SetText(const std::string& message)
 
 int YesNoDialog::Run() { return RunModal(); }
 
+void YesNoDialog::SetYesLoses()
+{
+    yesLoses = true;
+    AddKeyAnswer(DialogLook::kCharReturn, 0);
+}
+
+Gadget* YesNoDialog::DefaultFocus() { return yesLoses ? &noButton : &yesButton; }
+
 void YesNoDialog::Draw()
 {
     if (dimLayer) DialogLook::DrawDimLayer(dim, fade);

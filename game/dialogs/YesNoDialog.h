@@ -19,8 +19,15 @@ public:
     // Adds the dialog to the top-level gadgets and waits for an answer:
     // 1 for Yes (or Enter), 0 for No (or Escape).
     int Run();
+    // For a question whose Yes loses something (quits, deletes, restarts): No
+    // takes the focus and Enter answers No, so that Yes is only ever chosen
+    // on purpose (a click, or the keys moved onto it).
+    void SetYesLoses();
+    bool YesLoses() const { return yesLoses; }
 
     void Draw() override;
+    // Yes, or No when Yes loses something.
+    Gadget* DefaultFocus() override;
 
     // Drawn centred at (400, 200 + pictureOffset) when set; owned by the caller.
     Sprite* picture = nullptr;
@@ -30,4 +37,7 @@ public:
     std::string text;
     Button yesButton;
     Button noButton;
+
+private:
+    bool yesLoses = false;
 };

@@ -30,6 +30,7 @@
 #include "modes/NoMoves.h"
 #include "base/Oscillator.h"
 #include "dialogs/GameMenu.h"
+#include "dialogs/YesNoDialog.h"
 #include "modes/PauseOverlay.h"
 #include "Platform.h"
 #include "base/Random.h"
@@ -595,6 +596,7 @@ void GameInterface::OnCommand(Gadget& sender)
     {
     case Command::Hint:
         if (board->IsFalling() || board->scrambler) return;
+        if (!HintPriceAccepted()) return;
         noHintUsed = false;
         hintShakeActive = true;
         hintShakeTicks = 30;
@@ -604,6 +606,37 @@ void GameInterface::OnCommand(Gadget& sender)
         break;
     case Command::Menu: OpenGameMenu(); break;
     }
+}
+
+const char* const GameInterface::kHintPriceQuestion =
+    "A hint takes back the points and the bottle progress of your last few moves.  Show a hint anyway?";
+
+bool GameInterface::HintPriceAccepted()
+{
+    // Without moves to take back (or in the bonus mode, where no eyes escape)
+    // a hint costs nothing and nothing needs saying.
+    if (hintPriceTold || undoStack.empty() || State().mode == GameMode::Begloobed || !app) return true;
+    if (TheScreens().InTransition() || menuOpen) return false;
+    hintPriceTold = true;
+    // The game holds still under the question, as under the in-game menu.
+    menuOpen = true;
+    DropKeyboardFocus();
+    board->CancelDrag();
+    board->SetHovered(nullptr);
+    for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
+        if (g) g->Hold();
+    auto* question = new YesNoDialog(app, true);
+    question->picture = Res().Tex("Textures\\AreYouSure");
+    question->SetText(kHintPriceQuestion);
+    question->SetYesLoses();
+    const bool accepted = question->Run() == 1;
+    if (!app->IsQuitting())
+        for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
+            if (g) g->Release();
+    menuOpen = false;
+    board->ResetKeys();
+    TakeKeyboardFocus();
+    return accepted && !app->IsQuitting();
 }
 
 void GameInterface::OpenGameMenu()

@@ -54,6 +54,12 @@ public:
 
     // Runs the in-game menu (return, options, main menu) over the held game.
     void OpenGameMenu();
+    // The first hint of a game that would cost something asks first: a hint
+    // takes back the points and the bottle of the last moves. True when the
+    // hint may go ahead (asked and accepted, or nothing to ask).
+    bool HintPriceAccepted();
+    // The question about a hint's price, as the player reads it.
+    static const char* const kHintPriceQuestion;
     // 1 pauses, 0 resumes, -1 toggles.
     void SetPaused(int mode);
     bool IsPaused() const override { return paused; }
@@ -207,6 +213,8 @@ public:
     bool levelUpPending = false;
     int fatState = 0;
     bool noHintUsed = true;
+    // The player has been told this game what a hint costs.
+    bool hintPriceTold = false;
     bool noBadMove = true;
     int warningFreeLevels = 0;
     int lockFreeLevels = 0;

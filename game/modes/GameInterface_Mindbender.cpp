@@ -24,8 +24,8 @@
 namespace
 {
 
-// The five puzzle buttons along the arc of the panel.
-constexpr float kButtonX[5] = {20, 61, 107, 154, 196};
+// The five puzzle buttons along the arc of the panel (40 x 40, top-left).
+constexpr float kButtonX[5] = {13, 53, 93, 133, 173};
 constexpr float kButtonY[5] = {322, 351, 359, 350, 326};
 constexpr const char* kClickSound = "sounds\\gameselect";
 // A line the editor starts from when the current one cannot be read.
@@ -66,9 +66,10 @@ GameInterface_Mindbender::GameInterface_Mindbender()
     }
     previousButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarleft"), 0, 158, click, nullptr);
     previousButton.sharedStrip = true;
-    nextButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarright"), 192, 158, click, nullptr);
+    // The star buttons sit at the ends of the panel's title bar.
+    nextButton.Setup(this, Res().Strip("Textures\\mindbendersmallstarright"), 174, 158, click, nullptr);
     nextButton.sharedStrip = true;
-    retryButton.SetRect(30, 405, 196, 44);
+    retryButton.SetRect(16, 404, 194, 50);
     retryButton.SetTarget(this, true);
     retryButton.SetClickSound(click);
     SetCommands<PuzzleCommand>({{&retryButton, PuzzleCommand::Retry},
@@ -390,10 +391,10 @@ void GameInterface_Mindbender::OnMouseDown(int x, int y, int button)
 {
     GameInterface::OnMouseDown(x, y, button);
     if (!editMode) return;
-    // The palette: eight swatches 20 pixels wide from x 52, y 170..190.
-    if (button == -1 && y >= 170 && y < 190 && x >= 52 && x < 52 + 8 * 20)
+    const int paletteX = int(kPaletteX);
+    if (button == -1 && y >= 170 && y < 190 && x >= paletteX && x < paletteX + 8 * 20)
     {
-        editColour = (x - 52) / 20;
+        editColour = (x - paletteX) / 20;
         return;
     }
     int c = int((float(x) - previewView.x) / 18.0f), r = int((float(y) - previewView.y) / 18.0f);

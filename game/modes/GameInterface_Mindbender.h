@@ -30,6 +30,20 @@ public:
     static constexpr int kLevelEffectTag = 123456;
     // The puzzle file, relative to the program folder.
     static constexpr const char* kPuzzleFile = "data\\mindbenders.txt";
+    // The side panel (its picture and shadow, its buttons, the line under
+    // them and the word over a solved puzzle) lies left of this x, clear of
+    // the board's frame, which starts kFrameWidth left of the board.
+    static constexpr float kPanelRight = 226;
+    static constexpr float kFrameWidth = 25;
+    // The panel's middle, where its title, line and words are centred.
+    static constexpr float kPanelCentreX = 113;
+    // The word over a solved puzzle is drawn at this share of its picture,
+    // pulsing up to kMatchedPulse more.
+    static constexpr float kMatchedScale = 0.86f, kMatchedPulse = 0.04f;
+    // The editor's palette: eight swatches 20 pixels wide from this x, y 170..190.
+    static constexpr float kPaletteX = kPanelCentreX - 80;
+    // The line under the puzzle buttons wraps to this width.
+    static constexpr float kRetryTextWidth = 130;
 
     // One line of the puzzle file, decoded: "SSS NN RRRRRR RRRRRR ..." with a
     // three-digit seed, a two-digit slide count and six rows of six cells.
@@ -113,7 +127,7 @@ public:
     int levelSeeds[kLevels] = {};
     // The target preview's animation: two phases and its view rectangle.
     float previewPhase = 0, previewGlow = 0;
-    Rect previewView{78, 202, 108, 108};
+    Rect previewView{59, 202, 108, 108};
     bool editMode = false;
     int editColour = 0;
 

@@ -21,8 +21,8 @@ namespace
 
 constexpr float kPanelX = 0, kPanelY = 152;
 // The level title sits in the panel's top bar, the retry line in its bottom bar.
-constexpr float kTitleCentreX = 116, kTitleCentreY = 182;
-constexpr float kRetryCentreX = 128, kRetryCentreY = 427;
+constexpr float kTitleCentreX = GameInterface_Mindbender::kPanelCentreX, kTitleCentreY = 182;
+constexpr float kRetryCentreX = GameInterface_Mindbender::kPanelCentreX, kRetryCentreY = 429;
 
 void TextCentred(Font* font, const std::string& text, float x, float y)
 {
@@ -67,9 +67,9 @@ void GameInterface_Mindbender::DrawOverlay()
             }
         gGraphics.SetAdditive(false);
         gGraphics.ResetColor();
-        float pulse = 1 + 0.04f * Draw::SinDeg(previewPhase * 4);
+        float pulse = 1 + kMatchedPulse * Draw::SinDeg(previewPhase * 4);
         gGraphics.SetAlpha(std::min(1.0f, solvedGlow * 2));
-        Draw::Centered(Res().Tex("Textures\\matched"), 128, 500, pulse);
+        Draw::Centered(Res().Tex("Textures\\matched"), kPanelCentreX, 500, kMatchedScale * pulse);
         gGraphics.ResetColor();
     }
     if (editMode)
@@ -156,7 +156,7 @@ void GameInterface_Mindbender::DrawLevelTitle()
     // The title slides in from the side it came from.
     float slide = (1 - titleFade) * 40 * (titleBackwards ? -1.0f : 1.0f);
     gGraphics.PushClip();
-    gGraphics.SetClip(44, 166, 152, 32);
+    gGraphics.SetClip(kTitleCentreX - 76, 166, 152, 32);
     gGraphics.SetColor(0.1f, 0.02f, 0.2f, 0.6f * titleFade);
     TextCentred(font, title, kTitleCentreX + slide + 1, kTitleCentreY + 2);
     gGraphics.SetColor(1, 0.9f, 0.55f, titleFade);
@@ -182,7 +182,19 @@ void GameInterface_Mindbender::DrawRetryLine()
         gGraphics.SetColor(1, 1, 1, 1);
     else
         gGraphics.SetColor(0.75f, 0.75f, 1, 1);
-    TextCentred(font, text, kRetryCentreX, kRetryCentreY);
+    // Wrapped to the plate and centred on it, line by line.
+    std::string lines = font->WrapText(text, kRetryTextWidth);
+    const int count = 1 + int(std::count(lines.begin(), lines.end(), '\n'));
+    float y = kRetryCentreY - Draw::TextHeight(font) * float(count - 1) / 2;
+    size_t start = 0;
+    while (start <= lines.size())
+    {
+        size_t end = lines.find('\n', start);
+        TextCentred(font, lines.substr(start, end == std::string::npos ? std::string::npos : end - start), kRetryCentreX, y);
+        y += Draw::TextHeight(font);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
     gGraphics.ResetColor();
 }
 
@@ -192,7 +204,7 @@ void GameInterface_Mindbender::DrawEditor()
     SpriteStrip* minis = Res().Strip("Textures\\MiniGloobs");
     for (int i = 0; i < 8; i++)
     {
-        float x = 52 + 20.0f * float(i) + 10;
+        float x = kPaletteX + 20.0f * float(i) + 10;
         if (i == editColour)
         {
             gGraphics.SetColor(1, 1, 1, 0.8f);
@@ -207,6 +219,6 @@ void GameInterface_Mindbender::DrawEditor()
     TextCentred(font,
                 String::Format("puzzle %d  seed %03d  slides %02d", puzzleOfButton[currentButton] + 1, puzzle.seed,
                                puzzle.slides),
-                128, 462);
+                kPanelCentreX, 462);
     gGraphics.ResetColor();
 }

@@ -192,7 +192,8 @@ void GameInterface_Mindbender::ModeRecordApplied()
     maxReached = r.maxReached;
     previewPhase = r.previewPhase;
     previewGlow = r.previewGlow;
-    previewView = r.previewView;
+    // The preview's place is the panel's layout, not the game's state: a record
+    // written before the panel moved must not move it back.
     std::copy(r.levelSeeds, r.levelSeeds + kLevels, levelSeeds);
     // The buttons name the level; the interface's level field follows them.
     level = puzzleOfButton[0] / kButtons + 1;

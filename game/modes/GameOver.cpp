@@ -40,7 +40,6 @@ GameOver::GameOver(GameInterface* owner) : game(owner)
 {
     debugName = "GameOver";
     SetFullScreen();
-    App* app = gApp;
     score = game->score;
     finalLabel.Render("Fonts\\bauhaus9336", "Final Score", ScoreGlow());
     finalScore.Render("Fonts\\bauhaus9336", ScoreText(score), ScoreGlow());
@@ -141,7 +140,6 @@ void GameOver::Update()
 
 void GameOver::Draw()
 {
-    App* app = gApp;
     gGraphics.PushColor();
     gGraphics.SetColor(0, 0, 0, veilAlpha);
     gGraphics.FillRect(0, 0, 800, 600);

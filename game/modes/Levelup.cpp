@@ -75,7 +75,6 @@ bool Levelup::HitTest(float x, float y)
 
 void Levelup::Milestone(int flashTicks)
 {
-    App* app = gApp;
     Res().PlaySound("sounds\\bonusting", 1, 1 + float(chimeStep) / 9.0f);
     chimeStep = std::min(9, chimeStep + 1);
     bonusShown = std::round(bonusShown / 1000.0f) * 1000.0f;
@@ -113,7 +112,6 @@ bool Levelup::DrainStep()
 
 void Levelup::Update()
 {
-    App* app = gApp;
     if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     Board* board = game->board;
 
@@ -275,7 +273,6 @@ void Levelup::Update()
 
 void Levelup::Draw()
 {
-    App* app = gApp;
     if (!game || TheScreens().InTransition() || game->trophyInProgress) return;
     gGraphics.PushColor();
 

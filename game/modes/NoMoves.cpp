@@ -27,7 +27,6 @@ NoMoves::NoMoves(GameInterface* owner) : game(owner)
 {
     debugName = "NoMoves";
     SetFullScreen();
-    App* app = gApp;
     zen = State().mode == GameMode::Zen;
     outOfScrambles = game->scrambles < 1;
 
@@ -108,7 +107,6 @@ void NoMoves::StartGameOver()
 void NoMoves::Update()
 {
     if (!game) return;
-    App* app = gApp;
     if (zen)
     {
         game->board->previewList.clear();
@@ -215,7 +213,6 @@ void NoMoves::Update()
 void NoMoves::Draw()
 {
     if (!game || zen) return;
-    App* app = gApp;
     trail.Draw();
     // The tray comes out from under the panel once the panel has arrived.
     if (!scrambleButton || phase < 2) return;
@@ -228,7 +225,6 @@ void NoMoves::Draw()
 void NoMoves::DrawOverlay()
 {
     if (!game || zen) return;
-    App* app = gApp;
     gGraphics.PushColor();
     gGraphics.SetAlpha(alpha);
     if (scrambleButton && phase >= 2)

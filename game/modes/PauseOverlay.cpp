@@ -17,7 +17,6 @@ PauseOverlay::PauseOverlay(GameInterface* owner) : game(owner)
 
 void PauseOverlay::Draw()
 {
-    App* app = gApp;
     gGraphics.SetColor(0, 0, 0, 0.75f);
     gGraphics.FillRect(0, 0, 800, 600);
     gGraphics.SetColor(0, 0, 0, 1);

@@ -11,6 +11,7 @@
 #include "core/Draw.h"
 #include "base/FileUtil.h"
 #include "App.h"
+#include "render/Font.h"
 #include "render/Graphics.h"
 #include "core/GameSettings.h"
 #include "render/SpriteStrip.h"
@@ -55,6 +56,8 @@ const char* const kHoverSound = "sounds\\hilitelow";
 constexpr float kPlayX = 440, kPlayY = 527;
 constexpr float kPlayFromTitleY = 540;
 constexpr float kSkipX = 440, kSkipY = 573;
+const char* const kNoteFont = "Fonts\\bauhaus9312";
+const char* const kSkipNote = "Find it again in Options, Help";
 constexpr float kCloseX = 334, kCloseY = 545;
 
 // The pointer picture: frame 0 the grabbing hand, frame 1 the pointing hand,
@@ -296,6 +299,17 @@ void HowToPlay::Draw()
     Draw::TopLeft(Res().Tex("Textures\\demoborder"), 0, 0);
     effects.Draw();
     gGraphics.ResetColor();
+    // Switching the tutorial off lasts: pointed at, the button says where the
+    // tutorial can still be found.
+    if (!fromOptions && !fromTitle && skipButton.IsHovered())
+        if (Font* font = Res().GetFont(kNoteFont))
+        {
+            const Rect& r = skipButton.GetRect();
+            gGraphics.SetColor(1, 1, 0.85f, 1);
+            Draw::Text(font, kSkipNote, r.x - 12 - Draw::TextWidth(font, kSkipNote),
+                       r.y + (r.height - Draw::TextHeight(font)) / 2);
+            gGraphics.ResetColor();
+        }
 }
 
 void HowToPlay::DrawOverlay()

@@ -78,7 +78,6 @@ constexpr float kBlurbWidth = 250;
 constexpr float kBlurbY = 222;
 
 // The centre panel.
-constexpr float kWelcomeX = 403, kWelcomeY = 175;
 constexpr float kCaptionX = 403, kCaptionY = 245;
 constexpr float kSwirlX = 405, kSwirlY = 245;
 constexpr float kChangeProfileX = 405, kChangeProfileY = 315;
@@ -152,6 +151,30 @@ MainMenu::MainMenu(App* owner) : app(owner)
     }
     RefreshProfile();
     TakeKeyboardFocus();
+}
+
+std::vector<Gadget*> MainMenu::FocusOrder()
+{
+    // The plates, the welcome panel's button and the corner buttons sit at
+    // staggered heights: the default order (by centres) would put the corner
+    // buttons between the mode plates. Buttons are read by their tops.
+    constexpr float kRowSlack = 30;
+    std::vector<Gadget*> order = {&classicButton, &mindbenderButton, &profileButton,   &speedButton,
+                                  &zenButton,     &optionsButton,    &quitButton,      &highScoresButton,
+                                  &trophyButton};
+    // The bonus button is only on the screen once unlocked.
+    if (bonusShown) order.push_back(&bonusButton);
+    auto top = [](const Gadget* g) { return g->GetRect().y; };
+    std::stable_sort(order.begin(), order.end(), [&](const Gadget* a, const Gadget* b) { return top(a) < top(b); });
+    for (size_t start = 0; start < order.size();)
+    {
+        size_t end = start + 1;
+        while (end < order.size() && top(order[end]) - top(order[start]) <= kRowSlack) end++;
+        std::stable_sort(order.begin() + long(start), order.begin() + long(end),
+                         [](const Gadget* a, const Gadget* b) { return a->GetRect().x < b->GetRect().x; });
+        start = end;
+    }
+    return order;
 }
 
 MainMenu::~MainMenu()
@@ -373,14 +396,14 @@ void MainMenu::StartTutorial()
     HowToPlay::ShowOverNextGame(app, false);
 }
 
-bool MainMenu::AskContinue() { return (new ContinueGame(app))->Run() == 1; }
+int MainMenu::AskContinue() { return (new ContinueGame(app))->Run(); }
 
 bool MainMenu::AskNewGame(Difficulty& difficulty)
 {
     bool skipTutorial = TutorialSwitchedOff();
     auto* ask = new DifficultyDialog(app);
     int answer = ask->Run();
-    if (app->IsQuitting()) return false;
+    if (app->IsQuitting() || answer == ModalDialog::kBackedOut) return false;
     difficulty = answer == 1 ? Difficulty::Expert : Difficulty::Casual;
     if (!skipTutorial)
     {
@@ -450,8 +473,9 @@ void MainMenu::OnCommand(Gadget& sender)
     {
         const bool classic = command == Command::Classic;
         String path = State().profiles.GetProfileFile(classic ? "SAVEGAME-GLOOBPUZZLE.DAT" : "SAVEGAME-SPEEDGLOOB.DAT");
-        bool resume = SavedGameOffered(path) && AskContinue();
-        if (app->IsQuitting()) return;
+        const int answer = SavedGameOffered(path) ? AskContinue() : 0;
+        if (app->IsQuitting() || answer == ModalDialog::kBackedOut) return;
+        const bool resume = answer == 1;
         Difficulty difficulty = Difficulty::Casual;
         if (!resume && !AskNewGame(difficulty)) return;
         StartGame(classic ? GameMode::Classic : GameMode::Speed, difficulty, resume,

@@ -12,6 +12,7 @@
 #include "base/ObjectManager.h"
 
 #include <string>
+#include <vector>
 
 class Font;
 class App;
@@ -31,6 +32,9 @@ public:
     // The keys start on Classic; Escape presses Quit.
     Gadget* DefaultFocus() override { return &classicButton; }
     Gadget* CancelGadget() override { return &quitButton; }
+    // Tab walks the screen as it is read: row by row from the top (a row is
+    // the buttons whose tops are level), left to right along a row.
+    std::vector<Gadget*> FocusOrder() override;
 
     // Whether the saved game at the path can be continued: the loader's own
     // check of the whole record. A file that fails it is set aside and the
@@ -53,6 +57,11 @@ public:
         kBonusItem = 5,
     };
     static constexpr int kCaptionWidth = 224;
+    // Where the welcome heading is centred, and the room its words have there:
+    // the welcome plate's gold trim (painted into the menu background), whose
+    // rounded corners come in at the heading's height, less a margin.
+    static constexpr float kWelcomeX = 403, kWelcomeY = 175;
+    static constexpr float kHeadingRoomLeft = 277, kHeadingRoomRight = 529;
 
     const std::string& ProfileCaption() const { return caption; }
     // The caption now drawn and its opacity (it fades out and in when the pointer moves on).
@@ -92,9 +101,10 @@ private:
     // Shows the bonus button; with the ring, bursts of light fly out of it.
     void RevealBonus(bool withRing);
     // The difficulty question and, unless switched off, the tutorial; false
-    // when the program is quitting meanwhile.
+    // when the player backed out of it or the program is quitting meanwhile.
     bool AskNewGame(Difficulty& difficulty);
-    bool AskContinue();
+    // The continue question's answer: 1 continue, 0 new game, or backed out.
+    int AskContinue();
     bool TutorialSwitchedOff() const;
     void StartTutorial();
     void StartGame(GameMode mode, Difficulty difficulty, bool resume, ScreenOperation operation);

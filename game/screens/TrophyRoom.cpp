@@ -20,6 +20,9 @@
 namespace
 {
 const char* const kStrip = "textures\\trophies\\trophy-strip";
+// The light behind an owned trophy, and its size there.
+const char* const kGlow = "Textures\\LevelupLight";
+constexpr float kGlowScale = 0.55f;
 const char* const kTitleFont = "Fonts\\bauhaus9336";
 const char* const kTextFont = "Fonts\\bauhaus9316";
 const char* const kSmallFont = "Fonts\\bauhaus9312";
@@ -111,7 +114,8 @@ TrophyRoom::~TrophyRoom()
 Point TrophyRoom::PlaceCentre(int n)
 {
     Point p = Trophies::RoomPosition(n);
-    return Point(p.x + kFrameSize / 2.0f, p.y + kFrameSize / 2.0f);
+    const float half = kFrameSize / 2.0f;
+    return Point(std::max(p.x + half, kEdgeMargin + half * kShelfScale), p.y + half);
 }
 
 int TrophyRoom::TrophyAt(float x, float y)
@@ -120,8 +124,10 @@ int TrophyRoom::TrophyAt(float x, float y)
     // The last drawn lies on top.
     for (int n = Trophies::kCount; n >= 1; n--)
     {
-        Point p = Trophies::RoomPosition(n);
-        float lx = x - p.x, ly = y - p.y;
+        // The point in the frame's own pixels.
+        Point centre = PlaceCentre(n);
+        float lx = (x - centre.x) / kShelfScale + kFrameSize / 2.0f;
+        float ly = (y - centre.y) / kShelfScale + kFrameSize / 2.0f;
         if (lx < 0 || ly < 0 || lx >= kFrameSize || ly >= kFrameSize) continue;
         Sprite* frame = strip && n - 1 < strip->FrameCount() ? strip->Frame(n - 1) : nullptr;
         // Without its picture a trophy is its whole frame.
@@ -140,7 +146,7 @@ Point TrophyRoom::EnlargedCentre() const
 float TrophyRoom::EnlargedScale() const
 {
     float t = Ease(std::clamp(zoom, 0.0f, 1.0f));
-    float start = float(kFrameSize) / kPictureSize;
+    float start = float(kFrameSize) * kShelfScale / kPictureSize;
     return start + (kEnlargedScale - start) * t;
 }
 
@@ -300,20 +306,27 @@ void TrophyRoom::Draw()
     Draw::TopLeft(Res().Tex("Textures\\TrophyRoomBG"), 0, 0);
 
     SpriteStrip* strip = Res().Strip(kStrip);
+    Sprite* glow = Res().Tex(kGlow);
     for (int n = 1; n <= Trophies::kCount; n++)
     {
         if (n == flyTrophy || n == enlarged) continue;
         Point centre = PlaceCentre(n);
+        const float scale = kShelfScale * (n == hovered ? kHoverScale : 1.0f);
         if (Owned(n))
         {
+            // Won: in colour, in a warm light that the dark shapes lack.
+            gGraphics.SetAdditive(true);
+            gGraphics.SetColor(1, 0.8f, 0.45f, n == hovered ? 0.75f : 0.5f);
+            Draw::Centered(glow, centre.x, centre.y, kGlowScale);
+            gGraphics.SetAdditive(false);
             gGraphics.ResetColor();
-            Draw::Centered(strip, n - 1, centre.x, centre.y, n == hovered ? 1.06f : 1.0f);
+            Draw::Centered(strip, n - 1, centre.x, centre.y, scale);
         }
         else
         {
             // Not won yet: a dark shape of it.
-            gGraphics.SetColor(0.16f, 0.08f, 0.24f, n == hovered ? 0.85f : 0.65f);
-            Draw::Centered(strip, n - 1, centre.x, centre.y);
+            gGraphics.SetColor(0.05f, 0.02f, 0.08f, n == hovered ? 0.9f : 0.75f);
+            Draw::Centered(strip, n - 1, centre.x, centre.y, scale);
         }
     }
     if (flyTrophy)
@@ -322,7 +335,7 @@ void TrophyRoom::Draw()
         float sx = flySqueezeX ? 1 - flySqueeze : 1, sy = flySqueezeX ? 1 : 1 - flySqueeze;
         gGraphics.ResetColor();
         Draw::Centered(strip, flyTrophy - 1, home.x + flyRadius * Draw::CosDeg(flyAngle) * sx,
-                       home.y + flyRadius * Draw::SinDeg(flyAngle) * sy);
+                       home.y + flyRadius * Draw::SinDeg(flyAngle) * sy, kShelfScale);
     }
     DrawCaption();
 

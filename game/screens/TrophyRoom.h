@@ -1,5 +1,5 @@
-// The trophy room: all twenty-six trophies on the wall, the player's own in
-// colour and the others as dark shapes. Pointing at one names it; clicking an
+// The trophy room: all twenty-six trophies in their niches on the wall, the
+// player's own in colour under a warm light and the others as dark shapes. Pointing at one names it; clicking an
 // owned one brings it to the middle, large, with its title, description and
 // the day it was received. Reached from the main menu and, after a trophy
 // award, over the running game (the new trophy then flies in to its place).
@@ -37,7 +37,9 @@ public:
 
     // The trophy whose picture lies under the point (screen), or 0.
     int TrophyAt(float x, float y);
-    // The centre of trophy n's place on the wall.
+    // The centre of trophy n's place on the wall: the design's place, pushed
+    // in from the room's left edge just enough for the trophy to stay inside
+    // (the room's background paints a niche and a shelf at each).
     static Point PlaceCentre(int n);
 
     bool Owned(int n) const { return n >= 1 && n <= Trophies::kCount && record.owned[n]; }
@@ -52,7 +54,12 @@ public:
     bool FlyingIn() const { return flyTrophy != 0; }
 
     static constexpr float kButtonX = 520, kButtonY = 530;
+    // A trophy's frame in the strip, and the scale the trophies stand at on
+    // the wall: the largest at which none overlaps another, with its shelf,
+    // when pointed at (kHoverScale) too.
     static constexpr int kFrameSize = 110;
+    static constexpr float kShelfScale = 0.62f, kHoverScale = 1.05f;
+    static constexpr float kEdgeMargin = 6;
 
     Button backButton;
 

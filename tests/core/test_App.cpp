@@ -1,4 +1,5 @@
 #include "App.h"
+#include "net/VersionChecker.h"
 #include "base/SettingsStore.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -406,6 +407,7 @@ TEST_F(AppTest, F11TogglesFullscreenAsAltEnterDoesOncePerPress)
 
 TEST_F(AppTest, UpdateCheckFallsDueFiveDaysAfterTheFirstRun)
 {
+    WriteFileText(data / "Profiles/config.cfg", "App::UpdateHost=updates.test\r\n");
     App app;
     int64_t now = platform::CalendarSeconds();
     EXPECT_FALSE(app.IsUpdateCheckDue(false));
@@ -426,6 +428,21 @@ TEST_F(AppTest, UpdateCheckFallsDueFiveDaysAfterTheFirstRun)
 
     EXPECT_TRUE(app.IsFirstRun());
     EXPECT_FALSE(app.IsFirstRun());
+}
+
+// A build without an update service (the distribution's package: updates come
+// through the package manager) never offers a check, however long ago the
+// last one was; naming a service in the settings brings the offer back.
+TEST_F(AppTest, WithoutAnUpdateServiceNoCheckIsOffered)
+{
+    if (*Brightmoss::VersionChecker::kDefaultHost) GTEST_SKIP() << "this build names an update service";
+    WriteFileText(data / "Profiles/config.cfg", "App::LastUpdate=1000\r\n");
+    App app;
+    EXPECT_FALSE(app.UpdateChecksOffered());
+    EXPECT_FALSE(app.IsUpdateCheckDue(false));
+    WriteFileText(data / "Profiles/config.cfg", "App::LastUpdate=1000\r\nApp::UpdateHost=updates.test\r\n");
+    EXPECT_TRUE(app.UpdateChecksOffered());
+    EXPECT_TRUE(app.IsUpdateCheckDue(false));
 }
 
 TEST_F(AppTest, CacheIsDroppedWhenTheVersionChanges)

@@ -136,15 +136,18 @@ protected:
 
 // ---------------------------------------------------------------- the order
 
+// The menu is read row by row from the top (the buttons' tops), left to
+// right: the two upper plates, the welcome panel's button, the two lower
+// plates, the corner buttons, the bottom row.
 TEST_F(FocusTest, MainMenuTabsThroughItsButtonsByRowsAndWraps)
 {
     StartApp();
     MainMenu* menu = OpenMenu();
     ASSERT_EQ(app->router.KeyboardFocus(), menu);
     const std::vector<std::pair<Gadget*, const char*>> order = {
-        {&menu->classicButton, "Classic"}, {&menu->profileButton, "Change profile"},
-        {&menu->mindbenderButton, "Mindbender"}, {&menu->optionsButton, "Options"},
-        {&menu->speedButton, "Speed"}, {&menu->zenButton, "Zen"},
+        {&menu->classicButton, "Classic"}, {&menu->mindbenderButton, "Mindbender"},
+        {&menu->profileButton, "Change profile"}, {&menu->speedButton, "Speed"},
+        {&menu->zenButton, "Zen"}, {&menu->optionsButton, "Options"},
         {&menu->quitButton, "Quit"}, {&menu->highScoresButton, "High scores"},
         {&menu->trophyButton, "Trophies"},
     };
@@ -252,7 +255,7 @@ TEST_F(FocusTest, DialogsListTheirButtonsInReadingOrder)
              for (Button* r : {&o->res640, &o->res800, &o->res1024, &o->res1280})
                  if (r->GetRect().width > 0 && !r->disabled) v.push_back(r);
              v.push_back(&o->creditsButton);
-             if (app->updateCheckAllowed) v.push_back(&o->updateButton);
+             if (app->UpdateChecksOffered()) v.push_back(&o->updateButton);
              v.push_back(&o->helpButton);
              v.push_back(&o->doneButton);
              return v;
@@ -449,16 +452,16 @@ TEST_F(FocusTest, MovingTheMouseHidesTheRingUntilTheNextKey)
     app->MouseMove(5, 5);
     Key(platform::VkTab);
     Key(platform::VkTab);
-    ASSERT_EQ(menu->FocusedGadget(), &menu->profileButton);
-    ASSERT_TRUE(menu->profileButton.IsHovered());
+    ASSERT_EQ(menu->FocusedGadget(), &menu->mindbenderButton);
+    ASSERT_TRUE(menu->mindbenderButton.IsHovered());
 
     app->MouseMove(6, 5);
     EXPECT_FALSE(Gadget::FocusRingShown());
-    EXPECT_FALSE(menu->profileButton.IsHovered());
+    EXPECT_FALSE(menu->mindbenderButton.IsHovered());
     // The next key shows the focus where it was, without moving it.
     Key(platform::VkTab);
     EXPECT_TRUE(Gadget::FocusRingShown());
-    EXPECT_EQ(menu->FocusedGadget(), &menu->profileButton);
+    EXPECT_EQ(menu->FocusedGadget(), &menu->mindbenderButton);
     // A pointer report that did not move (a window event) keeps the ring.
     app->MouseMove(6, 5);
     EXPECT_TRUE(Gadget::FocusRingShown());
@@ -468,7 +471,9 @@ TEST_F(FocusTest, ADialogOnTopTakesTheFocusAndGivesItBack)
 {
     StartApp();
     MainMenu* menu = OpenMenu();
-    for (int i = 0; i < 4; i++) Key(platform::VkTab);
+    // The first Tab shows the focus on Classic; then Voda Rezira, Change
+    // Profile, Speed, Zen and Options.
+    for (int i = 0; i < 6; i++) Key(platform::VkTab);
     ASSERT_EQ(menu->FocusedGadget(), &menu->optionsButton);
 
     ByeByeDialog* bye = nullptr;
@@ -477,10 +482,9 @@ TEST_F(FocusTest, ADialogOnTopTakesTheFocusAndGivesItBack)
         ASSERT_NE(bye, nullptr);
         EXPECT_EQ(app->router.KeyboardFocus(), bye);
         EXPECT_FALSE(menu->optionsButton.IsHovered()) << "only the top dialog shows a focus";
-        // The keys are in use: the question shows its default at once.
-        EXPECT_EQ(bye->FocusedGadget(), &bye->yesButton);
-        EXPECT_TRUE(bye->yesButton.IsHovered());
-        Key(platform::VkRight);
+        // The keys are in use: the question shows its default, the safe No, at once.
+        EXPECT_EQ(bye->FocusedGadget(), &bye->noButton);
+        EXPECT_TRUE(bye->noButton.IsHovered());
         Key(platform::VkReturn);  // No
     });
     Key(platform::VkEscape);  // Quit, asking first

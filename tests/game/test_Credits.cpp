@@ -5,6 +5,8 @@
 #include "dialogs/CreditsDialog.h"
 #include "dialogs/Options.h"
 
+#include <cmath>
+
 TEST_F(FlowTest, TheCreditsOpenFromTheOptionsAndLoopUntilDone)
 {
     StartGame();
@@ -40,4 +42,48 @@ TEST_F(FlowTest, TheCreditsOpenFromTheOptionsAndLoopUntilDone)
     Step(5);
     for (int i = 0; i < app->gadgets.Count(); i++)
         EXPECT_EQ(dynamic_cast<CreditsDialog*>(app->gadgets.GetGadget(i)), nullptr) << "the credits stayed up";
+}
+
+// Lines fade in at the bottom of the list's window and out at its top: a line
+// reaching past either edge is not drawn at all, so no letter is ever cut.
+TEST(Credits, LinesFadeAtTheWindowEdgesAndNoneShowsCut)
+{
+    const float top = CreditsDialog::kWindowTop;
+    const float bottom = top + CreditsDialog::kWindowHeight;
+    const float band = CreditsDialog::kFadeBand;
+    const float h = 15;
+    struct Case
+    {
+        const char* name;
+        float y;
+        float low, high;  // the opacity expected, inclusive
+    };
+    const Case cases[] = {
+        {"wholly above the window", top - 40, 0, 0},
+        {"cut by the top edge", top - h / 2, 0, 0},
+        {"touching the top edge", top, 0, 0},
+        {"just inside the top", top + 3, 0.01f, 0.2f},
+        {"half way through the top band", top + band / 2, 0.45f, 0.55f},
+        {"in the middle", (top + bottom) / 2 - h / 2, 1, 1},
+        {"half way through the bottom band", bottom - h - band / 2, 0.45f, 0.55f},
+        {"touching the bottom edge", bottom - h, 0, 0},
+        {"cut by the bottom edge", bottom - h / 2, 0, 0},
+        {"wholly below the window", bottom + 10, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const float a = CreditsDialog::EdgeOpacity(c.y, h);
+        EXPECT_GE(a, c.low);
+        EXPECT_LE(a, c.high);
+    }
+    // Scrolling a line through the window: the opacity rises, holds and falls
+    // without a jump.
+    float last = 0;
+    for (float y = bottom; y >= top - h; y -= 0.25f)
+    {
+        const float a = CreditsDialog::EdgeOpacity(y, h);
+        EXPECT_LE(std::fabs(a - last), 0.25f / band + 1e-4f) << "at y " << y;
+        last = a;
+    }
 }

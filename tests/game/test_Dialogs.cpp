@@ -276,10 +276,10 @@ TEST_F(DialogTest, EachModalDialogAnswersItsButtonsKeysAndAKill)
         {"game will be saved", Act::Escape, 1}, {"game will be saved", Act::Space, 1},
         {"game will be saved", Act::Kill, 1},
         {"continue", Act::First, 1},          {"continue", Act::Second, 0},
-        {"continue", Act::Enter, 1},          {"continue", Act::Escape, 0},
+        {"continue", Act::Enter, 1},          {"continue", Act::Escape, ModalDialog::kBackedOut},
         {"continue", Act::Space, kStillOpen}, {"continue", Act::Kill, 0},
         {"difficulty", Act::First, 0},           {"difficulty", Act::Second, 1},
-        {"difficulty", Act::Escape, kStillOpen}, {"difficulty", Act::Space, kStillOpen},
+        {"difficulty", Act::Escape, ModalDialog::kBackedOut}, {"difficulty", Act::Space, kStillOpen},
         {"difficulty", Act::Kill, 0},
     };
     for (const Case& c : cases)
@@ -419,6 +419,84 @@ TEST_F(DialogTest, QuitConfirmationNoKeepsRunning)
     RunUpdates(30);
     EXPECT_FALSE(app->IsQuitting());
     EXPECT_FALSE(Shows(bye));
+}
+
+// A question whose Yes loses something (quitting, deleting a player, a
+// restart) starts with the focus on No: Enter, and Escape then Enter, keep
+// everything; Yes takes a deliberate move of the keys onto it.
+TEST_F(DialogTest, QuestionsThatLoseSomethingFocusTheSafeAnswer)
+{
+    StartApp();
+    struct Case
+    {
+        const char* name;
+        std::function<YesNoDialog*()> make;
+        bool yesLoses;
+    };
+    // The quit question comes last: its Yes ends the run.
+    const Case cases[] = {
+        {"a harmless question", [&] { return new YesNoDialog(app.get(), true); }, false},
+        {"a question marked as losing", [&] {
+             auto* q = new YesNoDialog(app.get(), true);
+             q->SetYesLoses();
+             return q;
+         }, true},
+        {"quit", [&] { return new ByeByeDialog(app.get(), true); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (bool ringShown : {false, true})
+        {
+            SCOPED_TRACE(ringShown ? "keys already in use" : "keys not used yet");
+            Gadget::ShowFocusRing(ringShown);
+            YesNoDialog* question = c.make();
+            EXPECT_EQ(question->DefaultFocus(), c.yesLoses ? &question->noButton : &question->yesButton);
+            director->After(5, [&] { PressKey(platform::VkReturn); });
+            EXPECT_EQ(question->Run(), c.yesLoses ? 0 : 1) << "Enter answers the focused, safe answer";
+            RunUpdates(30);
+            EXPECT_FALSE(app->IsQuitting());
+        }
+        // The keys moved onto Yes choose it on purpose.
+        if (c.yesLoses)
+        {
+            Gadget::ShowFocusRing(true);
+            YesNoDialog* question = c.make();
+            director->After(5, [&] {
+                app->KeyDown(platform::VkLeft);
+                app->KeyUp(platform::VkLeft);
+                EXPECT_TRUE(question->yesButton.HasVisibleFocus());
+                PressKey(platform::VkReturn);
+            });
+            EXPECT_EQ(question->Run(), 1);
+            RunUpdates(30);
+        }
+    }
+    EXPECT_TRUE(app->IsQuitting()) << "Yes to the quit question, chosen with the keys, quits";
+    Gadget::ShowFocusRing(false);
+}
+
+TEST_F(DialogTest, EscapeThenEnterOnTheMainMenuDoesNotQuit)
+{
+    StartApp();
+    app->profiles.AddProfile("Tester");
+    app->screens.GoToMainMenu();
+    RunUpdates(60);
+    auto* menu = static_cast<MainMenu*>(app->screens.mainMenu);
+    ASSERT_NE(menu, nullptr);
+    menu->TakeKeyboardFocus();
+    bool asked = false;
+    director->Always([&] {
+        auto* bye = FindLive<ByeByeDialog>(app.get());
+        if (!bye || !bye->InModalLoop() || asked) return;
+        asked = true;
+        PressKey(platform::VkReturn);
+    });
+    PressKey(platform::VkEscape);
+    EXPECT_TRUE(asked) << "Escape on the menu asks whether to quit";
+    RunUpdates(40);
+    EXPECT_FALSE(app->IsQuitting());
+    Gadget::ShowFocusRing(false);
 }
 
 TEST_F(DialogTest, SadGloobShakesOnNoAndBlinksOnlyAwayFromIt)
@@ -582,7 +660,8 @@ TEST_F(DialogTest, DeletingTheCurrentPlayerRemovesOnlyTheirFolder)
     ASSERT_EQ(dialog->selected, 1);
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
+        // Yes deletes: it is clicked (Enter answers the safe No).
+        if (question && question->InModalLoop()) Click(323, 406);
     });
     director->After(2, [&] { Click(451, 392); });  // Delete, then Yes
     director->After(30, [&] {
@@ -606,7 +685,8 @@ TEST_F(DialogTest, DeletingTheLastPlayerAsksForANewOne)
     bool sawNewProfile = false;
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
+        // Yes deletes: it is clicked (Enter answers the safe No).
+        if (question && question->InModalLoop()) Click(323, 406);
     });
     director->After(2, [&] { Click(451, 392); });  // Delete, Yes
     director->After(30, [&] {
@@ -638,7 +718,8 @@ TEST_F(DialogTest, ProfilesDialogEndedWithoutAPlayerLeavesTheNameQuestion)
     auto* dialog = new ProfilesDialog(app.get());
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
-        if (question && question->InModalLoop()) PressKey(platform::VkReturn);
+        // Yes deletes: it is clicked (Enter answers the safe No).
+        if (question && question->InModalLoop()) Click(323, 406);
     });
     director->After(2, [&] { Click(451, 392); });
     director->After(30, [&] { dialog->EndModal(0); });  // closed from outside
@@ -885,6 +966,11 @@ TEST_F(DialogTest, TheHardwareQuestionsAreSpelledRight)
     std::vector<std::string> asked;
     YesNoDialog* lastAsked = nullptr;
     std::string lastText;
+    // Safe mode draws into a smaller frame: the pointer arrives in its pixels.
+    auto clickAt = [&](float x, float y) {
+        Point at = gGraphics.LogicalToWindow(Point(x, y));
+        Click(int(std::lround(at.x)), int(std::lround(at.y)));
+    };
     director->Always([&] {
         auto* question = dynamic_cast<YesNoDialog*>(Topmost(app.get()));
         if (question && question->InModalLoop() && !question->closing && (question != lastAsked || question->text != lastText))
@@ -894,15 +980,10 @@ TEST_F(DialogTest, TheHardwareQuestionsAreSpelledRight)
             asked.push_back(text);
             lastAsked = question;
             lastText = question->text;
-            if (asked.size() == 1) PressKey(platform::VkReturn);  // Yes: acceleration on
+            if (asked.size() == 1) clickAt(323, 406);  // Yes: acceleration on
             else PressKey(platform::VkEscape);                    // not now
         }
     });
-    // Safe mode draws into a smaller frame: the pointer arrives in its pixels.
-    auto clickAt = [&](float x, float y) {
-        Point at = gGraphics.LogicalToWindow(Point(x, y));
-        Click(int(std::lround(at.x)), int(std::lround(at.y)));
-    };
     clickAt(242, 355);  // HW Acceleration
     EXPECT_FALSE(options->safeModeChoice);
     director->After(2, [&] { clickAt(399, 473); });  // Done
@@ -978,6 +1059,59 @@ TEST_F(DialogTest, EscapeLeavesTheInGameMenuWithoutReopeningIt)
     EXPECT_EQ(app->router.KeyboardFocus(), game);
     RunUpdates(30);
     EXPECT_EQ(FindLive<GameMenu>(app.get()), nullptr);
+}
+
+// A hint takes back the score and bottle of the last moves: the first hint of
+// a game that would cost something says so and asks, with No as the safe
+// answer; declined, nothing is taken; once told, hints come without asking.
+TEST_F(DialogTest, TheFirstCostlyHintOfAGameSaysWhatItTakesBack)
+{
+    StartGame();
+    app->ResetTiming();
+    director = std::make_unique<Director>();
+    game->score = 100;
+    game->PushUndo();
+    game->score = 500;
+    int asked = 0;
+    director->Always([&] {
+        auto* question = FindLive<YesNoDialog>(app.get());
+        if (!question || !question->InModalLoop()) return;
+        asked++;
+        EXPECT_NE(question->text.find("takes back"), std::string::npos) << question->text;
+        EXPECT_EQ(question->DefaultFocus(), &question->noButton);
+        PressKey(platform::VkReturn);
+    });
+    game->PressHint();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(game->hintShakeActive) << "declined: no hint";
+    EXPECT_TRUE(game->noHintUsed);
+    RunUpdates(60);
+    EXPECT_EQ(game->score, 500) << "declined: nothing taken back";
+
+    // Told once this game: the next press gives the hint at once.
+    game->PressHint();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(game->hintShakeActive);
+    EXPECT_FALSE(game->noHintUsed);
+    Gadget::ShowFocusRing(false);
+}
+
+TEST_F(DialogTest, AHintThatCostsNothingAsksNothing)
+{
+    StartGame();
+    app->ResetTiming();
+    director = std::make_unique<Director>();
+    int asked = 0;
+    director->Always([&] {
+        if (auto* question = FindLive<YesNoDialog>(app.get()); question && question->InModalLoop())
+        {
+            asked++;
+            question->EndModal(0);
+        }
+    });
+    game->PressHint();  // no move made yet: nothing to take back
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(game->hintShakeActive);
 }
 
 TEST_F(DialogTest, PausedGameResumesOnATypedCharacterOrAnyClick)

@@ -412,7 +412,7 @@ TEST_F(FlowTest, LeavingThroughTheMenuTellsTheGameIsKeptOnlyOnceGamesAreSaved)
     }
 }
 
-TEST_F(FlowTest, TheContinueQuestionAnswersYesOrNo)
+TEST_F(FlowTest, TheContinueQuestionAnswersYesOrNoOrIsBackedOutOf)
 {
     StartGame();
     struct Answer
@@ -424,7 +424,7 @@ TEST_F(FlowTest, TheContinueQuestionAnswersYesOrNo)
         {ContinueGame::kYesX, "", 1},
         {ContinueGame::kNoX, "", 0},
         {-1, "\r", 1},
-        {-1, "\x1b", 0},
+        {-1, "\x1b", ModalDialog::kBackedOut},  // Escape keeps the saved game: neither answer
     };
     for (const Answer& a : answers)
     {

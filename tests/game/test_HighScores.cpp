@@ -99,6 +99,7 @@ TEST_F(HighScoreTest, TheEntryProposesThePlayerAndSavesTheListAtOnce)
         std::string top;
     } cases[] = {
         {"\r", 1, "Zoe"},             // the proposal kept
+        {"\x1b", 1, "Zoe"},           // Escape leaves with the score entered, not thrown away
         {"\b\b\bKim  \r", 1, "Kim"},  // replaced; blanks after it are dropped
         {"\b\b\b   \r", 0, "Kim"},    // the box takes no leading blank: emptied, nothing entered
         {"\b\b\b\r", 0, "Kim"},       // emptied: nothing entered

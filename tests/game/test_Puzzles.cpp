@@ -10,6 +10,7 @@
 #include "dialogs/OKDialog.h"
 #include "Platform.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -64,6 +65,38 @@ TEST_F(PuzzleTest, APuzzleSolvedByDragsIsSeenSolvedAndMarked)
         EXPECT_FALSE(game->ShowsDialog());
         EXPECT_FALSE(board->AnyCellEmpty());
     }
+}
+
+// Every control of the side panel lies inside the window and left of the
+// board's frame: none is hidden under it or cut by it.
+TEST_F(PuzzleTest, ThePanelsControlsStayClearOfTheBoardFrame)
+{
+    StartPuzzles(PlainFile());
+    using Mode = GameInterface_Mindbender;
+    const float frameLeft = board->GetScreenPosition().x - Mode::kFrameWidth;
+    EXPECT_LT(Mode::kPanelRight, frameLeft);
+    std::vector<std::pair<const Gadget*, std::string>> controls = {
+        {&screen->previousButton, "previous level"}, {&screen->nextButton, "next level"}, {&screen->retryButton, "retry line"}};
+    for (int b = 0; b < Mode::kButtons; b++) controls.push_back({&screen->puzzleButtons[b], "puzzle " + std::to_string(b + 1)});
+    for (const auto& [control, name] : controls)
+    {
+        SCOPED_TRACE(name);
+        const Point at = control->GetScreenPosition();
+        const Rect& r = control->GetRect();
+        // (Without their pictures, as here, the star buttons take no room.)
+        EXPECT_GE(at.x, 0);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.x + r.width, Mode::kPanelRight);
+        EXPECT_LE(at.y + r.height, 600);
+    }
+    // The puzzle buttons do not overlap one another.
+    for (int a = 0; a < Mode::kButtons; a++)
+        for (int b = a + 1; b < Mode::kButtons; b++)
+        {
+            const Rect &ra = screen->puzzleButtons[a].GetRect(), &rb = screen->puzzleButtons[b].GetRect();
+            const float dx = (ra.x + ra.width / 2) - (rb.x + rb.width / 2), dy = (ra.y + ra.height / 2) - (rb.y + rb.height / 2);
+            EXPECT_GE(std::hypot(dx, dy), ra.width) << "buttons " << a + 1 << " and " << b + 1;
+        }
 }
 
 TEST_F(PuzzleTest, ALineDraggedBackAndForthChangesNothing)
@@ -323,7 +356,7 @@ TEST_F(PuzzleTest, TheEditorWritesEveryLineBackOrSaysItCouldNot)
     // The mouse: a palette swatch, a cell painted, a fat gloob made and undone.
     auto cellOf = [&](int c, int r) { return screen->lines[0][size_t(7 + 7 * r + c)]; };
     const float cellX = screen->previewView.x + 5, cellY = screen->previewView.y + 5;
-    screen->OnMouseDown(52 + 20 * 5 + 5, 175, -1);
+    screen->OnMouseDown(int(GameInterface_Mindbender::kPaletteX) + 20 * 5 + 5, 175, -1);
     EXPECT_EQ(screen->editColour, 5);
     screen->OnMouseDown(int(cellX + 18 * 2), int(cellY + 18 * 3), -1);
     EXPECT_EQ(cellOf(2, 3), '5');

@@ -17,6 +17,8 @@
 #include "TestSupport.h"
 #include "screens/TitleScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -312,6 +314,80 @@ TEST_F(ScreensTest, BonusButtonIsPresentOnlyOnceUnlocked)
     EXPECT_TRUE(app->screens.InTransition());
     EXPECT_EQ(app->mode, GameMode::Begloobed);
     EXPECT_FALSE(app->resume);
+}
+
+// Tab walks the menu as a reader reads it: every button once, never back up
+// the screen to an earlier row, left to right along a row, and round again.
+TEST_F(ScreensTest, TabWalksTheMenuRowByRowFromTheTopLeft)
+{
+    for (bool bonus : {false, true})
+    {
+        SCOPED_TRACE(bonus ? "with the bonus button" : "without the bonus button");
+        Start();
+        app->profiles.AddProfile("Ann");
+        if (bonus) app->UnlockBegloobed();
+        MainMenu* menu = OpenMenu();
+        RunUntil([] { return false; }, 2);
+        menu->TakeKeyboardFocus();
+        Gadget::ShowFocusRing(false);
+        auto tab = [&] {
+            app->KeyDown(platform::VkTab);
+            app->KeyUp(platform::VkTab);
+        };
+        tab();  // the first key shows where the focus is
+        ASSERT_EQ(menu->FocusedGadget(), &menu->classicButton);
+        std::vector<Gadget*> walk = {menu->FocusedGadget()};
+        const size_t buttons = bonus ? 10 : 9;
+        for (size_t i = 1; i < buttons; i++)
+        {
+            tab();
+            walk.push_back(menu->FocusedGadget());
+        }
+        tab();
+        EXPECT_EQ(menu->FocusedGadget(), &menu->classicButton) << "round again after the last";
+        // Every button once (the bonus button too once it shows).
+        std::vector<Gadget*> seen = walk;
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+        EXPECT_EQ(std::count(walk.begin(), walk.end(), &menu->bonusButton), bonus ? 1 : 0);
+        // The reading rule itself: a step never goes up to an earlier row and,
+        // within a row, never goes left.
+        for (size_t i = 1; i < walk.size(); i++)
+        {
+            const Rect &a = walk[i - 1]->GetRect(), &b = walk[i]->GetRect();
+            SCOPED_TRACE(testing::Message() << "step " << i);
+            EXPECT_GE(b.y, a.y - 30);
+            if (std::fabs(b.y - a.y) <= 30) EXPECT_GT(b.x, a.x);
+        }
+        Close();
+    }
+    Gadget::ShowFocusRing(false);
+}
+
+// Escape backs out of the questions before a game to the menu: nothing
+// starts and a saved game stays where it is.
+TEST_F(ScreensTest, EscapeBacksOutOfTheQuestionsBeforeAGame)
+{
+    // The difficulty question of a new Classic game.
+    Start("5 click " + std::to_string(kClassicX) + " " + std::to_string(kClassicY) + "\n80 key Escape");
+    app->profiles.AddProfile("Ann");
+    MainMenu* menu = OpenMenu();
+    EXPECT_FALSE(RunUntil([&] { return app->screens.InTransition(); }, 200));
+    EXPECT_FALSE(menu->disabled);
+    EXPECT_FALSE(menu->TutorialRequested());
+    EXPECT_EQ(app->router.KeyboardFocus(), menu) << "the keys are back on the menu";
+    Close();
+
+    // The continue question of Speed with a saved game.
+    Start("5 click " + std::to_string(kSpeedX) + " " + std::to_string(kSpeedY) + "\n80 key Escape");
+    app->profiles.AddProfile("Ann");
+    const std::string saved = RealSave(GameMode::Speed);
+    WriteFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT"), saved);
+    menu = OpenMenu();
+    EXPECT_FALSE(RunUntil([&] { return app->screens.InTransition(); }, 200));
+    EXPECT_FALSE(menu->disabled);
+    EXPECT_EQ(ReadFileText(SaveFile("SAVEGAME-SPEEDGLOOB.DAT")), saved) << "the saved game is kept";
+    Close();
 }
 
 // ---------------------------------------------------------------------------

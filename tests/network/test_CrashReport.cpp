@@ -309,6 +309,51 @@ TEST(CrashReportWindow, SendingCanBeSwitchedOff)
     EXPECT_TRUE(window.IsClosed());
 }
 
+// Without a report server the window saves instead of sending: the same two
+// steps, nothing sent, a file of its own that holds the report and the
+// player's words, a second save beside the first; a folder that cannot be
+// written says so and lets the player try again.
+TEST(CrashReportWindow, WithoutAServerTheReportIsSavedToAFileOfItsOwn)
+{
+    TempFolder folder;
+    CrashReportWindow window("Gloob", kBody, "");
+    window.SetSaveFolder(folder.path);
+    EXPECT_TRUE(window.SavesToFile());
+    EXPECT_EQ(window.SendButtonText(), "Save Report");
+    EXPECT_EQ(window.IntroText().find("Vantorel"), std::string::npos);
+    window.PressSend();
+    EXPECT_TRUE(window.IsDescribing());
+    EXPECT_EQ(window.SendButtonText(), "Save Now");
+    window.TypeText("it froze");
+    window.PressSend();
+    EXPECT_EQ(window.Client(), nullptr);
+    EXPECT_TRUE(window.IsResultShown());
+    EXPECT_FALSE(window.IsSendEnabled());
+    std::string first = window.SavedPath();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.rfind(std::string(folder.path) + "/gloob-crash-report-", 0), 0u) << first;
+    EXPECT_NE(window.StatusText().find(first), std::string::npos);
+    std::string saved = ReadFileText(first);
+    EXPECT_EQ(saved, CrashReport::Build("Gloob", kBody, "it froze"));
+
+    CrashReportWindow again("Gloob", kBody, "");
+    again.SetSaveFolder(folder.path);
+    again.PressSend();
+    again.PressSend();
+    ASSERT_FALSE(again.SavedPath().empty());
+    EXPECT_NE(again.SavedPath(), first);
+    EXPECT_EQ(ReadFileText(first), saved);
+
+    CrashReportWindow nowhere("Gloob", kBody, "");
+    nowhere.SetSaveFolder(std::string(folder.path) + "/missing/deeper");
+    nowhere.PressSend();
+    nowhere.PressSend();
+    EXPECT_TRUE(nowhere.SavedPath().empty());
+    EXPECT_NE(nowhere.StatusText().find("could not be saved"), std::string::npos);
+    EXPECT_TRUE(nowhere.IsSendEnabled());
+    EXPECT_EQ(nowhere.SendButtonText(), "Save Report");
+}
+
 TEST(CrashHandler, FaultWritesTheReportStartsTheReporterAndEnds)
 {
     struct Case

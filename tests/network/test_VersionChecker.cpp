@@ -290,3 +290,29 @@ TEST_F(CheckVersionDialogTest, OptionsButtonOpensTheCheckOnlyWhenChecksAreAllowe
         Step(3);
     }
 }
+
+// Escape (a controller's B arrives as Escape) backs out of the check, while it
+// waits and once it has answered, and the keys go back to the game behind.
+TEST_F(CheckVersionDialogTest, EscapeBacksOutAndTheKeysGoBack)
+{
+    StartGame();
+    for (bool waiting : {true, false})
+    {
+        SCOPED_TRACE(waiting ? "while the check waits" : "after its answer");
+        LocalHttpServer server(waiting ? Behaviour::Silent : Behaviour::Answer, waiting ? "" : kHeaders + "1\r\n");
+        game->TakeKeyboardFocus();
+        auto* dialog = new CheckVersionDialog(app.get(), HostOf(server));
+        app->gadgets.Add(dialog);
+        Step(2);
+        EXPECT_EQ(app->router.KeyboardFocus(), dialog) << "the dialog takes the keys";
+        if (!waiting) RunUntilOutcome(dialog);
+        ASSERT_EQ(dialog->IsWaiting(), waiting);
+        app->KeyDown(platform::VkEscape);
+        app->KeyChar(27);
+        app->KeyUp(platform::VkEscape);
+        EXPECT_TRUE(dialog->IsKilled());
+        EXPECT_EQ(app->router.KeyboardFocus(), game);
+        EXPECT_FALSE(app->IsQuitting());
+        Step(3);
+    }
+}

@@ -37,6 +37,14 @@ protected:
         app->Startup();
     }
 
+    // Ends the run as the player does (Quit: the end-of-run question, then
+    // everything saved), then the application goes.
+    void End()
+    {
+        if (app) app->Quit();
+        app.reset();
+    }
+
     // Draws one frame and leaves it in the software renderer for inspection.
     void Frame(const std::function<void()>& draw, const Color& background = Color(0, 0, 0, 1))
     {

@@ -81,7 +81,7 @@ TEST_F(DisplaySettingsTest, ForcedSafeModeMatchesTheRecordedRuntimeVersion)
         Start();
         EXPECT_EQ(gGraphics.IsSafeModeRequired(), c.safe) << c.recorded << " " << c.element;
         EXPECT_EQ(gGraphics.IsSafeMode(), c.safe) << c.recorded << " " << c.element;
-        app.reset();
+        End();
         std::filesystem::remove(data / "Profiles/CONFIG.CFG");
     }
 }
@@ -117,7 +117,7 @@ TEST_F(DisplaySettingsTest, WindowedModeStepsDownUntilItFitsTheDesktop)
         EXPECT_EQ(gGraphics.ScreenWidth(), c.wantW) << c.width << " on " << c.desktopW;
         EXPECT_EQ(gGraphics.ScreenHeight(), c.wantH) << c.width << " on " << c.desktopW;
         EXPECT_FALSE(gGraphics.IsFullscreen());
-        app.reset();
+        End();
     }
     // A step the display does not offer falls through to the next smaller one.
     platform::SetHeadlessDesktop(1000, 700, 32, {{640, 480}, {1280, 1024}});
@@ -147,7 +147,7 @@ TEST_F(DisplaySettingsTest, UnsuitableDesktopForcesFullscreen)
         EXPECT_EQ(gGraphics.DesktopMessage(), c.message);
         gGraphics.SetFullscreen(false);
         EXPECT_TRUE(gGraphics.IsFullscreen());
-        app.reset();
+        End();
         EXPECT_TRUE(Config().GetBool("DX::Fullscreen"));
     }
 }
@@ -171,7 +171,7 @@ TEST_F(DisplaySettingsTest, ModeChangesRecreateOnlyWhenSomethingChanged)
     EXPECT_TRUE(gGraphics.IsFullscreen());
     // Safe mode always shows 640 x 480.
     gGraphics.RequestModeChange(true, 1024, 768);
-    app.reset();
+    End();
     Registry& c = Config();
     EXPECT_TRUE(c.GetBool("DX::SafeMode"));
     EXPECT_TRUE(c.GetBool("DX::Fullscreen"));
@@ -190,7 +190,7 @@ TEST_F(DisplaySettingsTest, HardwareConfirmationIsAskedOnceAtTheEndOfARun)
     platform::SetScriptedAnswer(false);
     Start();
     EXPECT_FALSE(gGraphics.IsSafeMode());
-    app.reset();  // the question is answered No: safe mode next time
+    End();  // the question is answered No: safe mode next time
     EXPECT_TRUE(Config().GetBool("DX::SafeMode"));
     EXPECT_FALSE(Config().GetBool("DX::ConfirmHardware"));
 
@@ -202,7 +202,7 @@ TEST_F(DisplaySettingsTest, HardwareConfirmationIsAskedOnceAtTheEndOfARun)
         c.Close();
     }
     Start();
-    app.reset();
+    End();
     EXPECT_FALSE(Config().GetBool("DX::SafeMode"));
 
     // A crash in a run awaiting confirmation stores safe mode.
@@ -212,21 +212,51 @@ TEST_F(DisplaySettingsTest, HardwareConfirmationIsAskedOnceAtTheEndOfARun)
     gGraphics.ForceSafeModeAfterCrash();
     EXPECT_TRUE(Config().GetBool("DX::SafeMode"));
     platform::SetScriptedAnswer(true);
-    app.reset();
+    End();
     EXPECT_FALSE(Config().GetBool("DX::SafeMode"));  // answered Yes: hardware stays
     platform::SetScriptedAnswer(false);
 }
 
-TEST_F(DisplaySettingsTest, ShutdownRunsOnce)
+TEST_F(DisplaySettingsTest, ShutdownRunsOnceAndWritesNothing)
 {
     Start();
-    gGraphics.Shutdown();
     WriteConfig("DX::ScreenWidth=1\r\n");
     gGraphics.Shutdown();
+    gGraphics.Shutdown();
     app.reset();
-    // The second shutdown saved nothing of the display settings.
+    // The display settings are written with everything else (SaveAll), never
+    // by tearing the device down.
     EXPECT_EQ(Config().GetInt("DX::ScreenWidth"), 1);
     EXPECT_FALSE(Config().Has("DX::ScreenHeight"));
+}
+
+// The emergency paths (the display lost, a fatal error) save through SaveAll:
+// it writes the display settings as the next start is to find them, a
+// requested switch included, and asks nothing; the hardware question waits
+// for the next ordinary end of a run.
+TEST_F(DisplaySettingsTest, SavingOnAnEmergencyPathAsksNothingAndKeepsTheRequestedMode)
+{
+    WriteResults("HWTEST::SafeModeRecommended=1\r\n");
+    WriteConfig("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n"
+                "DX::SafeMode=0\r\nDX::ConfirmHardware=1\r\n");
+    platform::SetScriptedAnswer(false);
+    Start();
+    gGraphics.RequestModeChange(false, 1024, 768);
+    const int boxes = platform::MessageBoxCount();
+    app->SaveAll();
+    app.reset();  // as the emergency exit: no Quit
+    EXPECT_EQ(platform::MessageBoxCount(), boxes);
+    EXPECT_EQ(Config().GetInt("DX::ScreenWidth"), 1024);
+    EXPECT_EQ(Config().GetInt("DX::ScreenHeight"), 768);
+    EXPECT_FALSE(Config().GetBool("DX::SafeMode"));
+    EXPECT_TRUE(Config().GetBool("DX::ConfirmHardware"));
+
+    // The next ordinary end asks, once, and stores the answer.
+    Start();
+    End();
+    EXPECT_EQ(platform::MessageBoxCount(), boxes + 1);
+    EXPECT_TRUE(Config().GetBool("DX::SafeMode"));
+    EXPECT_FALSE(Config().GetBool("DX::ConfirmHardware"));
 }
 
 // The start after a crash finds the fault handler's marker: a crash before the
@@ -260,11 +290,11 @@ TEST_F(DisplaySettingsTest, StartAfterACrashFallsBackToSafeModeWhenTheCrashCalls
         Start();
         EXPECT_EQ(gGraphics.IsSafeMode(), c.safe);
         EXPECT_FALSE(std::filesystem::exists(marker));
-        app.reset();
+        End();
         EXPECT_EQ(Config().GetBool("DX::SafeMode"), c.safe);
         Start();
         EXPECT_EQ(gGraphics.IsSafeMode(), c.safe);
-        app.reset();
+        End();
         platform::SetScriptedAnswer(false);
     }
 }

@@ -149,6 +149,7 @@ TEST_F(ResizeTest, PictureAndMouseFollowTheWindowOnBothPaths)
         EXPECT_EQ(gGraphics.WindowWidth(), 400);
 
         // The size the player left the window at is there at the next start.
+        app->Quit();
         app.reset();
         platform::DestroyMainWindow();
         Registry config;

@@ -47,7 +47,7 @@ TEST_F(WindowSizeTest, FirstStartTakesTheLargestWholeMultipleThatFitsComfortably
         Start();
         EXPECT_EQ(gGraphics.WindowWidth(), c.wantW);
         EXPECT_EQ(gGraphics.WindowHeight(), c.wantH);
-        app.reset();
+        End();
         // Remembered for the next run.
         EXPECT_EQ(SavedInt("DX::WindowWidth"), c.wantW);
         EXPECT_EQ(SavedInt("DX::WindowHeight"), c.wantH);
@@ -83,7 +83,7 @@ TEST_F(WindowSizeTest, RememberedSizeIsKeptUnlessItIsUnsound)
         Start();
         EXPECT_EQ(gGraphics.WindowWidth(), c.wantW);
         EXPECT_EQ(gGraphics.WindowHeight(), c.wantH);
-        app.reset();
+        End();
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(WindowSizeTest, SwitchingThePathStartsTheNextRunAtItsDefaultSize)
     Start();
     ASSERT_EQ(gGraphics.WindowWidth(), 1600);
     gGraphics.RequestModeChange(true, 640, 480);
-    app.reset();
+    End();
     Start();
     EXPECT_TRUE(gGraphics.IsSafeMode());
     EXPECT_EQ(gGraphics.WindowWidth(), 1280);
@@ -123,7 +123,7 @@ TEST_F(WindowSizeTest, HeadlessPointsMapThroughTheFrame)
             EXPECT_FLOAT_EQ(back.x, p.x);
             EXPECT_FLOAT_EQ(back.y, p.y);
         }
-        app.reset();
+        End();
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(WindowSizeTest, ChosenResolutionSurvivesASpellInSafeMode)
     ASSERT_EQ(gGraphics.ScreenWidth(), 1024);
     // The options screen asks for the switch with the resolution it shows.
     gGraphics.RequestModeChange(true, gGraphics.ChosenWidth(), gGraphics.ChosenHeight());
-    app.reset();
+    End();
     EXPECT_GT(SavedInt("DX::WindowWidth"), 0);
     EXPECT_GT(SavedInt("DX::WindowHeight"), 0);
 
@@ -155,14 +155,14 @@ TEST_F(WindowSizeTest, ChosenResolutionSurvivesASpellInSafeMode)
     EXPECT_EQ(gGraphics.ScreenWidth(), 640);
     EXPECT_EQ(gGraphics.ChosenWidth(), 1024);
     EXPECT_EQ(gGraphics.ChosenHeight(), 768);
-    app.reset();
+    End();
     // A run in safe mode keeps the choice in the settings.
     EXPECT_EQ(SavedInt("DX::ScreenWidth"), 1024);
     EXPECT_EQ(SavedInt("DX::ScreenHeight"), 768);
 
     Start();
     gGraphics.RequestModeChange(false, gGraphics.ChosenWidth(), gGraphics.ChosenHeight());
-    app.reset();
+    End();
     EXPECT_EQ(SavedInt("DX::ScreenWidth"), 1024);
     EXPECT_EQ(SavedInt("DX::WindowWidth"), 1024);
     EXPECT_EQ(SavedInt("DX::WindowHeight"), 768);

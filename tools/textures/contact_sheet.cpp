@@ -490,15 +490,15 @@ void MockOthers(const std::string& dir)
     Canvas v(800, 600);
     Sprite(v, "Textures\\Backdrops\\bkg8", 0, 0, 0);
     Sprite(v, "Textures\\mindbendermarquee", 0, 0, 0);
-    Sprite(v, "Textures\\mindbendergadget", 0, 0, 150);
-    Sprite(v, "Textures\\gamemodetitle", 0, 116, 183, true);
+    // The panel as the game lays it out: left of x 226, centred on x 113.
+    Sprite(v, "Textures\\mindbendergadget", 0, 0, 152);
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
         {
-            Sprite(v, "Textures\\MiniGloobs", (r + c) % 8, 78 + c * 18, 202 + r * 18);
-            Sprite(v, "Textures\\ColorblindSymbolsSmall", (r + c) % 7, 82 + c * 18, 203 + r * 18);
+            Sprite(v, "Textures\\MiniGloobs", (r + c) % 8, 59 + c * 18, 202 + r * 18);
+            Sprite(v, "Textures\\ColorblindSymbolsSmall", (r + c) % 7, 63 + c * 18, 203 + r * 18);
         }
-    const double buttons[5][2] = {{20, 322}, {61, 351}, {107, 359}, {154, 350}, {196, 326}};
+    const double buttons[5][2] = {{13, 322}, {53, 351}, {93, 359}, {133, 350}, {173, 326}};
     for (int b = 0; b < 5; ++b)
     {
         Sprite(v, "Textures\\mindbendermini", b == 1 ? 1 : 0, buttons[b][0], buttons[b][1]);
@@ -506,11 +506,10 @@ void MockOthers(const std::string& dir)
             Sprite(v, "Textures\\mindbendermini_check", 0, buttons[b][0], buttons[b][1]);
     }
     Sprite(v, "Textures\\mindbendermini_select", 0, buttons[2][0], buttons[2][1]);
-    Sprite(v, "Textures\\mindbendersmallstarleft", 0, 30, 410);
-    Sprite(v, "Textures\\mindbendersmallstarright", 0, 178, 410);
-    Sprite(v, "Textures\\clickheretoplayagain", 0, 28, 470, false, {1, 1, 1}, 1, 1);
-    Sprite(v, "Textures\\matchthis", 0, 132, 192, true);
-    Sprite(v, "Textures\\mindbendersolvedsmall", 0, 132, 322, true);
+    Sprite(v, "Textures\\mindbendersmallstarleft", 0, 0, 158);
+    Sprite(v, "Textures\\mindbendersmallstarright", 0, 174, 158);
+    Sprite(v, "Textures\\mindbendersolvedsmall", 0, 113, 314, true);
+    Sprite(v, "Textures\\matched", 0, 113, 500, true, {1, 1, 1}, 1, 0.86);
     for (int c = 0; c < 6; ++c)
         for (int r = 0; r < 6; ++r)
             Gloob(v, 255 + c * 80, 57 + r * 80, {(c + r) % 8, (c * 3 + r) % 20, (c + r) % 4, c % 6, 90});
@@ -544,9 +543,12 @@ void MockOthers(const std::string& dir)
                                {657, 129}, {371, 412}, {288, 409}, {451, 371}, {560, 163}, {447, 225}, {-19, 179},
                                {471, 103}, {20, 375},  {131, 406}, {218, 355}, {332, 299}, {175, 100}, {541, 299},
                                {645, 356}, {545, 392}, {630, 245}, {328, 128}, {579, 60}};
+    // Each trophy at its place's centre (pushed in from the left edge) at the
+    // room's scale, standing on its shelf; every third one not won yet.
+    constexpr double kTrophyScale = 0.62;
     for (int k = 0; k < 26; ++k)
-        Sprite(t, "Textures\\trophies\\trophy-strip", k, pos[k][0], pos[k][1], false,
-               k % 3 == 2 ? Rgb{0.3, 0.3, 0.35} : Rgb{1, 1, 1});
+        Sprite(t, "Textures\\trophies\\trophy-strip", k, std::max(pos[k][0] + 55, 6 + 55 * kTrophyScale), pos[k][1] + 55,
+               true, k % 3 == 2 ? Rgb{0.05, 0.02, 0.08} : Rgb{1, 1, 1}, 1, kTrophyScale);
     Sprite(t, "Textures\\MainMenuButton", 0, 0, 550);
     t.SavePng(dir + "/mock-trophyroom.png");
 

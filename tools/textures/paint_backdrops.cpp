@@ -18,6 +18,7 @@
 #include "Rng.h"
 #include "TextureKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -714,14 +715,27 @@ void HowToPlay(TextureKit& kit)
         step.shadow = 0.3;
         step.shadowOffset = 1.5;
         step.gloss = 0;
-        const char* lines[] = {"DRAG ANY ROW", "OR COLUMN.", "", "LINE UP THREE", "OR MORE GLOOBS", "OF ONE COLOUR", "",
-                               "THEY POP INTO", "THE BOTTLE!"};
-        double y = 170;
+        // The steps, then what a hint costs (the game takes back the points
+        // and the bottle of the last moves when a hint is used), in gold.
+        const char* lines[] = {"DRAG ANY ROW",   "OR COLUMN.",     "",
+                               "LINE UP THREE",  "OR MORE GLOOBS", "OF ONE COLOUR.", "",
+                               "THEY POP INTO",  "THE BOTTLE!",    "",
+                               "STUCK? A HINT",  "SHOWS A MOVE BUT", "TAKES BACK THE", "POINTS OF YOUR", "LAST MOVES!"};
+        TextStyle cost = step;
+        cost.top = Palette::goldLight;
+        cost.bottom = {1, 0.75, 0.3};
+        double y = 160;
+        bool costLines = false;
         for (const char* line : lines)
         {
-            if (*line)
-                Lettering::Draw(*c, line, 136, y, 16, 210, step);
-            y += 32;
+            if (!*line)
+            {
+                y += 12;
+                continue;
+            }
+            costLines = costLines || std::string(line).rfind("STUCK", 0) == 0;
+            Lettering::Draw(*c, line, 136, y, 16, 210, costLines ? cost : step);
+            y += 23;
         }
         PaintGloob(*c, 70, 520, 44, 0, 0, 0, -60, 121);
         PaintGloob(*c, 730, 520, 44, 4, 1, 3, -120, 122);
@@ -828,22 +842,58 @@ void TrophyRoom(TextureKit& kit)
     cairo_rectangle(cr, 0, 516, 800, 8);
     Draw::Linear(cr, 0, 516, 0, 524, {{0, Palette::goldLight}, {1, Palette::goldDark}});
     cairo_fill(cr);
-    // Soft spotlights and a plinth shadow under every trophy place.
+    // A lit niche with a small wall shelf at every trophy place. The places
+    // are the trophy room's: the design's frames of 110 pixels, their centres
+    // pushed in from the left edge so that a trophy drawn at kTrophyScale
+    // stays inside the room (the room's drawing uses the same numbers).
+    constexpr double kTrophyScale = 0.62, kEdgeMargin = 6;
+    constexpr double kNicheHalfWidth = 30, kNicheAbove = 38, kShelfTop = 31, kShelfHeight = 7;
     const double pos[26][2] = {{-19, 75},  {62, 39},   {56, 121},  {98, 303},  {100, 209}, {218, 220}, {-28, 284},
                                {657, 129}, {371, 412}, {288, 409}, {451, 371}, {560, 163}, {447, 225}, {-19, 179},
                                {471, 103}, {20, 375},  {131, 406}, {218, 355}, {332, 299}, {175, 100}, {541, 299},
                                {645, 356}, {545, 392}, {630, 245}, {328, 128}, {579, 60}};
     for (const auto& p : pos)
     {
-        const double cx = p[0] + 55, cy = p[1] + 55;
-        cairo_new_path(cr);
-        cairo_arc(cr, cx, cy, 62, 0, 2 * M_PI);
-        Draw::Radial(cr, cx, cy - 10, 0, cx, cy, 62, {{0, {1, 0.9, 0.7}, 0.16}, {1, {1, 0.9, 0.7}, 0}});
+        const double cx = std::max(p[0] + 55, kEdgeMargin + 55 * kTrophyScale), cy = p[1] + 55;
+        const double left = cx - kNicheHalfWidth, top = cy - kNicheAbove, shelf = cy + kShelfTop;
+        // The niche: an arch-topped recess, lit from above.
+        auto niche = [&](cairo_t* k) {
+            cairo_new_path(k);
+            cairo_move_to(k, left, shelf);
+            cairo_line_to(k, left, top + kNicheHalfWidth);
+            cairo_arc(k, cx, top + kNicheHalfWidth, kNicheHalfWidth, M_PI, 2 * M_PI);
+            cairo_line_to(k, cx + kNicheHalfWidth, shelf);
+            cairo_close_path(k);
+        };
+        niche(cr);
+        Draw::Linear(cr, 0, top, 0, shelf, {{0, {0.2, 0.08, 0.24}}, {1, {0.12, 0.04, 0.15}}});
         cairo_fill(cr);
-        cairo_new_path(cr);
-        Draw::Ellipse(cr, cx, p[1] + 102, 38, 7);
-        Draw::Radial(cr, cx, p[1] + 102, 0, cx, p[1] + 102, 38, {{0, Palette::ink, 0.5}, {1, Palette::ink, 0}});
+        niche(cr);
+        Draw::Radial(cr, cx, top + 8, 0, cx, top + 20, 62, {{0, {1, 0.9, 0.7}, 0.32}, {1, {1, 0.9, 0.7}, 0}});
         cairo_fill(cr);
+        niche(cr);
+        cairo_set_line_width(cr, 2);
+        Draw::Linear(cr, 0, top, 0, shelf, {{0, Palette::goldLight, 0.8}, {1, Palette::goldDark, 0.8}});
+        cairo_stroke(cr);
+        // The shelf the trophy stands on, a little wider than the niche, on two brackets.
+        for (double side : {-1.0, 1.0})
+        {
+            cairo_new_path(cr);
+            const double bx = cx + side * (kNicheHalfWidth - 8);
+            cairo_move_to(cr, bx - 3, shelf + kShelfHeight);
+            cairo_line_to(cr, bx + 3, shelf + kShelfHeight);
+            cairo_line_to(cr, bx, shelf + kShelfHeight + 6);
+            cairo_close_path(cr);
+            Draw::SetColor(cr, {0.32, 0.16, 0.08});
+            cairo_fill(cr);
+        }
+        cairo_new_path(cr);
+        Draw::RoundedRect(cr, left - 4, shelf, 2 * kNicheHalfWidth + 8, kShelfHeight, 2);
+        Draw::Linear(cr, 0, shelf, 0, shelf + kShelfHeight, {{0, {0.7, 0.42, 0.22}}, {1, {0.38, 0.19, 0.09}}});
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, 1.2);
+        Draw::SetColor(cr, Palette::ink, 0.8);
+        cairo_stroke(cr);
     }
     // Hanging sign.
     Draw::PanelStyle sign;

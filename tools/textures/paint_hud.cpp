@@ -309,25 +309,27 @@ void MindbenderGadget(TextureKit& kit)
 {
     auto c = kit.Begin("Textures\\mindbendergadget");
     cairo_t* cr = c->Cr();
+    // The panel ends at x 222, clear of the board frame that starts at 230;
+    // everything on it is centred on x 113.
     Draw::PanelStyle style;
     style.top = Draw::Mix(Palette::plumLight, Palette::plum, 0.3);
-    Draw::RoundPanel(*c, 4, 2, 246, 312, 28, style);
-    // Title slot (the mode title is drawn centred at (116, 33) of this panel).
-    Draw::Well(cr, 18, 16, 196, 36, 18, 0.6);
-    // Target preview tray: 6 x 6 cells of 18 from (78, 52).
-    Draw::Well(cr, 72, 46, 120, 120, 10, 0.9);
+    Draw::RoundPanel(*c, 4, 2, 218, 312, 28, style);
+    // Title slot (the level title is drawn centred at (113, 30) of this panel).
+    Draw::Well(cr, 18, 16, 190, 36, 18, 0.6);
+    // Target preview tray: 6 x 6 cells of 18 from (59, 52).
+    Draw::Well(cr, 53, 46, 120, 120, 10, 0.9);
     for (int r = 0; r < 6; ++r)
         for (int col = 0; col < 6; ++col)
         {
             if ((r + col) % 2)
                 continue;
             cairo_new_path(cr);
-            cairo_rectangle(cr, 78 + col * 18, 52 + r * 18, 18, 18);
+            cairo_rectangle(cr, 59 + col * 18, 52 + r * 18, 18, 18);
             Draw::SetColor(cr, Draw::Grey(1), 0.05);
             cairo_fill(cr);
         }
     // Sockets under the five puzzle buttons, along an arc.
-    const double sockets[5][2] = {{40, 192}, {81, 221}, {127, 229}, {174, 220}, {216, 196}};
+    const double sockets[5][2] = {{33, 190}, {73, 219}, {113, 227}, {153, 218}, {193, 194}};
     for (const auto& s : sockets)
     {
         cairo_new_path(cr);
@@ -338,8 +340,8 @@ void MindbenderGadget(TextureKit& kit)
         Draw::Linear(cr, 0, s[1] - 24, 0, s[1] + 24, {{0, Palette::ink}, {1, Palette::plumLight}});
         cairo_stroke(cr);
     }
-    // A plate for the level buttons at the bottom.
-    Draw::Well(cr, 22, 252, 212, 50, 25, 0.5);
+    // A plate for the line under the buttons (two lines of small text) at the bottom.
+    Draw::Well(cr, 16, 252, 194, 50, 25, 0.5);
     kit.Save("Textures\\mindbendergadget", *c);
 }
 

@@ -69,6 +69,16 @@ void Word(TextureKit& kit, const std::string& name, const std::string& text, dou
     kit.Save(name, *c);
 }
 
+// A heading that sits on a plate narrower than its image: the words shrink to
+// the plate's room rather than to the image.
+void PlateWord(TextureKit& kit, const std::string& name, const std::string& text, double size,
+               const TextStyle& style, double room)
+{
+    auto c = kit.Begin(name);
+    Lettering::Draw(*c, text, c->Width() / 2.0, c->Height() / 2.0, size, std::min<double>(room, c->Width() - 8), style);
+    kit.Save(name, *c);
+}
+
 void TwoLines(TextureKit& kit, const std::string& name, const std::string& a, const std::string& b, double sizeA,
               double sizeB, const TextStyle& style)
 {
@@ -94,8 +104,11 @@ void Headings(TextureKit& kit)
     Word(kit, "Textures\\ContinueDialog", "CONTINUE?", 40, h);
     Word(kit, "Textures\\GameSaved", "GAME SAVED", 32, h);
     Word(kit, "Textures\\HighScoreHeader", "HIGH SCORES", 46, h);
-    Word(kit, "Textures\\mainmenuwelcome", "WELCOME!", 36, h);
-    Word(kit, "Textures\\mainmenuwelcomeback", "WELCOME BACK!", 32, h);
+    // The main menu's welcome plate: its gold trim, where the rounded corners
+    // come in at the heading's height, leaves 252 pixels (the game checks the
+    // painted words against the same room).
+    PlateWord(kit, "Textures\\mainmenuwelcome", "WELCOME!", 36, h, 236);
+    PlateWord(kit, "Textures\\mainmenuwelcomeback", "WELCOME BACK!", 32, h, 236);
     Word(kit, "Textures\\reallyquit", "REALLY QUIT?", 34, h);
 }
 

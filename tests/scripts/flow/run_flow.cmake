@@ -3,6 +3,7 @@
 # the files it wrote.
 #
 # Input:  -DGLOOB=<the game program> -DSCRIPT=<script file> -DWORK=<scratch folder>
+#         -DSAFE_MODE=ON (optional): the run draws on the safe-mode path
 # Output: the run's data folder and screenshots in WORK; a failure message.
 #
 # Directives in the script, on comment lines that the game itself skips:
@@ -44,6 +45,26 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# Safe mode draws into a 640 x 480 window, and a script's points arrive as
+# points of the window: the run gets a copy of the script with its points
+# scaled from the 800 x 600 screen to that window.
+set(run_script "${SCRIPT}")
+if(SAFE_MODE)
+  file(APPEND "${WORK}/data/Profiles/config.cfg" "DX::SafeMode=1\r\n")
+  set(run_script "${WORK}/script-safe-mode.txt")
+  file(WRITE "${run_script}" "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) (move|click|down|up|rdown|rup) ([0-9]+) ([0-9]+)$")
+      set(update ${CMAKE_MATCH_1})
+      set(verb ${CMAKE_MATCH_2})
+      math(EXPR x "${CMAKE_MATCH_3} * 4 / 5")
+      math(EXPR y "${CMAKE_MATCH_4} * 4 / 5")
+      set(line "${update} ${verb} ${x} ${y}")
+    endif()
+    file(APPEND "${run_script}" "${line}\n")
+  endforeach()
+endif()
+
 # A program with other tuning: a link to the same executable in a folder of
 # its own, beside the real assets and a changed copy of the data folder.
 set(program "${GLOOB}")
@@ -79,7 +100,7 @@ if(tunings)
   set(program "${copy}/gloob")
 endif()
 
-execute_process(COMMAND "${program}" --headless --data "${WORK}/data" --script "${SCRIPT}" ${args}
+execute_process(COMMAND "${program}" --headless --data "${WORK}/data" --script "${run_script}" ${args}
                 WORKING_DIRECTORY "${WORK}/shots"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
 if(NOT status EQUAL 0)
