@@ -12,6 +12,7 @@
 // and the stack is walked by reading memory that the map says is readable.
 #include "Platform.h"
 #include "PlatformCrash.h"
+#include "PlatformInternal.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -644,6 +645,7 @@ int reportWidth = 0, reportHeight = 0;
 
 bool OpenReportWindow(const std::string& caption, int width, int height)
 {
+    internal::NameTheApplication();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     reportWindow = SDL_CreateWindow(Latin1ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, SDL_WINDOW_SHOWN);

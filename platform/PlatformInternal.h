@@ -20,6 +20,9 @@ SDL_Window* MainWindow();
 
 // Makes sure the SDL video subsystem is up; false when no display is reachable.
 bool EnsureVideo();
+// Names the program to the window system before video starts: the window
+// class / app id is the menu entry's id (every window of the program).
+void NameTheApplication();
 
 // Where the window system shows the window: client position on the desktop,
 // client size, and whether it is mapped (WindowSystem.cpp).

@@ -214,19 +214,24 @@ namespace internal
 {
 SDL_Window* MainWindow() { return window; }
 
+void NameTheApplication()
+{
+    // The window class (X11) and app id (Wayland) name the menu entry, so
+    // that docks and task switchers show the window under the game's own
+    // entry and icon. SDL reads them once, as video starts; a value the
+    // player set in the environment wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", GLOOB_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", GLOOB_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Gloob");
+}
+
 bool EnsureVideo()
 {
     if (headless) return false;
     if (!videoUp)
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // The window class (X11) and app id (Wayland) name the menu entry, so
-        // that docks and task switchers show the window under the game's own
-        // entry and icon. SDL reads them once, as video starts; a value the
-        // player set in the environment wins.
-        setenv("SDL_VIDEO_X11_WMCLASS", GLOOB_APP_ID, 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", GLOOB_APP_ID, 0);
-        SDL_SetHint(SDL_HINT_APP_NAME, "Gloob");
+        NameTheApplication();
         // SDL would keep the screensaver off for the whole run; the game holds
         // it off only while a game is played (see HoldOffScreenSaver).
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
