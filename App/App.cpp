@@ -49,6 +49,7 @@ App::App()
     Object::UseIdCounter(&objectIdCounter);
     router.Install(gadgets, *this);
     startTime = platform::Milliseconds();
+    lastInputTime = startTime;
     ignoreMessagesBase = startTime - 5000;
     SetCursor(CursorKind::Arrow);
 }
@@ -211,7 +212,12 @@ void App::UpdateCursor()
 
 void App::SetActive(bool value)
 {
-    if (value && !active) ResetTiming();
+    if (value && !active)
+    {
+        ResetTiming();
+        // Bringing the window to the front is the player acting too.
+        lastInputTime = platform::Milliseconds();
+    }
     if (value != active)
     {
         if (!value)
@@ -294,6 +300,7 @@ void App::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 void App::QueueInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
     if (quitting) return;
+    lastInputTime = platform::Milliseconds();
     std::lock_guard<std::recursive_mutex> guard(FrameLock());
     inputQueue.Append(new InputRecord{message, wParam, lParam});
 }
@@ -340,6 +347,15 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
         return 1;
     case MsgNcLButtonDblClk: return 0;
     case MsgKeyDown:
+        // F11 is the desktop's fullscreen key, as Alt+Enter is the game's own.
+        if (wParam == VkF11)
+        {
+            bool repeat = (lParam & (1u << 30)) != 0;
+            if (loaded && !repeat) gGraphics.SetFullscreen(!gGraphics.IsFullscreen());
+            return 0;
+        }
+        QueueInput(message, wParam, lParam);
+        return 0;
     case MsgKeyUp:
     case MsgChar: QueueInput(message, wParam, lParam); return 0;
     case MsgSysKeyDown:
@@ -435,8 +451,12 @@ void App::Go()
 namespace
 {
 // While the window is in the background nothing is updated or drawn; the loop
-// only looks for the messages that bring it back, this often.
-constexpr int kInactiveSleepMs = 20;
+// sleeps until the window system has news (focus, a repaint, a restore), or
+// this long at most, so that a stop signal is seen soon.
+constexpr int kBackgroundWaitMs = 250;
+// A game left alone this long is no longer being played: the screensaver is
+// the desktop's again (its own timeout then starts).
+constexpr uint32_t kAwakeWithoutInputMs = 5 * 60 * 1000;
 // The longest single wait for the next update, so that a changed update rate or
 // timing base is seen soon.
 constexpr int64_t kLongestWaitUs = 100000;
@@ -475,11 +495,20 @@ void App::Tick()
         platform::SleepMs(1);
         return;
     }
-    if (!active && !runWhileInactive)
+    if (IsInBackground())
     {
-        platform::SleepMs(platform::IsHeadless() ? 1 : kInactiveSleepMs);
+        platform::HoldOffScreenSaver(false);
+        inBackground = true;
+        platform::WaitForMessages(platform::IsHeadless() ? 1 : kBackgroundWaitMs);
         return;
     }
+    if (inBackground)
+    {
+        // Back in front: the time spent behind is not caught up.
+        inBackground = false;
+        ResetTiming();
+    }
+    platform::HoldOffScreenSaver(KeepsDisplayAwake() && platform::Milliseconds() - lastInputTime < kAwakeWithoutInputMs);
 
     double msPerUpdate = 10.0 / (double(updateRate) / 100.0);
     due = float(double(MicrosecondsSinceBase()) / 1000.0 / msPerUpdate);
@@ -521,9 +550,6 @@ void App::Tick()
         if (!drawToggle) return;
     }
     if (quitting) return;
-    // Nobody sees a minimised window; a fullscreen one in the background is not ours.
-    if (gGraphics.IsMinimised() || platform::IsMainWindowMinimised()) return;
-    if (!active && gGraphics.IsFullscreen()) return;
 
     // A software frame has no vertical sync to wait for: frames the display
     // cannot show (more than one per refresh) are not drawn at all.
@@ -540,6 +566,11 @@ void App::Tick()
     if (!gGraphics.IsLost()) drawn = DrawFrame();
     // A repeated frame is not presented again: the screen already shows it.
     if (drawn || gGraphics.IsLost()) gGraphics.Present();
+}
+
+bool App::IsInBackground() const
+{
+    return !active || gGraphics.IsMinimised() || platform::IsMainWindowMinimised();
 }
 
 bool App::DrawFrame(bool force)
@@ -616,18 +647,20 @@ void App::DebugKeys()
     gKeyboard.Poll();
     bool ctrl = gKeyboard.IsDown(KeyLControl) || gKeyboard.IsDown(KeyRControl);
     bool alt = gKeyboard.IsDown(KeyLMenu) || gKeyboard.IsDown(KeyRMenu);
+    bool shift = gKeyboard.IsDown(KeyLShift) || gKeyboard.IsDown(KeyRShift);
     if (ctrl && alt && gKeyboard.WasPressed(KeyQ))
     {
         cheatsEnabled = !cheatsEnabled;
         platform::Beep();
     }
-    if (gKeyboard.WasPressed(KeyF12))
+    if (!shift && gKeyboard.WasPressed(KeyF12))
     {
         showFPS = !showFPS;
         framesThisSecond = 1;
         platform::Beep();
     }
-    if (gKeyboard.WasPressed(KeyF11))
+    // F11 is the fullscreen key: the swap counter sits beside the frame rate.
+    if (shift && gKeyboard.WasPressed(KeyF12))
     {
         showSwaps = !showSwaps;
         platform::Beep();

@@ -96,6 +96,14 @@ public:
     virtual bool PreTranslateMessage(uint32_t message, uint32_t wParam, uint32_t lParam) { return false; }
     // Text added to crash reports.
     virtual String GetExtraInfo() { return String(); }
+    // Hook: whether the screensaver is to stay off now (a game being played).
+    // Asked in every tick with the window in front; in the background, and
+    // five minutes after the last key, click or pointer move, the screensaver
+    // is the desktop's.
+    virtual bool KeepsDisplayAwake() const { return false; }
+    // Unfocused or minimised: nothing is updated or drawn (repaints the window
+    // system asks for aside) and the loop sleeps until the window system has news.
+    bool IsInBackground() const;
 
     // A resource that failed to load. While loading runs (from Startup until
     // ShowLoadFailures) failures are collected, so a damaged kit gives one
@@ -179,7 +187,6 @@ public:
     ObjectManager objects;
     InputRouter router;
 
-    bool runWhileInactive = false;
     bool debugKeysEnabled = true;
     // The partner file may turn update checks off ("DontUpdate").
     bool updateCheckAllowed = true;
@@ -229,6 +236,8 @@ protected:
     bool showFPS = false;
     bool cheatsEnabled = false;
     bool togglingFullscreen = false;
+    bool inBackground = false;  // the last tick found the window in the background
+    uint32_t lastInputTime = 0;  // when the player last pressed, clicked or moved (Milliseconds)
     bool drawToggle = false;
     uint64_t lastFrameUs = 0;  // when the last software frame was drawn
     uint32_t startTime = 0;

@@ -645,6 +645,7 @@ int reportWidth = 0, reportHeight = 0;
 
 bool OpenReportWindow(const std::string& caption, int width, int height)
 {
+    internal::NameTheApplication();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // A report window nobody can see would wait for a click forever.
     if (!internal::AcceptVideoDriver(SDL_GetCurrentVideoDriver()))

@@ -40,7 +40,8 @@ void MessageBox(const std::string& text, const std::string& title)
     // box then goes with the process.
     auto done = std::make_shared<std::atomic<bool>>(false);
     SDL_Window* parent = internal::MainWindow();
-    std::thread box([done, text, title, parent] {
+    // The game's text is 8-bit (a player's name may hold Latin-1 letters); the window system's is UTF-8.
+    std::thread box([done, text = Latin1ToUtf8(text), title = Latin1ToUtf8(title), parent] {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent);
         *done = true;
     });
@@ -68,11 +69,12 @@ bool AskYesNo(const std::string& text, const std::string& title)
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
+    const std::string utf8Title = Latin1ToUtf8(title), utf8Text = Latin1ToUtf8(text);
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_INFORMATION;
     data.window = internal::MainWindow();
-    data.title = title.c_str();
-    data.message = text.c_str();
+    data.title = utf8Title.c_str();
+    data.message = utf8Text.c_str();
     data.numbuttons = 2;
     data.buttons = buttons;
     int chosen = 0;

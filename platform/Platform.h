@@ -174,6 +174,23 @@ struct WindowGeometry
 bool GetMainWindowGeometry(WindowGeometry& out);
 // Fullscreen at the desktop's own resolution (no mode switch), or back to a window.
 void SetMainWindowFullscreen(bool fullscreen);
+// The window's icon (the window system's _NET_WM_ICON): 0xAARRGGBB pixels, rows
+// top to bottom. Kept, and given again to every main window made later.
+void SetMainWindowIcon(const uint32_t* argb, int width, int height);
+// Whether an icon was handed to SetMainWindowIcon (headless too).
+bool HasMainWindowIcon();
+
+// The screensaver and the display's power saving stay off while `hold` is true
+// (a game being played in the focused window) and are the desktop's to decide
+// otherwise, which is how every start begins. Cheap to call every update.
+void HoldOffScreenSaver(bool hold);
+// Whether the screensaver is held off now (SDL's own record; headless: the last request).
+bool IsScreenSaverHeldOff();
+// Whether the desktop asks programs to keep motion down: GLOOB_REDUCED_MOTION
+// (1 or 0) when set, else the desktop's animation switch (GNOME's
+// enable-animations, KDE's animation speed set to instant). Read once, at the
+// first call. Headless: only the environment variable counts.
+bool DesktopPrefersReducedMotion();
 // Desktop mode of the display the window is on.
 void GetDesktopMode(int& width, int& height, int& bitsPerPixel);
 
@@ -190,6 +207,11 @@ void CatchDisplayLoss(void (*save)());
 // Takes every pending event off the system queue and hands each, converted to a
 // message, to the sink. Stops early when the sink returns false.
 void PumpMessages(const std::function<bool(const Event&)>& sink);
+// Waits until the window system has a message (or a stop signal arrives), at
+// most `ms` milliseconds; takes nothing off the queue. The loop of a window in
+// the background sleeps here. Headless: advances the virtual clock by `ms`
+// unless a scripted message is waiting.
+void WaitForMessages(int ms);
 // Headless only: queues a message as if the window system had sent it.
 void PostScriptedEvent(const Event& e);
 

@@ -26,6 +26,9 @@ bool EnsureVideo();
 bool AcceptVideoDriver(const char* driver);
 // Records why the display could not be started, for DisplayProblem.
 void SetDisplayProblem(const std::string& problem);
+// Names the program to the window system before video starts: the window
+// class / app id is the menu entry's id (every window of the program).
+void NameTheApplication();
 
 // Where the window system shows the window: client position on the desktop,
 // client size, and whether it is mapped (WindowSystem.cpp).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -26,6 +27,13 @@ bool videoUp = false;
 std::mutex scriptedMutex;
 std::deque<Event> scripted;
 uint8_t scriptedKeys[256] = {};
+
+// The icon every main window gets (0xAARRGGBB, rows top to bottom).
+std::vector<uint32_t> iconPixels;
+int iconWidth = 0, iconHeight = 0;
+// What HoldOffScreenSaver last asked for (the headless record, and the SDL
+// backend's way to call SDL only on a change).
+bool screenSaverHeld = false;
 
 bool captured = false;
 SDL_Cursor* cursors[6] = {};
@@ -117,6 +125,17 @@ uint32_t MouseMessage(uint8_t button, bool down, bool doubleClick)
     return uint32_t((doubleClick ? MsgLButtonDblClk : MsgLButtonDown) + base);
 }
 
+// Gives the main window the kept icon, if there are both.
+void ApplyIcon()
+{
+    if (!window || iconPixels.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(iconPixels.data(), iconWidth, iconHeight, 32,
+                                                              iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 // Converts one SDL event into zero or more messages.
 void Translate(const SDL_Event& ev, std::deque<Event>& out)
 {
@@ -195,12 +214,27 @@ namespace internal
 {
 SDL_Window* MainWindow() { return window; }
 
+void NameTheApplication()
+{
+    // The window class (X11) and app id (Wayland) name the menu entry, so
+    // that docks and task switchers show the window under the game's own
+    // entry and icon. SDL reads them once, as video starts; a value the
+    // player set in the environment wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", GLOOB_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", GLOOB_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Gloob");
+}
+
 bool EnsureVideo()
 {
     if (headless) return false;
     if (!videoUp)
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        NameTheApplication();
+        // SDL would keep the screensaver off for the whole run; the game holds
+        // it off only while a game is played (see HoldOffScreenSaver).
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // Software frames go to the window through the window system's own
         // shared-memory images. Left to itself SDL would route them through a
         // GL renderer, which on a machine whose GL rasterises in software costs
@@ -217,6 +251,10 @@ bool EnsureVideo()
             return false;
         }
         videoUp = true;
+        // Video may have been started before by another part of the program;
+        // the screensaver is the desktop's unless a game holds it off.
+        if (screenSaverHeld) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
         StartGamepads();
     }
     return true;
@@ -234,18 +272,20 @@ bool CreateMainWindow(const WindowDesc& desc)
     if (desc.caption_bar) flags |= SDL_WINDOW_RESIZABLE;
     else flags |= SDL_WINDOW_BORDERLESS;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    window = SDL_CreateWindow(desc.caption.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
+    const std::string caption = Latin1ToUtf8(desc.caption);
+    window = SDL_CreateWindow(caption.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
     if (!window)
     {
         // Some displays have no GL; a plain window still serves the software path.
         flags &= ~uint32_t(SDL_WINDOW_OPENGL);
-        window = SDL_CreateWindow(desc.caption.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
+        window = SDL_CreateWindow(caption.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
     }
     if (!window)
     {
         internal::SetDisplayProblem(std::string("the window could not be made: ") + SDL_GetError());
         return false;
     }
+    ApplyIcon();
     SDL_StartTextInput();
     return true;
 }
@@ -263,7 +303,33 @@ bool HasMainWindow() { return internal::headless || window != nullptr; }
 
 void SetWindowCaption(const std::string& caption)
 {
-    if (window) SDL_SetWindowTitle(window, caption.c_str());
+    if (window) SDL_SetWindowTitle(window, Latin1ToUtf8(caption).c_str());
+}
+
+void SetMainWindowIcon(const uint32_t* argb, int width, int height)
+{
+    if (!argb || width <= 0 || height <= 0) return;
+    iconPixels.assign(argb, argb + size_t(width) * size_t(height));
+    iconWidth = width;
+    iconHeight = height;
+    ApplyIcon();
+}
+
+bool HasMainWindowIcon() { return !iconPixels.empty(); }
+
+void HoldOffScreenSaver(bool hold)
+{
+    if (hold == screenSaverHeld) return;
+    screenSaverHeld = hold;
+    if (internal::headless || !videoUp) return;
+    if (hold) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+bool IsScreenSaverHeldOff()
+{
+    if (internal::headless || !videoUp) return screenSaverHeld;
+    return !SDL_IsScreenSaverEnabled();
 }
 
 void ShowMainWindow(bool visible)
@@ -382,6 +448,29 @@ void PumpMessages(const std::function<bool(const Event&)>& sink)
             return;
         }
     }
+}
+
+void WaitForMessages(int ms)
+{
+    if (ms <= 0) return;
+    if (internal::headless)
+    {
+        {
+            std::lock_guard<std::mutex> guard(scriptedMutex);
+            if (!scripted.empty()) return;
+        }
+        SleepMs(ms);
+        return;
+    }
+    // A stop signal interrupts the wait only at its end: the waits are short.
+    if (!videoUp || SDL_NumJoysticks() > 0)
+    {
+        // With a controller plugged in SDL waits by polling every millisecond,
+        // which costs more than a plain sleep.
+        SleepMs(ms);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void PostScriptedEvent(const Event& e)

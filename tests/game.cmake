@@ -1,6 +1,7 @@
 # The game's rules: board, pieces, effects, interface, self-play.
 gloob_add_tests(gloob_game_tests
   game/test_Board.cpp
+  game/test_DesktopManners.cpp
   game/test_Specials.cpp
 )
 

@@ -8,6 +8,7 @@
 #include "render/TextureSplatter.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdlib>
 
@@ -214,7 +215,10 @@ bool Font::LoadBinary(const std::string& name, bool keepColours)
         page.Load(String::Format("%s\\data%d", name.c_str(), i));
         AddPage(page, keepColours);
     }
-    lineHeight = 0;
+    // The line height is the cell height most glyphs share (the taller one on a
+    // tie): each cell spans the line, and only a glyph whose ink reaches beyond
+    // it (an accented capital) has a taller cell.
+    std::map<float, int> heights;
     for (int i = 0; i < glyphCount; i++)
     {
         unsigned char c = in.ReadByte();
@@ -224,9 +228,18 @@ bool Font::LoadBinary(const std::string& name, bool keepColours)
         if (!GlyphFits(x, y, wMinus1 + 1, hMinus1 + 1) || std::abs(float(advance)) > kMaxGlyphExtent ||
             std::abs(float(xOffset)) > kMaxGlyphExtent || std::abs(float(yOffset)) > kMaxGlyphExtent)
             continue;
-        lineHeight = std::max(lineHeight, hMinus1);
+        if (glyphs[c].defined) continue;
+        heights[hMinus1]++;
         DefineGlyph(c, page, x, y, wMinus1, hMinus1, float(advance), float(xOffset), float(yOffset));
     }
+    lineHeight = 0;
+    int most = 0;
+    for (const auto& [height, count] : heights)
+        if (count >= most)
+        {
+            most = count;
+            lineHeight = height;
+        }
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
 #include "app/StateHash.h"
+#include "app/WindowIcon.h"
 #include "audio/Sound.h"
 #include "render/Sprite.h"
 #include "screens/TitleScreen.h"
@@ -172,12 +173,14 @@ void GloobApp::Startup(int argc, char** argv)
     SettingsFile().Save();
     showTips = gameSettings.ShowTips();
     colorBlind = gameSettings.ColorBlind();
+    reducedMotion = gameSettings.ReducedMotion(platform::DesktopPrefersReducedMotion());
     firstGame = gameSettings.FirstGame();
     begloobedUnlocked = gameSettings.BegloobedUnlocked();
 
     // 8. The framework: window, graphics, keyboard, audio. The window appears
     // with the title screen's first frame.
     gGraphics.holdWindowUntilFirstFrame = true;
+    WindowIcon::Install();
     App::Startup(argc, argv);
 
     // 9. Music: the jukebox and the loading tune start once the first frame is
@@ -353,8 +356,10 @@ void GloobApp::BeginFrame()
     if (shake != 0)
     {
         int k = int(shake * 0.5f);
+        // Drawn with reduced motion too, so that a seed's sequence does not
+        // depend on the setting.
         int angle = gRandom.Get(k, true);
-        gGraphics.SetViewRotation(float(angle) * 3.1415925f / 180.0f);
+        if (!reducedMotion) gGraphics.SetViewRotation(float(angle) * 3.1415925f / 180.0f);
     }
 }
 
@@ -431,6 +436,8 @@ void GloobApp::SetActive(bool value)
         WindowProc(platform::MsgPaint, 0, 0);
     }
 }
+
+bool GloobApp::KeepsDisplayAwake() const { return game && !game->IsPaused() && !game->GameOverShown(); }
 
 void GloobApp::CheatKeys()
 {

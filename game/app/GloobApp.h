@@ -78,6 +78,8 @@ public:
     void SaveAll() override;
     void SetActive(bool active) override;
     void CheatKeys() override;
+    // A game is being played: on screen, neither paused nor over.
+    bool KeepsDisplayAwake() const override;
 
     // The textures, strips, fonts, sounds and music of the game (also Res()).
     Resources resources;

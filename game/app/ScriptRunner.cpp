@@ -174,7 +174,10 @@ bool ScriptRunner::Parse(const std::string& script, std::string& error)
             if (rest.empty()) return fail("text needs something to type");
             for (char c : rest)
                 if (static_cast<unsigned char>(c) < 32) return fail("text holds a control character");
-            step.text = rest;
+            // Scripts are UTF-8, as the window system's typed text is; the game
+            // gets the same 8-bit characters the window system's would give.
+            step.text = platform::Utf8ToLatin1(rest);
+            if (step.text.empty()) return fail("text holds nothing the game can type");
         }
         else if (step.verb == "shot")
         {

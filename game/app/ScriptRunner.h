@@ -13,7 +13,8 @@
 //                       BackSpace, Delete, Left, Right, Up, Down, Home, End, F1..F12,
 //                       a letter or a digit; Shift+NAME or Ctrl+NAME holds the
 //                       modifier around it)
-//   160 text STRING     the rest of the line typed character by character
+//   160 text STRING     the rest of the line (UTF-8) typed character by character,
+//                       as the game's 8-bit characters (Latin-1)
 //   170 shot FILE.png   the frame drawn after this update, as a PNG
 //   180 quit            as the window's close button
 //

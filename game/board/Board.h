@@ -139,6 +139,9 @@ public:
     bool OutfitsOn() const;
     // Shakes the screen by this much.
     void Shake(float amount);
+    // Whether a bumped lock's line is marked red in this update: every other
+    // 20 updates while it flashes, or all along with reduced motion.
+    bool LockFlashShown() const;
     int EffectiveLevel() const;
     void CancelDrag();
     // Pops every standing group (after loading a game or a trophy award).

@@ -69,6 +69,13 @@ void Board::BuildDrawPositions()
     }
 }
 
+bool Board::LockFlashShown() const
+{
+    if (flashTicks == 0 || !lockBumped) return false;
+    // Reduced motion marks the line steadily instead of flashing it.
+    return (host && host->ReducedMotion()) || flashTicks % 40 > 20;
+}
+
 void Board::DrawDragRainbow()
 {
     if (flashTicks == 0)
@@ -92,7 +99,7 @@ void Board::DrawDragRainbow()
         }
         gGraphics.ResetColor();
     }
-    else if (flashTicks % 40 > 20 && lockBumped)
+    else if (LockFlashShown())
     {
         gGraphics.SetColor(0.5f, 0, 0, 1);
         if (flashAxis == 2) gGraphics.FillRect(80.0f * float(flashCell.column) + 10, -25, 60, 530);
@@ -148,7 +155,7 @@ void Board::DrawOverlay()
         float top = 254 - (doorsPosition + 7), bottom = doorsPosition + 247;
         gGraphics.SetClip(-origin.x, top, 800, std::max(0.0f, bottom - top));
     }
-    bool flashing = flashTicks % 40 > 20 && lockBumped;
+    bool flashing = LockFlashShown();
     for (int i = 0; i < pieces.Count(); i++)
     {
         Gloob* g = static_cast<Gloob*>(pieces.Get(i));

@@ -24,6 +24,8 @@ public:
     virtual Difficulty CurrentDifficulty() const = 0;
     virtual bool TipsOn() const = 0;
     virtual bool ColorBlind() const = 0;
+    // No screen shake and no flashing: a bumped lock's line is marked steadily.
+    virtual bool ReducedMotion() const = 0;
     // Now and then a new gloob comes dressed up.
     virtual bool OutfitsOn() const = 0;
     // The seed for a new Board's generator.

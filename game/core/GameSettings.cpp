@@ -30,6 +30,8 @@ bool GameSettings::ShowTips() const { return Get("ShowTips", true); }
 void GameSettings::SetShowTips(bool on) { Set("ShowTips", on); }
 bool GameSettings::ColorBlind() const { return Get("ColorBlind", false); }
 void GameSettings::SetColorBlind(bool on) { Set("ColorBlind", on); }
+bool GameSettings::ReducedMotion(bool desktopDefault) const { return Get("ReducedMotion", desktopDefault); }
+void GameSettings::SetReducedMotion(bool on) { Set("ReducedMotion", on); }
 bool GameSettings::FirstGame() const { return Get("FirstGame", false); }
 bool GameSettings::BegloobedUnlocked() const { return Get("Begloobed", false); }
 void GameSettings::SetBegloobedUnlocked(bool on) { Set("Begloobed", on); }

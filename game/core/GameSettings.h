@@ -25,6 +25,10 @@ public:
     // Trophies can be won (set once a game has been chosen from the menu).
     bool AllowTrophies() const;
     void SetAllowTrophies(bool on);
+    // Screen shake and flashing effects off. Until the player chooses in the
+    // options, the desktop's wish (`desktopDefault`) decides.
+    bool ReducedMotion(bool desktopDefault) const;
+    void SetReducedMotion(bool on);
     // The player switched the how-to-play tutorial off.
     bool SkipTutorial() const;
     void SetSkipTutorial(bool on);

@@ -35,6 +35,9 @@ public:
     // by SaveAll.
     bool showTips = true;
     bool colorBlind = false;
+    // No screen shake and no flashing effects (the player's choice, or the
+    // desktop's wish until the player makes one).
+    bool reducedMotion = false;
     bool firstGame = false;
     bool begloobedUnlocked = false;
     bool outfitsEnabled = true;

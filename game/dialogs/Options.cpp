@@ -31,6 +31,8 @@ namespace
 const char* const kFont = "Fonts\\bauhaus9316";
 // The options need more room than a message: the panel is drawn larger.
 constexpr float kPanelScale = 1.25f;
+// The reduced-motion box: under the display box, its label to its right.
+constexpr float kMotionBoxX = 430, kMotionBoxY = 385;
 
 // A hardware switch asked for earlier in this run, which the device applies
 // only at its next start. The device keeps no public record of it, so the
@@ -70,6 +72,7 @@ Options::Options(App* owner) : app(owner)
     deviceFullscreen = fullscreen;
     depth32 = gGraphics.ColorDepth() == 32;
     colorBlind = app && State().colorBlind;
+    reducedMotion = reducedMotionAtOpen = app && State().reducedMotion;
     safeModeChoice = PendingFor(gApp) ? gPending.safeMode : gGraphics.IsSafeMode();
     // In safe mode the player's resolution waits for hardware acceleration.
     width = gGraphics.ChosenWidth();
@@ -80,12 +83,14 @@ Options::Options(App* owner) : app(owner)
     Sound* select = app ? Res().Sfx("sounds\\gameselect") : nullptr;
     const float boxY[] = {281, 311, 341, 371};
     Button* boxes[] = {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox};
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 4; i++) boxes[i]->SetRect(228.0f, boxY[i], 28.0f, 28.0f);
+    // Short enough to end where the buttons below begin.
+    motionBox.SetRect(kMotionBoxX, kMotionBoxY, 28.0f, 26.0f);
+    for (Button* box : {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox, &motionBox})
     {
-        boxes[i]->SetRect(228.0f, boxY[i], 28.0f, 28.0f);
-        boxes[i]->fireOnPress = true;
-        boxes[i]->SetClickSound(click);
-        boxes[i]->SetTarget(this, true);
+        box->fireOnPress = true;
+        box->SetClickSound(click);
+        box->SetTarget(this, true);
     }
     for (int i = 0; i < 4; i++)
     {
@@ -134,6 +139,7 @@ Options::Options(App* owner) : app(owner)
     SetCommands<Command>({{&windowedBox, Command::Windowed},
                           {&cursorsBox, Command::Cursors},
                           {&colorBlindBox, Command::ColorBlind},
+                          {&motionBox, Command::ReducedMotion},
                           {&hardwareBox, Command::Hardware},
                           {&res640, Command::Resolution640},
                           {&res800, Command::Resolution800},
@@ -156,7 +162,7 @@ Options::Options(App* owner) : app(owner)
 
 Options::~Options()
 {
-    for (Button* b : {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox, &res640, &res800, &res1024, &res1280,
+    for (Button* b : {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox, &motionBox, &res640, &res800, &res1024, &res1280,
                       &creditsButton, &updateButton, &helpButton, &doneButton})
         RemoveChild(b);
     RemoveChild(effectsSlider.get());
@@ -176,6 +182,8 @@ void Options::KeepChoices()
     {
         State().colorBlind = colorBlind;
         Settings().SetColorBlind(colorBlind);
+        State().reducedMotion = reducedMotion;
+        if (reducedMotion != reducedMotionAtOpen) Settings().SetReducedMotion(reducedMotion);
     }
     gAudio.StoreVolumes();
 }
@@ -226,6 +234,7 @@ void Options::OnCommand(Gadget& sender)
     case Command::Windowed: ToggleWindowed(); break;
     case Command::Cursors: gGraphics.SetUseCustomCursors(!gGraphics.CustomCursorSetting()); break;
     case Command::ColorBlind: colorBlind = !colorBlind; break;
+    case Command::ReducedMotion: reducedMotion = !reducedMotion; break;
     case Command::Hardware: ToggleHardware(); break;
     case Command::Resolution640: ChooseResolution(640, 480); break;
     case Command::Resolution800: ChooseResolution(800, 600); break;
@@ -253,8 +262,9 @@ void Options::OnCommand(Gadget& sender)
 
 std::vector<Gadget*> Options::FocusOrder()
 {
-    return {effectsSlider.get(), musicSlider.get(), &windowedBox, &cursorsBox,   &hardwareBox, &colorBlindBox, &res640,
-            &res800,             &res1024,          &res1280,     &creditsButton, &updateButton, &helpButton,  &doneButton};
+    return {effectsSlider.get(), musicSlider.get(), &windowedBox,   &cursorsBox,    &hardwareBox, &colorBlindBox,
+            &motionBox,          &res640,           &res800,        &res1024,       &res1280,     &creditsButton,
+            &updateButton,       &helpButton,       &doneButton};
 }
 
 void Options::OnChar(int key)
@@ -437,6 +447,7 @@ void Options::Draw()
         {&cursorsBox, gGraphics.CustomCursorSetting(), "Custom Cursors", 314, false},
         {&hardwareBox, !safeModeChoice, "HW Acceleration", 343, false},
         {&colorBlindBox, colorBlind, "Colorblind Mode", 373, false},
+        {&motionBox, reducedMotion, "Reduced Motion", kMotionBoxY + 2, false},
     };
     for (const auto& b : boxes)
     {
@@ -445,7 +456,7 @@ void Options::Draw()
         else gGraphics.SetAlpha(alpha);
         DialogLook::DrawStripFrame(checkbox, b.checked ? 1 : 0, b.box->rect.x, b.box->rect.y);
         gGraphics.SetAlpha(alpha);
-        Draw::Text(font, b.label, 261, b.labelY);
+        Draw::Text(font, b.label, b.box->rect.x + 33, b.labelY);
     }
     // With acceleration on, a GL that itself draws in software would be slower
     // than the game's own renderer, which then draws instead: say so, or the
@@ -456,7 +467,8 @@ void Options::Draw()
         {
             const char* note = "This 3D driver draws in software, so Gloob uses its own renderer.";
             gGraphics.SetColor(1, 1, 0.8f, 0.85f * fade);
-            Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 399);
+            // Under the Done button: the row above it holds the reduced-motion box.
+            Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 500);
         }
     }
 

@@ -1,5 +1,5 @@
 // The options dialog: effect and music volumes, display settings, colour-blind
-// mode and the way to the credits, the update check and the help screen. Not
+// mode, reduced motion and the way to the credits, the update check and the help screen. Not
 // modal: the creator adds it to the top-level gadgets. Volumes and custom
 // cursors apply at once; the rest applies when the dialog goes away.
 #pragma once
@@ -50,6 +50,9 @@ public:
     bool fullscreen = false;
     bool depth32 = true;
     bool colorBlind = false;
+    // No screen shake and no flashing; stored only once changed here, so that
+    // until then the desktop's wish counts.
+    bool reducedMotion = false;
     // True: the next start runs without hardware acceleration.
     bool safeModeChoice = false;
     int width = 800, height = 600;
@@ -59,7 +62,7 @@ public:
     bool drawCheck = true;
     bool updateChecks = false;
 
-    Button windowedBox, cursorsBox, hardwareBox, colorBlindBox;
+    Button windowedBox, cursorsBox, hardwareBox, colorBlindBox, motionBox;
     Button res640, res800, res1024, res1280;
     Button creditsButton, updateButton, helpButton, doneButton;
     std::unique_ptr<Slider> effectsSlider, musicSlider;
@@ -75,6 +78,7 @@ private:
         Windowed = 1,
         Cursors,
         ColorBlind,
+        ReducedMotion,
         Hardware,
         Resolution640,
         Resolution800,
@@ -100,4 +104,5 @@ private:
     // The device's fullscreen flag as last seen, so Alt+Enter while the dialog
     // is open is not undone when it closes.
     bool deviceFullscreen = false;
+    bool reducedMotionAtOpen = false;
 };

@@ -440,6 +440,7 @@ GameMode GameInterface::Mode() const { return State().mode; }
 Difficulty GameInterface::CurrentDifficulty() const { return State().difficulty; }
 bool GameInterface::TipsOn() const { return State().showTips; }
 bool GameInterface::ColorBlind() const { return State().colorBlind; }
+bool GameInterface::ReducedMotion() const { return State().reducedMotion; }
 bool GameInterface::OutfitsOn() const { return State().outfitsEnabled; }
 uint32_t GameInterface::BoardSeed() const { return State().BoardSeed(); }
 PlayStats& GameInterface::Stats() { return State().stats; }
@@ -932,7 +933,8 @@ void GameInterface::Draw()
         gGraphics.ResetColor();
     }
     hintButton->forcedFrame = -1;
-    if (hintBlinkTicks > 0 && (hintBlinkTicks / 10) % 2 == 0) hintButton->forcedFrame = 2;
+    // Reduced motion lights the hint button steadily instead of flashing it.
+    if (hintBlinkTicks > 0 && ((hintBlinkTicks / 10) % 2 == 0 || ReducedMotion())) hintButton->forcedFrame = 2;
 
     // The marquee, the mode title and the score.
     Draw::TopLeft(Res().Tex("Textures\\Marquee"), 0, 0);

@@ -150,6 +150,7 @@ public:
     Difficulty CurrentDifficulty() const override;
     bool TipsOn() const override;
     bool ColorBlind() const override;
+    bool ReducedMotion() const override;
     bool OutfitsOn() const override;
     uint32_t BoardSeed() const override;
     int Level() const override { return level; }

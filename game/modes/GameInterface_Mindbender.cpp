@@ -307,7 +307,9 @@ void GameInterface_Mindbender::Update()
     }
     if (unlockBlink > 0)
     {
-        if (unlockBlink % 10 == 0 && !nextButton.hidden)
+        // Reduced motion: one blip instead of a flashing row of them.
+        bool blip = unlockBlink % 10 == 0 && (!ReducedMotion() || unlockBlink == 50);
+        if (blip && !nextButton.hidden)
         {
             auto* blip = new Animator_SpriteFader(Res().Tex("Textures\\mindbenderlevelup"), Color(1, 1, 0.5f, 1),
                                                   nextButton.rect.x + 24, nextButton.rect.y + 24, Point(0, 0), 0.03f,

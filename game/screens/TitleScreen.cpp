@@ -64,7 +64,6 @@ TitleScreen::~TitleScreen()
 {
     RemoveChild(&playButton);
     effects.DeleteAll();
-    if (app) app->runWhileInactive = true;
 }
 
 void TitleScreen::LoadingDone()

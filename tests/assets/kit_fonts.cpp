@@ -99,14 +99,42 @@ std::string Printable()
     return all;
 }
 
+// Every character of the game's 8-bit text: printable ASCII and Latin-1.
+std::string Latin1()
+{
+    std::string all = Printable();
+    for (int c = 160; c <= 255; ++c)
+        all += static_cast<char>(c);
+    return all;
+}
+
+// The line height the game's loader takes: the cell height most glyphs share
+// (the taller on a tie).
+float LineOf(const std::vector<Record>& records)
+{
+    std::map<float, int> heights;
+    for (const Record& r : records)
+        heights[r.h1]++;
+    float line = 0;
+    int most = 0;
+    for (const auto& [height, count] : heights)
+        if (count >= most)
+        {
+            most = count;
+            line = height;
+        }
+    return line;
+}
+
 const FontCase kFonts[] = {
-    {"Fonts\\bauhaus9316", Printable(), 0, 0, 0},
-    {"Fonts\\bauhaus9310", Printable(), 0, 0, 0},
-    {"Fonts\\bauhaus9348", Printable(), 0, 0, 0},
-    {"Fonts\\bauhaus9336", Printable(), 0, 0, 0},
-    {"fonts\\harlowsoliditalic28bold", Printable(), 4, 15, 0},
+    {"Fonts\\bauhaus9316", Latin1(), 0, 0, 0},
+    {"Fonts\\bauhaus9310", Latin1(), 0, 0, 0},
+    {"Fonts\\bauhaus9348", Latin1(), 0, 0, 0},
+    {"Fonts\\bauhaus9336", Latin1(), 0, 0, 0},
+    {"fonts\\harlowsoliditalic28bold", Latin1(), 4, 15, 0},
+    // Seven segments show numbers only.
     {"Fonts\\texasled28", "0123456789 ", 0, 0, 32},
-    {"Fonts\\bauhaus9312", Printable(), 0, 0, 0},
+    {"Fonts\\bauhaus9312", Latin1(), 0, 0, 0},
 };
 } // namespace
 
@@ -131,7 +159,7 @@ TEST(KitFonts, EveryFontHasAReadableDescriptionPagesAndTheNeededGlyphs)
             EXPECT_LE(pages.back().height, 512);
         }
         std::map<unsigned char, Record> glyphs;
-        float line = 0;
+        const float line = LineOf(d.records);
         for (const Record& r : d.records)
         {
             EXPECT_TRUE(glyphs.emplace(r.code, r).second) << "character " << int(r.code) << " listed twice";
@@ -142,10 +170,11 @@ TEST(KitFonts, EveryFontHasAReadableDescriptionPagesAndTheNeededGlyphs)
             EXPECT_GE(r.y, 0.0f);
             EXPECT_LE(r.x + r.w1 + 1, static_cast<float>(page.width));
             EXPECT_LE(r.y + r.h1 + 1, static_cast<float>(page.height));
-            line = std::max(line, r.h1);
+            // A cell is never shorter than the line: only ink beyond it makes one taller.
+            EXPECT_GE(r.h1, line) << "character " << int(r.code);
         }
         for (char c : font.needed)
-            EXPECT_TRUE(glyphs.count(static_cast<unsigned char>(c))) << "no glyph for '" << c << "'";
+            EXPECT_TRUE(glyphs.count(static_cast<unsigned char>(c))) << "no glyph for character " << int(uint8_t(c));
         EXPECT_GT(line - static_cast<float>(font.lineShrink), 0.0f)
             << "line height after the game's adjustment";
         if (font.maxLine)
@@ -168,19 +197,16 @@ TEST(KitFonts, GlyphsHoldInkAndSitCentredOnTheirAdvance)
         for (int p = 0; p < d.pages; ++p)
             pages.push_back(
                 LoadPage(*kit::Find(std::string(font.name) + "\\data" + std::to_string(p), ".png")));
-        float line = 0;
-        for (const Record& r : d.records)
-            line = std::max(line, r.h1);
-        const float realLine = line - static_cast<float>(font.lineShrink);
+        const float realLine = LineOf(d.records) - static_cast<float>(font.lineShrink);
         for (const Record& r : d.records)
         {
-            SCOPED_TRACE(std::string("character '") + static_cast<char>(r.code) + "'");
+            SCOPED_TRACE("character " + std::to_string(int(r.code)));
             const Page& page = pages[static_cast<std::size_t>(r.page)];
             int ink = 0;
             for (int y = static_cast<int>(r.y); y <= static_cast<int>(r.y + r.h1); ++y)
                 for (int x = static_cast<int>(r.x); x <= static_cast<int>(r.x + r.w1); ++x)
                     ink += Coverage(page, x, y) > 128;
-            if (r.code == ' ')
+            if (r.code == ' ' || r.code == 0xA0)
             {
                 EXPECT_EQ(ink, 0);
             }

@@ -75,6 +75,113 @@ TEST_F(AppTest, ReactivationDoesNotCatchUp)
     EXPECT_LE(app.updates, 11);
 }
 
+TEST_F(AppTest, InTheBackgroundNothingIsUpdatedDrawnOrPresented)
+{
+    CountingApp app;
+    app.Startup();
+    app.MarkLoaded();
+    app.ResetTiming();
+    auto tickFor = [&](int ticks) {
+        for (int i = 0; i < ticks; i++)
+        {
+            platform::AdvanceClock(50);
+            app.Tick();
+        }
+    };
+    tickFor(2);
+    ASSERT_GT(app.frames, 0) << "a window in front draws";
+
+    // Unfocused, then minimised with the focus kept (no window manager moves
+    // it): the one frame of the moment it went behind, then nothing at all.
+    struct Case
+    {
+        const char* what;
+        void (*leave)(CountingApp&);
+        void (*back)(CountingApp&);
+    } cases[] = {
+        {"unfocused", [](CountingApp&) { Post(platform::MsgActivateApp, 0); },
+         [](CountingApp&) { Post(platform::MsgActivateApp, 1); }},
+        {"minimised", [](CountingApp&) { gGraphics.SetMinimised(true); },
+         [](CountingApp&) { gGraphics.SetMinimised(false); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.leave(app);
+        tickFor(1);
+        ASSERT_TRUE(app.IsInBackground());
+        int frames = app.frames, presents = gGraphics.FrameCounter(), updates = app.updates;
+        tickFor(100);
+        EXPECT_EQ(app.frames, frames);
+        EXPECT_EQ(gGraphics.FrameCounter(), presents);
+        EXPECT_EQ(app.updates, updates);
+
+        c.back(app);
+        tickFor(1);
+        EXPECT_FALSE(app.IsInBackground());
+        // Back in front the game moves on without catching up the time behind.
+        EXPECT_LE(app.updates - updates, 6);
+        tickFor(2);
+        EXPECT_GT(app.frames, frames);
+        EXPECT_GT(gGraphics.FrameCounter(), presents);
+    }
+
+    // A repaint the window system asks for in the background is drawn, once.
+    Post(platform::MsgActivateApp, 0);
+    tickFor(1);
+    int frames = app.frames;
+    Post(platform::MsgPaint);
+    tickFor(5);
+    EXPECT_EQ(app.frames, frames + 1);
+}
+
+TEST_F(AppTest, TheScreensaverIsHeldOffOnlyWhileTheAppAsksWithTheWindowInFront)
+{
+    struct PlayingApp : CountingApp
+    {
+        bool playing = false;
+        bool KeepsDisplayAwake() const override { return playing; }
+    } app;
+    platform::HoldOffScreenSaver(false);
+    app.Startup();
+    app.MarkLoaded();
+    app.ResetTiming();
+    auto tick = [&] {
+        platform::AdvanceClock(20);
+        app.Tick();
+    };
+    tick();
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "menus leave the screensaver alone";
+    app.playing = true;
+    tick();
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff());
+    Post(platform::MsgActivateApp, 0);
+    tick();
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "unfocused";
+    Post(platform::MsgActivateApp, 1);
+    tick();
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff());
+    gGraphics.SetMinimised(true);
+    tick();
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "minimised";
+    gGraphics.SetMinimised(false);
+    tick();
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff());
+    // A game left alone for five minutes is not being played.
+    platform::AdvanceClock(4 * 60 * 1000);
+    tick();
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff());
+    platform::AdvanceClock(60 * 1000);
+    tick();
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "nobody touched anything for five minutes";
+    PostMouse(platform::MsgMouseMove, 10, 10);
+    tick();
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff()) << "the player is back";
+    app.playing = false;
+    tick();
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "the game stopped";
+}
+
 TEST_F(AppTest, LoadingRunsAtAThirdOfTheRateAndDrawsEverySecondUpdateTick)
 {
     CountingApp app;
@@ -254,6 +361,13 @@ TEST_F(AppTest, DebugChordsAndTheUpdateRateLimits)
     SetScriptedKey(KeyF12, false);
     app.DebugKeys();
     EXPECT_FALSE(app.ShowFPS());
+
+    // F11 belongs to fullscreen: the swap counter is Shift+F12.
+    press({KeyF11});
+    EXPECT_FALSE(app.showSwaps);
+    press({KeyLShift, KeyF12});
+    EXPECT_TRUE(app.showSwaps);
+    EXPECT_FALSE(app.ShowFPS());
 }
 
 TEST_F(AppTest, AltEnterTogglesOnlyAfterLoadingAndOncePerPress)
@@ -269,6 +383,25 @@ TEST_F(AppTest, AltEnterTogglesOnlyAfterLoadingAndOncePerPress)
     EXPECT_NE(gGraphics.IsFullscreen(), before);
     app.WindowProc(platform::MsgSysKeyUp, platform::VkReturn, 0);
     app.WindowProc(platform::MsgSysKeyDown, platform::VkReturn, 0);
+    EXPECT_EQ(gGraphics.IsFullscreen(), before);
+}
+
+TEST_F(AppTest, F11TogglesFullscreenAsAltEnterDoesOncePerPress)
+{
+    CountingApp app;
+    app.Startup();
+    using namespace platform;
+    const uint32_t repeat = 1u << 30;
+    bool before = gGraphics.IsFullscreen();
+    app.WindowProc(MsgKeyDown, VkF11, 0);
+    EXPECT_EQ(gGraphics.IsFullscreen(), before) << "still loading";
+    app.MarkLoaded();
+    app.WindowProc(MsgKeyDown, VkF11, 0);
+    EXPECT_NE(gGraphics.IsFullscreen(), before);
+    app.WindowProc(MsgKeyDown, VkF11, repeat);
+    EXPECT_NE(gGraphics.IsFullscreen(), before) << "auto-repeat";
+    app.WindowProc(MsgKeyUp, VkF11, 0);
+    app.WindowProc(MsgKeyDown, VkF11, 0);
     EXPECT_EQ(gGraphics.IsFullscreen(), before);
 }
 

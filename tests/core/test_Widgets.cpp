@@ -441,6 +441,22 @@ TEST_F(WidgetTest, EditBoxTypingAndEditingKeys)
     }
 }
 
+TEST_F(WidgetTest, EditBoxKeepsTheLatinOneLettersOfANameTheFontDraws)
+{
+    // "Jürgen Ødegård" as the window system types it (UTF-8), in the game's 8-bit text.
+    const std::string typed = platform::Utf8ToLatin1("J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd");
+    ASSERT_EQ(typed, "J\xFCrgen \xD8" "deg\xE5rd");
+    std::map<unsigned char, int> advances;
+    for (unsigned char c : typed) advances[c] = 10;
+    auto* box = Add(new EditBox());
+    box->font = MakeFont(advances);
+    box->SetRect(100, 100, 300, 30);
+    box->SetRefusedChars(ProfileManager::kRefusedInNames);
+    for (unsigned char c : typed) box->OnChar(c);
+    EXPECT_EQ(box->text, typed);
+    EXPECT_EQ(platform::Latin1ToUtf8(box->text), "J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd");
+}
+
 TEST_F(WidgetTest, EditBoxEnterTabAndFocus)
 {
     auto* name = Add(new EditBox());
@@ -647,6 +663,13 @@ TEST(WidgetText, WindowTextBecomesEightBitCharacters)
     };
     for (const Case& c : cases) EXPECT_EQ(platform::Utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
     EXPECT_EQ(platform::Latin1ToUtf8("\xE9t\xFF"), "\xC3\xA9t\xC3\xBF");
+    // Every character the 8-bit text holds goes to the window system and back unchanged.
+    for (int c = 32; c <= 255; c++)
+    {
+        if (c == 127) continue;
+        std::string one(1, char(c));
+        EXPECT_EQ(platform::Utf8ToLatin1(platform::Latin1ToUtf8(one)), one) << c;
+    }
 }
 
 // ---------------------------------------------------------------- Slider

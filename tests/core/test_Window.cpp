@@ -153,3 +153,17 @@ TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)
         platform::DestroyMainWindow();
     }
 }
+
+// SDL keeps the screensaver off from the start unless told otherwise: on a
+// real display the desktop keeps it until the game holds it off, and gets it
+// back when the game lets go.
+TEST_F(WindowTest, TheScreensaverIsTheDesktopsUntilTheGameHoldsItOff)
+{
+    platform::HoldOffScreenSaver(false);
+    Start(false, true);
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff()) << "held off from the start";
+    platform::HoldOffScreenSaver(true);
+    EXPECT_TRUE(platform::IsScreenSaverHeldOff());
+    platform::HoldOffScreenSaver(false);
+    EXPECT_FALSE(platform::IsScreenSaverHeldOff());
+}

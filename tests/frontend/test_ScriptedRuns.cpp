@@ -141,6 +141,41 @@ TEST_F(ScriptedRunTest, NewcomerPlaysChangesMusicAndIsRememberedNextTime)
     EXPECT_EQ(later["Audio::MusicVolume"], settings["Audio::MusicVolume"]);
 }
 
+TEST_F(ScriptedRunTest, ANameInAnyLatinScriptIsKeptWholeAndFindsItsFolderAgain)
+{
+    // Typed as the window system types it: UTF-8.
+    const std::string typed = "J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd";
+    // The game's 8-bit text, and the folder name made from it.
+    const std::string name = "J\xFCrgen \xD8" "deg\xE5rd";
+    const std::string folder = "J%FCrgen %D8" "deg%E5rd";
+    std::ostringstream s;
+    s << "5 click 400 476\n"
+      << "45 text " << typed << "\n"
+      << "50 key Return\n"
+      << "200 click 440 540\n";
+    s << "250 shot " << Shot("named-game.png").string() << "\n";
+    s << ToMainMenu(300);
+    s << "500 shot " << Shot("named-menu.png").string() << "\n";
+    s << QuitFromMenu(520);
+    RunResult first = RunScript(s.str(), Data());
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(IsPng(Shot("named-menu.png")));
+    auto settings = ReadSettings(Data());
+    EXPECT_EQ(settings["Profiles"], name);
+    EXPECT_EQ(settings["CurrentProfile"], name);
+    EXPECT_TRUE(fs::is_directory(Data() / "Profiles" / folder)) << "the player's folder";
+
+    // The next start knows the player: no name is asked for, the list stays as it was.
+    std::ostringstream again;
+    again << "5 click 400 476\n";
+    again << QuitFromMenu(100);
+    RunResult second = RunScript(again.str(), Data());
+    ASSERT_EQ(second.status, 0) << second.output;
+    auto later = ReadSettings(Data());
+    EXPECT_EQ(later["Profiles"], name);
+    EXPECT_EQ(later["CurrentProfile"], name);
+}
+
 TEST_F(ScriptedRunTest, PlayersAreCreatedSwitchedAndDeleted)
 {
     std::ostringstream s;

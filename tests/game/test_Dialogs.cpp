@@ -812,6 +812,41 @@ TEST_F(DialogTest, OptionsSettingsAreFoundAgainAfterARestart)
     EXPECT_TRUE(app->colorBlind);
 }
 
+TEST_F(DialogTest, ReducedMotionIsStoredOnlyOnceTheOptionsChangeIt)
+{
+    StartApp();
+    auto stored = [&](bool& value) {
+        Registry config;
+        config.readOnly = true;
+        config.Load(DataPath("Profiles\\config.cfg"));
+        if (!config.Has("ReducedMotion")) return false;
+        value = config.GetBool("ReducedMotion");
+        return true;
+    };
+    bool value = false;
+    // Opened and closed untouched: nothing is stored, the desktop's wish keeps counting.
+    auto* options = new Options(app.get());
+    app->gadgets.Add(options);
+    RunUpdates(20);
+    Click(399, 473);  // Done
+    RunUpdates(30);
+    EXPECT_FALSE(stored(value));
+
+    options = new Options(app.get());
+    app->gadgets.Add(options);
+    RunUpdates(20);
+    Click(444, 398);  // Reduced Motion
+    EXPECT_TRUE(options->reducedMotion);
+    EXPECT_FALSE(app->reducedMotion);  // applied when the dialog goes away
+    Click(399, 473);
+    RunUpdates(30);
+    EXPECT_TRUE(app->reducedMotion);
+    ASSERT_TRUE(stored(value));
+    EXPECT_TRUE(value);
+    RestartApp();
+    EXPECT_TRUE(app->reducedMotion);
+}
+
 TEST_F(DialogTest, ResolutionsThatDoNotFitFallToTheNextSmaller)
 {
     platform::SetHeadlessDesktop(1024, 768, 32, {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}});

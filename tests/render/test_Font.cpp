@@ -111,6 +111,26 @@ TEST_F(FontTest, BinaryFontMetrics)
     EXPECT_EQ(font.TextWidth("aa"), 20);
 }
 
+TEST_F(FontTest, LatinOneGlyphsDrawAndATallerAccentedCellKeepsTheLine)
+{
+    Start();
+    // 'A' and 'e' as usual; an A with a ring whose cell reaches 2 rows further
+    // up and down (as the font tool bakes accented capitals), and e acute.
+    WriteBinaryFont("Fonts/latin", " Ae\xE9", {{0xC5, 0, 100, 100, 7, 15, 12, 1, 0}});
+    Font font;
+    ASSERT_TRUE(font.Load("Fonts\\latin"));
+    EXPECT_FLOAT_EQ(font.LineHeight(), 11) << "the line is the height most cells share, not the tallest";
+    for (unsigned char c : {uint8_t(0xC5), uint8_t(0xE9)})
+    {
+        SCOPED_TRACE(int(c));
+        EXPECT_TRUE(font.IsDefined(c));
+        EXPECT_NE(font.CharSprite(c), nullptr);
+    }
+    EXPECT_EQ(font.CharOffset(0xC5), Point(1, 0));
+    EXPECT_EQ(font.TextWidth("\xC5" "e\xE9"), 32);
+    EXPECT_FLOAT_EQ(font.MeasureText("\xC5\n\xE9").y, 22);
+}
+
 TEST_F(FontTest, WrapTextBreaksAtSpacesHyphensAndLongWords)
 {
     Start();

@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -285,6 +286,73 @@ TEST_F(LaunchTest, ASecondCopyBringsTheFirstForwardSaysSoAndLeavesItsDataAlone)
     kill(first, SIGTERM);
     int status = WaitOrKill(first);
     EXPECT_NE(status, -1);
+}
+
+// The window names the menu entry as its class (so that docks and task
+// switchers put it under the game's entry) and carries the game's icon, the
+// icon painter's picture, in the window system's own property.
+TEST_F(LaunchTest, TheWindowCarriesTheMenuEntrysClassAndTheGamesIcon)
+{
+    fs::path data = fs::path(scratch.path) / "manners";
+    pid_t game = Start(data, "manners");
+    ASSERT_GT(game, 0);
+    ASSERT_GT(WaitForWindow(game).first, 0) << Output("manners", "err");
+
+    Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    Atom pidAtom = XInternAtom(x, "_NET_WM_PID", True), iconAtom = XInternAtom(x, "_NET_WM_ICON", False);
+    Window root = DefaultRootWindow(x), parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(x, root, &root, &parent, &children, &count));
+    for (unsigned i = 0; i < count && !found; i++)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* value = nullptr;
+        XWindowAttributes a;
+        if (XGetWindowProperty(x, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &value) == Success &&
+            value && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(value)) == game &&
+            XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+            found = children[i];
+        if (value) XFree(value);
+    }
+    if (children) XFree(children);
+    ASSERT_NE(found, 0u);
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(x, found, &hint));
+    EXPECT_STREQ(hint.res_name, GLOOB_APP_ID);
+    EXPECT_STREQ(hint.res_class, GLOOB_APP_ID);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    // _NET_WM_ICON: width, height, then width x height ARGB values (each in a long).
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, found, iconAtom, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &items, &after,
+                                 &value),
+              Success);
+    ASSERT_NE(value, nullptr) << "the window has no icon";
+    const unsigned long* icon = reinterpret_cast<const unsigned long*>(value);
+    ASSERT_GE(items, 2u);
+    unsigned long width = icon[0], height = icon[1];
+    EXPECT_EQ(width, 64u);
+    EXPECT_EQ(height, 64u);
+    ASSERT_EQ(items, 2 + width * height);
+    // A round gloob on a clear ground: the corners clear, the middle solid.
+    auto alpha = [&](unsigned long px, unsigned long py) { return (icon[2 + py * width + px] >> 24) & 0xFF; };
+    EXPECT_EQ(alpha(0, 0), 0u);
+    EXPECT_EQ(alpha(width - 1, height - 1), 0u);
+    EXPECT_EQ(alpha(width / 2, height / 2), 255u);
+    XFree(value);
+    XCloseDisplay(x);
+
+    kill(game, SIGTERM);
+    EXPECT_NE(WaitOrKill(game), -1);
 }
 
 // A fault before the first frame (here the game's own "-crash") is reported:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -66,63 +67,102 @@ void PutF32(std::vector<std::uint8_t>& out, float v)
 }
 } // namespace
 
+bool FontBaker::IsBakedCode(int code) { return (code >= 32 && code <= 126) || (code >= 160 && code <= 255); }
+
+namespace
+{
+bool Required(const FontSpec& spec, int code)
+{
+    return spec.required.find(static_cast<char>(code)) != std::string::npos;
+}
+
+std::string Named(int code)
+{
+    if (code < 127) return "'" + std::string(1, static_cast<char>(code)) + "'";
+    return "character " + std::to_string(code);
+}
+
+// Characters drawn with another character's glyph when the face has none of
+// their own, or an empty one (faces often leave the soft hyphen blank).
+int StandIn(int code)
+{
+    switch (code)
+    {
+    case 0xA0: return ' ';  // no-break space
+    case 0xAD: return '-';  // soft hyphen
+    default: return 0;
+    }
+}
+
+// Renders one character of a face; false when the face has no glyph for it or
+// the glyph holds no ink (a blank space-like glyph is fine for the blanks).
+bool Render(FT_Face face, const FontSpec& spec, int code, int drawn, Raster& out)
+{
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(drawn));
+    const bool blank = drawn == ' ';
+    out = Raster{static_cast<unsigned char>(code), 0, 0, 0, 0, 0, {}};
+    if (index == 0)
+    {
+        if (!blank) return false;
+        out.advance = std::max(1, spec.pixelSize / 3); // a face without a space glyph
+        return true;
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT))
+        throw std::runtime_error(spec.name + ": FreeType cannot render character " + std::to_string(drawn));
+    const FT_GlyphSlot slot = face->glyph;
+    out.advance = static_cast<int>(std::lround(slot->advance.x / 64.0));
+    if (blank) return true;
+    if (slot->bitmap.width > 0)
+    {
+        out.left = slot->bitmap_left;
+        out.top = slot->bitmap_top;
+        out.width = static_cast<int>(slot->bitmap.width);
+        out.rows = static_cast<int>(slot->bitmap.rows);
+        for (int y = 0; y < out.rows; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.coverage.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
+    }
+    // Some faces map characters they lack to a blank glyph; the game skips
+    // characters without a record, which is better than drawing nothing.
+    return std::any_of(out.coverage.begin(), out.coverage.end(), [](std::uint8_t v) { return v > 128; });
+}
+} // namespace
+
 BakedFont FontBaker::Bake(const FontSpec& spec)
 {
     const FreeTypeFace holder(spec.facePath, spec.pixelSize, spec.slant);
     const FT_Face face = holder.face();
+    std::unique_ptr<FreeTypeFace> fallback;
+    if (!spec.fallbackPath.empty())
+        fallback = std::make_unique<FreeTypeFace>(spec.fallbackPath, spec.pixelSize, spec.slant);
     std::vector<Raster> rasters;
-    for (int code = 32; code <= 126; ++code)
+    for (int code = 32; code <= 255; ++code)
     {
-        const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
-        if (index == 0 && code != ' ')
+        if (!IsBakedCode(code)) continue;
+        Raster raster;
+        bool found = Render(face, spec, code, code, raster);
+        if (!found && StandIn(code)) found = Render(face, spec, code, StandIn(code), raster);
+        if (!found && fallback) found = Render(fallback->face(), spec, code, code, raster);
+        if (!found)
         {
-            if (spec.required.find(static_cast<char>(code)) != std::string::npos)
-                throw std::runtime_error(spec.name + ": the face has no glyph for '" +
-                                         std::string(1, static_cast<char>(code)) + "'");
+            if (Required(spec, code)) throw std::runtime_error(spec.name + ": the face has no glyph for " + Named(code));
             continue;
-        }
-        Raster raster{static_cast<unsigned char>(code), 0, 0, 0, 0, 0, {}};
-        if (index == 0)
-            raster.advance = std::max(1, spec.pixelSize / 3); // a face without a space glyph
-        else
-        {
-            if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT))
-                throw std::runtime_error(spec.name + ": FreeType cannot render character " +
-                                         std::to_string(code));
-            const FT_GlyphSlot slot = face->glyph;
-            raster.advance = static_cast<int>(std::lround(slot->advance.x / 64.0));
-            if (code != ' ' && slot->bitmap.width > 0)
-            {
-                raster.left = slot->bitmap_left;
-                raster.top = slot->bitmap_top;
-                raster.width = static_cast<int>(slot->bitmap.width);
-                raster.rows = static_cast<int>(slot->bitmap.rows);
-                for (int y = 0; y < raster.rows; ++y)
-                    for (int x = 0; x < raster.width; ++x)
-                        raster.coverage.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
-            }
-            // Some faces map characters they lack to a blank glyph; the game skips
-            // characters without a record, which is better than drawing nothing.
-            if (code != ' ' && std::none_of(raster.coverage.begin(), raster.coverage.end(),
-                                            [](std::uint8_t v) { return v > 128; }))
-            {
-                if (spec.required.find(static_cast<char>(code)) != std::string::npos)
-                    throw std::runtime_error(spec.name + ": the face draws nothing for '" +
-                                             std::string(1, static_cast<char>(code)) + "'");
-                continue;
-            }
         }
         rasters.push_back(std::move(raster));
     }
 
-    // Line geometry: baseline below the tallest ink, line tall enough for the deepest ink.
+    // Line geometry: baseline below the tallest ink, line tall enough for the
+    // deepest ink, both of printable ASCII only, so that the accents of
+    // capitals (which reach above every other letter) leave the line where
+    // text always stood. Their cells grow instead, as much down as up (below).
+    auto ascii = [](const Raster& r) { return r.code <= 126; };
     int baseline = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
     for (const Raster& r : rasters)
-        baseline = std::max(baseline, r.top);
+        if (ascii(r)) baseline = std::max(baseline, r.top);
     int line = static_cast<int>(std::lround(face->size->metrics.height / 64.0));
     line = std::max(line, baseline + static_cast<int>(std::ceil(-face->size->metrics.descender / 64.0)));
     for (const Raster& r : rasters)
-        line = std::max(line, baseline - r.top + r.rows);
+        if (ascii(r)) line = std::max(line, baseline - r.top + r.rows);
     if (spec.maxLine > 0 && line > spec.maxLine)
         throw std::runtime_error(spec.name + ": line height " + std::to_string(line) + " exceeds " +
                                  std::to_string(spec.maxLine));
@@ -136,28 +176,37 @@ BakedFont FontBaker::Bake(const FontSpec& spec)
     {
         const Raster* raster;
         int width, margin;
+        int grow;   // rows added above and below the line's cell for ink beyond it
+        int height; // cellHeight + 2 * grow
     };
     std::vector<Cell> cells;
     for (const Raster& r : rasters)
     {
         const int margin = std::max({0, -r.left, r.left + r.width - r.advance}) + 1;
-        cells.push_back({&r, r.advance + 2 * margin, margin});
+        const int row = baseline - r.top - offsetY;
+        // Growing both ways keeps the cell's centre on the line's centre, where
+        // the transformed drawing puts it.
+        const int grow = std::max({0, -row, row + r.rows - cellHeight});
+        cells.push_back({&r, r.advance + 2 * margin, margin, grow, cellHeight + 2 * grow});
     }
 
-    // Shelf packing on the smallest square page that holds everything, at most 512 pixels.
+    // Shelf packing on the smallest square page that holds everything, at most
+    // 512 pixels; a shelf is as tall as its tallest cell.
     int pageSize = 64;
     auto fits = [&](int size)
     {
-        int x = kGutter, y = kGutter;
+        int x = kGutter, y = kGutter, shelf = 0;
         for (const Cell& c : cells)
         {
-            if (c.width + 2 * kGutter > size || cellHeight + 2 * kGutter > size) return false;
+            if (c.width + 2 * kGutter > size || c.height + 2 * kGutter > size) return false;
             if (x + c.width + kGutter > size)
             {
                 x = kGutter;
-                y += cellHeight + kGutter;
+                y += shelf + kGutter;
+                shelf = 0;
             }
-            if (y + cellHeight + kGutter > size) return false;
+            shelf = std::max(shelf, c.height);
+            if (y + shelf + kGutter > size) return false;
             x += c.width + kGutter;
         }
         return true;
@@ -165,7 +214,7 @@ BakedFont FontBaker::Bake(const FontSpec& spec)
     while (pageSize < kMaxPage && !fits(pageSize))
         pageSize *= 2;
 
-    int x = kGutter, y = kGutter;
+    int x = kGutter, y = kGutter, shelf = 0;
     auto newPage = [&]
     {
         BakedPage page;
@@ -176,18 +225,21 @@ BakedFont FontBaker::Bake(const FontSpec& spec)
         font.pages.push_back(std::move(page));
         x = kGutter;
         y = kGutter;
+        shelf = 0;
     };
     newPage();
     for (const Cell& c : cells)
     {
-        if (c.width + 2 * kGutter > pageSize)
-            throw std::runtime_error(spec.name + ": glyph wider than a page");
+        if (c.width + 2 * kGutter > pageSize || c.height + 2 * kGutter > pageSize)
+            throw std::runtime_error(spec.name + ": glyph larger than a page");
         if (x + c.width + kGutter > pageSize)
         {
             x = kGutter;
-            y += cellHeight + kGutter;
+            y += shelf + kGutter;
+            shelf = 0;
         }
-        if (y + cellHeight + kGutter > pageSize) newPage();
+        if (y + c.height + kGutter > pageSize) newPage();
+        shelf = std::max(shelf, c.height);
         const Raster& r = *c.raster;
         BakedGlyph glyph;
         glyph.code = r.code;
@@ -195,13 +247,13 @@ BakedFont FontBaker::Bake(const FontSpec& spec)
         glyph.x = x;
         glyph.y = y;
         glyph.width = c.width;
-        glyph.height = cellHeight;
+        glyph.height = c.height;
         glyph.advance = r.advance + spec.extraAdvance;
         glyph.offsetX = -c.margin;
-        glyph.offsetY = offsetY;
+        glyph.offsetY = offsetY - c.grow;
         const int column = r.left + c.margin;
-        const int row = baseline - r.top - offsetY;
-        if (row < 0 || row + r.rows > cellHeight)
+        const int row = baseline - r.top - offsetY + c.grow;
+        if (row < 0 || row + r.rows > c.height)
             throw std::runtime_error(spec.name + ": glyph " + std::to_string(r.code) +
                                      " does not fit its cell");
         BakedPage& page = font.pages.back();

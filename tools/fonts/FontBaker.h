@@ -9,6 +9,7 @@ struct FontSpec
 {
     std::string name;     // resource name, e.g. "Fonts\bauhaus9316"
     std::string facePath; // font file
+    std::string fallbackPath; // face for characters the first one lacks, or empty
     int pixelSize = 16;   // em size in pixels
     double slant = 0;     // extra oblique shear (x per y)
     int extraAdvance = 0; // stored on top of every advance (the game subtracts it again)
@@ -38,20 +39,28 @@ struct BakedFont
     int lineHeight = 0; // as stored (before the game's adjustment)
 };
 
-// Rasterises printable ASCII (32..126) of a font face with FreeType into glyph cells
-// on page images, in the layout the game's bitmap-font loader reads.
+// Rasterises the characters of the game's 8-bit text, printable ASCII (32..126)
+// and Latin-1 (160..255), of a font face with FreeType into glyph cells on page
+// images, in the layout the game's bitmap-font loader reads. A character the
+// face lacks comes from the fallback face when there is one; the no-break space
+// and the soft hyphen fall back to the space and the hyphen of the face itself.
 //
 // Every cell spans the whole line height (offset y puts its top on the line top) and
 // is centred on half the glyph's advance, so that text drawn glyph by glyph and text
 // drawn with glyphs centred in their cells (the transformed drawing, which ignores
-// offsets) place the ink at the same spot. Cells are 2 pixels apart on pages of at
-// most 512 x 512 pixels.
+// offsets) place the ink at the same spot. The line comes from printable ASCII; a
+// glyph whose ink reaches beyond it (an accented capital) gets a cell grown by the
+// same amount above and below, so its centre stays on the line's centre and the
+// line height (the height most cells share) stays as it was. Cells are 2 pixels
+// apart on pages of at most 512 x 512 pixels.
 class FontBaker final
 {
   public:
     // Rasterises the font. Throws std::runtime_error when the face cannot be loaded, a
     // required character is missing or the line is taller than maxLine.
     static BakedFont Bake(const FontSpec& spec);
+    // The characters Bake tries: 32..126 and 160..255.
+    static bool IsBakedCode(int code);
 
     // The binary description: page count, glyph count and 33-byte glyph records, little-endian.
     static std::vector<std::uint8_t> Describe(const BakedFont& font);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ Font Load(const std::string& dir)
         png_image_finish_read(&image, nullptr, page.rgba.data(), 0, nullptr);
         font.pages.push_back(std::move(page));
     }
+    // The line height the game takes: the cell height most glyphs share.
+    std::map<float, int> heights;
     for (int i = 0; i < count; ++i)
     {
         const auto code = Read<std::uint8_t>(bytes, at);
@@ -89,13 +92,20 @@ Font Load(const std::string& dir)
         g.ox = Read<std::int32_t>(bytes, at);
         g.oy = Read<std::int32_t>(bytes, at);
         g.defined = true;
-        font.line = std::max(font.line, g.h - 1);
         if (!font.glyphs[code].defined)
         {
+            heights[g.h - 1]++;
             font.glyphs[code] = g;
             if (code == ' ') font.space = static_cast<float>(g.advance);
         }
     }
+    int most = 0;
+    for (const auto& [height, glyphs] : heights)
+        if (glyphs >= most)
+        {
+            most = glyphs;
+            font.line = height;
+        }
     return font;
 }
 
@@ -151,7 +161,8 @@ int main(int argc, char** argv)
     }
     try
     {
-        const std::string text = "Gloobs pop! 0123456789 {Quick brown fox} ~ #@$%";
+        // ASCII, then Latin-1 names (the game's 8-bit text): "Jürgen Ødegård, Åsa Núñez, Çelik ß".
+        const std::string text = "Gloobs pop! 0123456789 {Quick fox} ~ #@$% J\xFCrgen \xD8" "deg\xE5rd, \xC5sa N\xFA\xF1" "ez, \xC7" "elik \xDF";
         std::vector<std::pair<std::string, Font>> fonts;
         int height = 10;
         for (int i = 3; i < argc; ++i)

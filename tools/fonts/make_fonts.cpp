@@ -5,8 +5,9 @@
 // Output: OUTPUT_DIR/<name with '/' for '\'>/font.description (binary glyph table)
 //         and data0.png, data1.png, ... (white glyphs, coverage in alpha); folder
 //         names take the letter case of their first spelling. A stamp file is touched last.
-// Limits: printable ASCII (32..126) only; pages of at most 512 x 512 pixels; fails
-//         when a required character is missing from a face. Output is deterministic.
+// Limits: the game's 8-bit text only (printable ASCII 32..126 and Latin-1 160..255);
+//         pages of at most 512 x 512 pixels; fails when a required character is
+//         missing from a face and its fallback. Output is deterministic.
 #include "FontBaker.h"
 #include "PngWriter.h"
 
@@ -32,14 +33,14 @@ std::string Lower(std::string text)
 std::string Required(const std::string& need, const std::string& where)
 {
     if (need == "digits") return "0123456789 ";
-    if (need == "ascii")
+    if (need == "ascii" || need == "latin1")
     {
         std::string all;
-        for (int c = 32; c <= 126; ++c)
-            all += static_cast<char>(c);
+        for (int c = 32; c <= 255; ++c)
+            if (c <= 126 || (need == "latin1" && FontBaker::IsBakedCode(c))) all += static_cast<char>(c);
         return all;
     }
-    throw std::runtime_error(where + ": need must be ascii or digits");
+    throw std::runtime_error(where + ": need must be latin1, ascii or digits");
 }
 
 std::vector<FontSpec> ReadList(const std::string& path, const std::map<std::string, std::string>& faces)
@@ -81,6 +82,12 @@ std::vector<FontSpec> ReadList(const std::string& path, const std::map<std::stri
                 spec.maxLine = std::stoi(value);
             else if (key == "need")
                 spec.required = Required(value, where);
+            else if (key == "fallback")
+            {
+                const auto other = faces.find(value);
+                if (other == faces.end()) throw std::runtime_error(where + ": no file given for face '" + value + "'");
+                spec.fallbackPath = other->second;
+            }
             else
                 throw std::runtime_error(where + ": unknown option " + key);
         }
