@@ -2,6 +2,7 @@
 #include "core/Resources.h"
 
 #include "core/Draw.h"
+#include "core/IdleClock.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 
@@ -23,12 +24,14 @@ void Animator_Hint::Update()
     arrowAlpha = std::min(1.0f, arrowAlpha + 0.04f);
     circleAlpha = std::min(1.0f, circleAlpha + 0.04f);
     ticks++;
+    // The pulse and the marching arrows move on the smooth idle clock.
+    if (IdleClock::IsStep(IdleClock::kSmoothStep)) shownTicks = ticks;
 }
 
 void Animator_Hint::Draw()
 {
     if (board && board->host && board->host->IsPaused()) return;
-    float pulse = 0.5f + 0.5f * SinDeg(float(ticks) * 6);
+    float pulse = 0.5f + 0.5f * SinDeg(float(shownTicks) * 6);
     float ringScale = fat ? 2.0f : 1.0f;
     gGraphics.PushColor();
     gGraphics.SetAlpha(circleAlpha * (0.6f + 0.4f * pulse));
@@ -47,7 +50,7 @@ void Animator_Hint::Draw()
         Sprite* arrow = Res().Tex("Textures\\HintArrow");
         float spacing = 52;
         float start = 36, end = length - 36;
-        float phase = std::fmod(float(ticks) * 0.8f, spacing);
+        float phase = std::fmod(float(shownTicks) * 0.8f, spacing);
         for (float d = start + phase; d <= end; d += spacing)
         {
             // Fade in at the start and out toward the target.

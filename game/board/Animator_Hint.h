@@ -23,4 +23,5 @@ private:
     bool edge, fat;
     float arrowAlpha = 0, circleAlpha = 0;
     int ticks = 0;
+    int shownTicks = 0;  // ticks as drawn (core/IdleClock.h)
 };

@@ -5,6 +5,7 @@
 #include "board/Animator_BoomHalo.h"
 #include "board/Board.h"
 #include "core/Draw.h"
+#include "core/IdleClock.h"
 #include "App.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
@@ -41,6 +42,7 @@ Gloob::Gloob(Board* owner, int colorIndex) : board(owner)
     wobbleDirection = gRandom.Get(2) ? 1.0f : -1.0f;
     static const float speeds[3] = {0.2f, 0.22f, 0.18f};
     wobbleSpeed = speeds[gRandom.Get(3)] / 1.75f;
+    shownPhase = wobblePhase;
     eyeStyle = gRandom.Get(4);
     eyeOffsetY = float(gRandom.Get(3));
     if (board->OutfitsOn() && gRandom.Get(10000) == 0) GiveOutfit();
@@ -495,7 +497,7 @@ void Gloob::Update()
                 if (s < 1)
                 {
                     s = 0;
-                    wobblePhase = 0;
+                    wobblePhase = shownPhase = 0;
                 }
             }
         };
@@ -521,6 +523,7 @@ void Gloob::Update()
         wobblePhase = 0;
         wobbleDirection = 1;
     }
+    if (IdleClock::IsStep(IdleClock::kSlowStep)) shownPhase = wobblePhase;
 
     // 11. Blink.
     if (blinking)
@@ -590,7 +593,7 @@ void Gloob::DrawAt(float x, float y)
             float alpha = 1 - std::min(fade, 1.0f);
             if (fat)
             {
-                int frame = int(wobblePhase / 2);
+                int frame = int(shownPhase / 2);
                 if (squashDown) frame = 10 + int(squashDown / 2);
                 else if (squashLeft) frame = 15 + int(squashLeft / 2);
                 else if (squashRight) frame = 20 + int(squashRight / 2);
@@ -603,7 +606,7 @@ void Gloob::DrawAt(float x, float y)
             }
             else
             {
-                int frame = int(wobblePhase);
+                int frame = int(shownPhase);
                 if (squashDown) frame = 20 + int(squashDown);
                 else if (squashLeft) frame = 30 + int(squashLeft);
                 else if (squashRight) frame = 40 + int(squashRight);
@@ -640,7 +643,7 @@ void Gloob::DrawAt(float x, float y)
 
 void Gloob::DrawEyes(float ex, float ey, bool isFat)
 {
-    float bob = SinDeg(wobblePhase * 8.1825f) * (isFat ? 2.0f : 1.0f);
+    float bob = SinDeg(shownPhase * 8.1825f) * (isFat ? 2.0f : 1.0f);
     if (dizzy) bob += expressionWobble * 4 * SinDeg(float(expressionTicks) * 12.0f);
     if (!locked) ey -= 10 * previewGlow;
 

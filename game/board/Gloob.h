@@ -86,6 +86,9 @@ public:
     std::vector<Point> drawPositions;
     int color = 0;
     float wobblePhase = 0;
+    // The wobble as drawn (fur picture, eyes' bob): it follows wobblePhase on
+    // the slow idle clock (core/IdleClock.h); each gloob keeps its own phase.
+    float shownPhase = 0;
     float wobbleDirection = 1;
     float wobbleSpeed = 0;
     float lastX = 0, lastY = 0;

@@ -2,6 +2,7 @@
 #include "core/Resources.h"
 
 #include "core/Draw.h"
+#include "core/IdleClock.h"
 #include "render/Graphics.h"
 #include "base/Random.h"
 
@@ -18,6 +19,8 @@ Animator_Starbubble::Animator_Starbubble(float px, float py, float top) : Animat
     wave = float(gRandom.Get(360));
     scale = 0.3f + 0.4f * gRandom.GetFloat();
     alpha = 0;
+    shownX = px;
+    shownY = py;
 }
 
 void Animator_Starbubble::Update()
@@ -26,6 +29,12 @@ void Animator_Starbubble::Update()
     wave += 4;
     x += SinDeg(wave) * 0.3f;
     alpha = std::min(0.8f, alpha + 0.05f);
+    if (IdleClock::IsStep(IdleClock::kSmoothStep))
+    {
+        shownX = x;
+        shownY = y;
+        shownAlpha = alpha;
+    }
     if (y < topY)
     {
         if (gRandom.Get(3) == 0) Res().PlaySound(gRandom.Get(2) ? "sounds\\bubble1" : "sounds\\bubble2", 0.15f);
@@ -36,7 +45,7 @@ void Animator_Starbubble::Update()
 void Animator_Starbubble::Draw()
 {
     gGraphics.PushColor();
-    gGraphics.SetColor(1, 1, 1, alpha);
-    Draw::Centered(Res().Tex("Textures\\fizzystar"), x, y, scale);
+    gGraphics.SetColor(1, 1, 1, shownAlpha);
+    Draw::Centered(Res().Tex("Textures\\fizzystar"), shownX, shownY, scale);
     gGraphics.PopColor();
 }

@@ -14,4 +14,6 @@ private:
     float topY;
     float vy;
     float wave;
+    // The place and fade as drawn, on the smooth idle clock (core/IdleClock.h).
+    float shownX = 0, shownY = 0, shownAlpha = 0;
 };

@@ -19,6 +19,7 @@
 #include "board/Board.h"
 #include "gui/Button.h"
 #include "core/Draw.h"
+#include "core/IdleClock.h"
 #include "base/FileUtil.h"
 #include "board/Gloob.h"
 #include "App.h"
@@ -816,7 +817,7 @@ void GameInterface::Update()
     effects.Update();
 
     // 9. Hint shake, then the hint itself.
-    hintPulse = 0.5f + 0.5f * Draw::SinDeg(float(app->UpdateCount()) * 3);
+    hintPulse = 0.5f + 0.5f * Draw::SinDeg(float(IdleClock::Now(IdleClock::kSlowStep)) * 3);
     if (hintShakeActive)
     {
         if (--hintShakeTicks <= 0)
