@@ -191,7 +191,7 @@ void HWTester::DeviceSetup(Device& device, int minimumMB, int recommendedMB)
     {
         double bytes = double(desktopBits) / 8.0 * double(desktopWidth) * double(desktopHeight) + double(total);
         int mb = int(bytes / 1048576.0);
-        if (mb < minimumMB) throw TestException("Not enought video memory");
+        if (mb < minimumMB) throw TestException("Not enough video memory");
         if (mb < recommendedMB) Warning("Low video memory");
     }
     if (device.MaxTextureSize() < 1024) throw TestException("Large textures not supported");

@@ -129,7 +129,7 @@ TEST_F(HWTesterTest, EachFaultGivesItsVerdictAndReason)
          "(none)"},
         {"10 MB of video memory", [](FakeDevice& d) { d.videoBytes = 10 << 20; }, false, true, "(none)",
          "Low video memory"},
-        {"5 MB of video memory", [](FakeDevice& d) { d.videoBytes = 5 << 20; }, true, true, "Not enought video memory",
+        {"5 MB of video memory", [](FakeDevice& d) { d.videoBytes = 5 << 20; }, true, true, "Not enough video memory",
          "(none)"},
         {"a device call that fails", [](FakeDevice& d) { d.fails = true; }, true, true,
          "SetTexture(theTexture): failed", "(none)"},
