@@ -9,10 +9,12 @@
 #include <SDL_opengl.h>  // Required for: the GL 1.x entry points and enums
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
@@ -551,7 +553,89 @@ void CopyWholeMultiple(const uint32_t* pixels, int width, int height, int pitch,
             std::memcpy(SurfaceRow(target, y + row * k + copy) + x, first, size_t(width) * size_t(k) * 4);
     }
 }
+// Sending only what changed (a window at the frame's own size). The window
+// surface still holds the frame shown last, so the new frame is compared with
+// it in tiles; only the tiles that differ are copied and sent to the window
+// system. A new or resized surface, an exposed window and, once a second,
+// every frame are sent whole, so that nothing the window system lost stays
+// lost for long.
+constexpr int kTile = 32;
+constexpr uint32_t kWholeFrameEveryMs = 1000;
+std::atomic<bool> exposed{true};
+SDL_Surface* lastTarget = nullptr;
+int lastTargetWidth = 0, lastTargetHeight = 0;
+uint32_t lastWholeMs = 0;
+std::atomic<int> partialFrames{0};
+
+// Copies the tiles of the frame that differ from the surface and lists their
+// rectangles (runs of tiles in a band joined). With `border` the surface
+// shows the frame's outermost pixels black (see PresentSoftwareFrame): they
+// are left out of the comparison and blacked again in the tiles copied.
+// False when so much changed that sending the whole frame is cheaper.
+bool CopyChangedTiles(const uint32_t* pixels, int width, int height, int pitch, SDL_Surface* target, bool border,
+                      std::vector<SDL_Rect>& rects)
+{
+    const int columns = (width + kTile - 1) / kTile, bands = (height + kTile - 1) / kTile;
+    const int inner0 = border ? 1 : 0, inner1 = border ? width - 1 : width;
+    std::vector<char> changed(static_cast<size_t>(columns), 0);
+    size_t changedTiles = 0;
+    rects.clear();
+    auto source = [&](int y) { return pixels + size_t(y) * size_t(pitch); };
+    for (int top = 0; top < height; top += kTile)
+    {
+        const int rows = std::min(kTile, height - top);
+        std::fill(changed.begin(), changed.end(), 0);
+        for (int column = 0; column < columns; column++)
+        {
+            const int a = std::max(column * kTile, inner0), b = std::min(column * kTile + kTile, inner1);
+            for (int row = 0; row < rows && b > a && !changed[size_t(column)]; row++)
+            {
+                const int y = top + row;
+                if (border && (y == 0 || y == height - 1)) continue;
+                if (std::memcmp(SurfaceRow(target, y) + a, source(y) + a, size_t(b - a) * 4) != 0)
+                    changed[size_t(column)] = 1;
+            }
+            if (changed[size_t(column)]) changedTiles++;
+        }
+        // Past half the frame the tiles cost more than the whole.
+        if (changedTiles * 2 > size_t(columns) * size_t(bands)) return false;
+        for (int column = 0; column < columns;)
+        {
+            if (!changed[size_t(column)])
+            {
+                column++;
+                continue;
+            }
+            int end = column;
+            while (end < columns && changed[size_t(end)]) end++;
+            const int left = column * kTile, span = std::min(end * kTile, width) - left;
+            for (int row = 0; row < rows; row++)
+            {
+                const int y = top + row;
+                uint32_t* out = SurfaceRow(target, y) + left;
+                if (border && (y == 0 || y == height - 1))
+                {
+                    std::fill_n(out, span, 0u);
+                    continue;
+                }
+                std::memcpy(out, source(y) + left, size_t(span) * 4);
+                if (border && left == 0) out[0] = 0;
+                if (border && left + span == width) out[span - 1] = 0;
+            }
+            rects.push_back(SDL_Rect{left, top, span, rows});
+            column = end;
+        }
+    }
+    return true;
+}
 } // namespace
+
+namespace internal
+{
+void NoteWindowExposed() { exposed = true; }
+} // namespace internal
+
+int SoftwareFramesSentInPart() { return partialFrames; }
 
 void SoftwareTargetSize(int& width, int& height)
 {
@@ -614,6 +698,34 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         FillBlack(target, 0, place.y + place.height, target->w, target->h - place.y - place.height);
         FillBlack(target, 0, place.y, place.x, place.height);
         FillBlack(target, place.x + place.width, place.y, target->w - place.x - place.width, place.height);
+    }
+    // A frame at the window's own size: only what changed is sent.
+    if (rgb32 && whole == 1 && wholeWindow)
+    {
+        const uint32_t now = SDL_GetTicks();
+        bool sendWhole = exposed.exchange(false) || target != lastTarget || target->w != lastTargetWidth ||
+                         target->h != lastTargetHeight || now - lastWholeMs >= kWholeFrameEveryMs;
+        static std::vector<SDL_Rect> rects;
+        if (!sendWhole && CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, rects))
+        {
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+            partialFrames++;
+            if (rects.empty()) return true;
+            if (SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) != 0)
+            {
+                error = SDL_GetError();
+                return false;
+            }
+            return true;
+        }
+        lastTarget = target;
+        lastTargetWidth = target->w;
+        lastTargetHeight = target->h;
+        lastWholeMs = now;
+    }
+    else
+    {
+        lastTarget = nullptr;
     }
     if (rgb32 && whole > 0)
     {

@@ -172,6 +172,10 @@ struct WindowGeometry
 };
 // False without a window (and always headless).
 bool GetMainWindowGeometry(WindowGeometry& out);
+// The main window's picture as the window system shows it, 0x00RRGGBB rows
+// top to bottom (for tests of what reaches the screen). False where the
+// window system cannot give it back.
+bool ReadMainWindowPicture(int& width, int& height, std::vector<uint32_t>& pixels);
 // Fullscreen at the desktop's own resolution (no mode switch), or back to a window.
 void SetMainWindowFullscreen(bool fullscreen);
 // The window's icon (the window system's _NET_WM_ICON): 0xAARRGGBB pixels, rows

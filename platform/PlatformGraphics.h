@@ -101,9 +101,13 @@ void SoftwareTargetSize(int& width, int& height);
 // client area without one. Whole multiples of the frame's size are copied
 // pixel for pixel (sharp), other sizes are filtered (smooth). With
 // `blackBorder` the outermost pixels of the picture are shown black. False
-// when nothing could be shown.
+// when nothing could be shown. A frame at the window's own size is compared
+// with the one shown and only the tiles that changed are sent (the whole
+// frame after an expose or a resize, and once a second).
 bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error,
                           bool blackBorder = false, const FrameRect* placement = nullptr);
+// How many software frames were sent in part (tests).
+int SoftwareFramesSentInPart();
 // Drops whatever the software presentation holds for the window (before a GL context is made).
 void ReleaseSoftwareFrame();
 

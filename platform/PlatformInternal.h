@@ -17,6 +17,9 @@ extern std::atomic<bool> headless;
 
 // The SDL window of the SDL backend, or null (headless, or not created yet).
 SDL_Window* MainWindow();
+// The window system lost the window's picture (it was covered, or shown
+// again): the next software frame is sent whole (Display.cpp).
+void NoteWindowExposed();
 
 // Makes sure the SDL video subsystem is up; false when no display is reachable.
 bool EnsureVideo();
@@ -33,6 +36,9 @@ void NameTheApplication();
 // Where the window system shows the window: client position on the desktop,
 // client size, and whether it is mapped (WindowSystem.cpp).
 bool QueryWindowGeometry(SDL_Window* window, int& x, int& y, int& width, int& height, bool& mapped);
+// The window's picture as the window system shows it (0x00RRGGBB); false
+// where it cannot be read back (WindowSystem.cpp).
+bool QueryWindowPicture(SDL_Window* window, int& width, int& height, std::vector<uint32_t>& pixels);
 
 // Game controllers (Gamepad.cpp): opened once video is up, and again as they
 // are plugged in. TranslateGamepad turns one controller event into the key

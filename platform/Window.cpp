@@ -154,9 +154,13 @@ void Translate(const SDL_Event& ev, std::deque<Event>& out)
             out.push_back({MsgActivateApp, 0, 0});
             out.push_back({MsgActivate, 0, 0});
             break;
-        case SDL_WINDOWEVENT_EXPOSED: out.push_back({MsgPaint, 0, 0}); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            internal::NoteWindowExposed();
+            out.push_back({MsgPaint, 0, 0});
+            break;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            internal::NoteWindowExposed();
             out.push_back({MsgSize, 0, PackPoint(ev.window.data1, ev.window.data2)});
             break;
         case SDL_WINDOWEVENT_MAXIMIZED: out.push_back({MsgSysCommand, SysMaximize, 0}); break;
@@ -393,6 +397,12 @@ bool GetMainWindowGeometry(WindowGeometry& out)
     if (!internal::QueryWindowGeometry(window, out.x, out.y, out.width, out.height, mapped)) return false;
     out.visible = mapped && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED);
     return true;
+}
+
+bool ReadMainWindowPicture(int& width, int& height, std::vector<uint32_t>& pixels)
+{
+    if (internal::headless || !window) return false;
+    return internal::QueryWindowPicture(window, width, height, pixels);
 }
 
 void SetMainWindowFullscreen(bool fullscreen)

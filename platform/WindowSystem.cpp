@@ -7,12 +7,47 @@
 
 #include <SDL_syswm.h>
 
+#include <cstdint>
+#include <vector>
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace platform::internal
 {
+
+bool QueryWindowPicture(SDL_Window* window, int& width, int& height, std::vector<uint32_t>& pixels)
+{
+    width = height = 0;
+    pixels.clear();
+    if (!window) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Display* display = info.info.x11.display;
+    ::Window handle = info.info.x11.window;
+    XSync(display, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, handle, &attributes) || attributes.map_state != IsViewable) return false;
+    XImage* image = XGetImage(display, handle, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                              ZPixmap);
+    if (!image) return false;
+    width = attributes.width;
+    height = attributes.height;
+    pixels.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
 
 bool QueryWindowGeometry(SDL_Window* window, int& x, int& y, int& width, int& height, bool& mapped)
 {

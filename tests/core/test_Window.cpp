@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 // The window system's message-bus library keeps a few blocks for the life of the
@@ -157,6 +159,66 @@ TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)
 // SDL keeps the screensaver off from the start unless told otherwise: on a
 // real display the desktop keeps it until the game holds it off, and gets it
 // back when the game lets go.
+// A software frame at the window's own size is sent in part: only the tiles
+// that changed since the frame shown. What the window system shows must still
+// be the whole frame, its outermost pixels black, after every one of a run of
+// frames that change little, much, nothing, and at the window's edges.
+TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
+{
+    Start(false, true);
+    ASSERT_TRUE(gGraphics.UsesSoftwareRenderer());
+    struct Step
+    {
+        const char* name;
+        float x, y, w, h;  // a rectangle drawn over the last frame; w == 0: the frame alone
+        Color color;
+    } steps[] = {
+        {"first frame", 0, 0, 640, 480, Color(0.8f, 0.1f, 0.1f, 1)},
+        {"a small change", 100, 90, 20, 15, Color(0.1f, 0.2f, 0.9f, 1)},
+        {"nothing changed", 0, 0, 0, 0, Color()},
+        {"across tile edges", 30, 30, 70, 40, Color(0.1f, 0.9f, 0.2f, 1)},
+        {"at the window's edges", 600, 440, 40, 40, Color(1, 1, 0, 1)},
+        {"the top-left corner", 0, 0, 5, 5, Color(1, 1, 1, 1)},
+        {"most of the frame", 10, 10, 600, 400, Color(0.3f, 0.3f, 0.3f, 1)},
+        {"a change after a big one", 200, 200, 3, 3, Color(0, 0, 0, 1)},
+    };
+    std::vector<std::pair<Rect, Color>> drawn;
+    const int sentInPartBefore = platform::SoftwareFramesSentInPart();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        if (step.w > 0) drawn.push_back({Rect(step.x, step.y, step.w, step.h), step.color});
+        gGraphics.BeginFrame();
+        for (const auto& [rect, color] : drawn)
+        {
+            gGraphics.SetColor(color);
+            gGraphics.FillRect(rect.x, rect.y, rect.width, rect.height);
+        }
+        gGraphics.ResetColor();
+        gGraphics.EndFrame();
+        Image frame;
+        ASSERT_TRUE(gGraphics.CaptureFrame(frame));
+        gGraphics.Present();
+        int width = 0, height = 0;
+        std::vector<uint32_t> shown;
+        if (!platform::ReadMainWindowPicture(width, height, shown)) GTEST_SKIP() << "the window's picture cannot be read back";
+        ASSERT_EQ(width, frame.Width());
+        ASSERT_EQ(height, frame.Height());
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                uint32_t want = edge ? 0 : frame.PixelAt(x, y) & 0xFFFFFFu;
+                if (shown[size_t(y) * size_t(width) + size_t(x)] != want && wrong++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << ", " << firstY;
+    }
+    // The frames after the first went in part (the run takes well under the
+    // second after which a frame is sent whole again).
+    EXPECT_GE(platform::SoftwareFramesSentInPart() - sentInPartBefore, 4);
+}
+
 TEST_F(WindowTest, TheScreensaverIsTheDesktopsUntilTheGameHoldsItOff)
 {
     platform::HoldOffScreenSaver(false);
