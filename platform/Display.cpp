@@ -560,7 +560,7 @@ void CopyWholeMultiple(const uint32_t* pixels, int width, int height, int pitch,
 // every frame are sent whole, so that nothing the window system lost stays
 // lost for long.
 constexpr int kTile = 32;
-constexpr uint32_t kWholeFrameEveryMs = 1000;
+std::atomic<uint32_t> wholeFrameEveryMs{1000};
 std::atomic<bool> exposed{true};
 SDL_Surface* lastTarget = nullptr;
 int lastTargetWidth = 0, lastTargetHeight = 0;
@@ -636,6 +636,7 @@ void NoteWindowExposed() { exposed = true; }
 } // namespace internal
 
 int SoftwareFramesSentInPart() { return partialFrames; }
+void SetSoftwareWholeFrameInterval(uint32_t ms) { wholeFrameEveryMs = ms; }
 
 void SoftwareTargetSize(int& width, int& height)
 {
@@ -704,7 +705,7 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
     {
         const uint32_t now = SDL_GetTicks();
         bool sendWhole = exposed.exchange(false) || target != lastTarget || target->w != lastTargetWidth ||
-                         target->h != lastTargetHeight || now - lastWholeMs >= kWholeFrameEveryMs;
+                         target->h != lastTargetHeight || now - lastWholeMs >= wholeFrameEveryMs;
         static std::vector<SDL_Rect> rects;
         if (!sendWhole && CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, rects))
         {

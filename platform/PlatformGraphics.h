@@ -106,8 +106,10 @@ void SoftwareTargetSize(int& width, int& height);
 // frame after an expose or a resize, and once a second).
 bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error,
                           bool blackBorder = false, const FrameRect* placement = nullptr);
-// How many software frames were sent in part (tests).
+// How many software frames were sent in part, and how often a frame is sent
+// whole anyway (1000 ms; tests set it longer so that a slow run stays in part).
 int SoftwareFramesSentInPart();
+void SetSoftwareWholeFrameInterval(uint32_t ms);
 // Drops whatever the software presentation holds for the window (before a GL context is made).
 void ReleaseSoftwareFrame();
 

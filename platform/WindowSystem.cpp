@@ -8,6 +8,7 @@
 #include <SDL_syswm.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -38,9 +39,15 @@ bool QueryWindowPicture(SDL_Window* window, int& width, int& height, std::vector
     width = attributes.width;
     height = attributes.height;
     pixels.resize(size_t(width) * size_t(height));
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
-            pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        {
+            uint32_t value = 0;
+            if (direct) std::memcpy(&value, image->data + size_t(y) * size_t(image->bytes_per_line) + size_t(x) * 4, 4);
+            else value = uint32_t(XGetPixel(image, x, y));
+            pixels[size_t(y) * size_t(width) + size_t(x)] = value & 0xFFFFFFu;
+        }
     XDestroyImage(image);
     return true;
 #else

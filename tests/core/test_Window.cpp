@@ -15,6 +15,9 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The window system's message-bus library keeps a few blocks for the life of the
@@ -165,6 +168,42 @@ TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)
 // frames that change little, much, nothing, and at the window's edges.
 TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
 {
+    // A display of its own: the picture is read back from the X server, and a
+    // window of a test running beside this one must not lie over it.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0)
+    {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    // The application and its window go before their display does.
+    struct Server
+    {
+        pid_t pid;
+        int pipe;
+        std::unique_ptr<App>& app;
+        ~Server()
+        {
+            app.reset();
+            platform::DestroyMainWindow();
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            close(pipe);
+        }
+    } own{server, fds[0], app};
+    if (c != '\n' || number.empty()) GTEST_SKIP() << "no Xvfb of its own could start";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+
     Start(false, true);
     ASSERT_TRUE(gGraphics.UsesSoftwareRenderer());
     struct Step
@@ -183,6 +222,12 @@ TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
         {"a change after a big one", 200, 200, 3, 3, Color(0, 0, 0, 1)},
     };
     std::vector<std::pair<Rect, Color>> drawn;
+    // However slowly this runs, the frames after the first go in part.
+    platform::SetSoftwareWholeFrameInterval(600000);
+    struct Restore
+    {
+        ~Restore() { platform::SetSoftwareWholeFrameInterval(1000); }
+    } restore;
     const int sentInPartBefore = platform::SoftwareFramesSentInPart();
     for (const Step& step : steps)
     {
@@ -214,9 +259,9 @@ TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
             }
         EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << ", " << firstY;
     }
-    // The frames after the first went in part (the run takes well under the
-    // second after which a frame is sent whole again).
-    EXPECT_GE(platform::SoftwareFramesSentInPart() - sentInPartBefore, 4);
+    // Every frame after the first went in part, except "most of the frame"
+    // (past half the tiles the whole frame is cheaper).
+    EXPECT_EQ(platform::SoftwareFramesSentInPart() - sentInPartBefore, 6);
 }
 
 TEST_F(WindowTest, TheScreensaverIsTheDesktopsUntilTheGameHoldsItOff)
