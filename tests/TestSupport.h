@@ -13,6 +13,9 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <string>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A fresh folder under the system temp folder, deleted with everything in it.
 class TempFolder
@@ -114,4 +117,61 @@ protected:
     static void PostMouse(uint32_t message, int x, int y) { Post(message, 0, platform::PackPoint(x, y)); }
 
     TempFolder data;
+};
+
+// An X server of the test's own (Xvfb): for tests that read the picture back
+// (no window of a test running beside it can lie over theirs) or that take
+// the display away. Display() is empty when no server could start.
+class OwnXServer
+{
+public:
+    OwnXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0)
+        {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            // -noreset: the server does not start afresh when a client leaves.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        readEnd = fds[0];
+        if (pid < 0) return;
+        // The server writes its number and the line end in two writes: read up
+        // to the line end, and keep the pipe open until the server is gone.
+        // Closing it after the first part makes the second write kill the
+        // server, and a later server of another test can then take the same number.
+        std::string number;
+        char c = 0;
+        while (number.size() < 16 && read(readEnd, &c, 1) == 1 && c != '\n') number += c;
+        if (c == '\n' && !number.empty()) display = ":" + number;
+        else Stop();
+    }
+    ~OwnXServer() { Stop(); }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    const std::string& Display() const { return display; }
+    // Takes the display away (the server ends); waits until it has.
+    void Stop()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        if (readEnd >= 0) close(readEnd);
+        readEnd = -1;
+    }
+
+private:
+    pid_t pid = -1;
+    int readEnd = -1;
+    std::string display;
 };

@@ -15,9 +15,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-#include <csignal>
-#include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // The window system's message-bus library keeps a few blocks for the life of the
@@ -169,40 +166,20 @@ TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)
 TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
 {
     // A display of its own: the picture is read back from the X server, and a
-    // window of a test running beside this one must not lie over it.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t server = fork();
-    ASSERT_GE(server, 0);
-    if (server == 0)
+    // window of a test running beside this one must not lie over it. The
+    // application and its window go before their display does.
+    OwnXServer server;
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb of its own could start";
+    struct Leave
     {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    // The application and its window go before their display does.
-    struct Server
-    {
-        pid_t pid;
-        int pipe;
         std::unique_ptr<App>& app;
-        ~Server()
+        ~Leave()
         {
             app.reset();
             platform::DestroyMainWindow();
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            close(pipe);
         }
-    } own{server, fds[0], app};
-    if (c != '\n' || number.empty()) GTEST_SKIP() << "no Xvfb of its own could start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    } leave{app};
+    setenv("DISPLAY", server.Display().c_str(), 1);
 
     Start(false, true);
     ASSERT_TRUE(gGraphics.UsesSoftwareRenderer());

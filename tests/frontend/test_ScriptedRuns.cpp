@@ -332,35 +332,9 @@ TEST_F(ScriptedRunTest, StopSignalsEndTheGameInOrderWithEverythingWritten)
 TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
 {
     // A display of our own that the test can take away.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t server = fork();
-    ASSERT_GE(server, 0);
-    if (server == 0)
-    {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        // -noreset: the server does not start afresh when a client leaves.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    // The server writes its number and the line end in two writes: read up to
-    // the line end, and keep the pipe open until the server is gone. Closing it
-    // after the first part makes the second write kill the server, and a later
-    // server of another test can then take the same number.
-    std::string number;
-    char c = 0;
-    while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    if (c != '\n' || number.empty())
-    {
-        kill(server, SIGKILL);
-        waitpid(server, nullptr, 0);
-        close(fds[0]);
-        GTEST_SKIP() << "no Xvfb on this machine";
-    }
-    std::string display = ":" + number;
+    OwnXServer server;
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    const std::string display = server.Display();
 
     fs::path data = fs::path(scratch.path) / "display-lost";
     fs::path log = fs::path(scratch.path) / "display-lost.log";
@@ -380,9 +354,7 @@ TEST_F(ScriptedRunTest, LosingTheDisplayWritesEverythingAndEndsInOrder)
     fs::path settings = data / "Profiles" / "config.cfg";
     for (int i = 0; i < 1200 && !fs::exists(settings); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    close(fds[0]);
+    server.Stop();
 
     int raw = 0;
     pid_t done = 0;
