@@ -383,6 +383,10 @@ private:
     GraphicsHost* host = nullptr;
     void LoadConfig();
     void ApplyPendingModeChange();
+    // Our own renderer takes over the window: a GL context goes (with its textures taken back).
+    void SwitchToSoftwareFrame();
+    // Stores "DX::ConfirmHardware" now (ConfirmHardwareNextRun, ClearHardwareConfirmation).
+    void WriteHardwareConfirmation(bool ask);
     void CreateDevice();
     void FitWindow();
     void FitDrawable();

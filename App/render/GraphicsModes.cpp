@@ -105,6 +105,19 @@ void Graphics::ChooseWindowSize()
     }
 }
 
+void Graphics::SwitchToSoftwareFrame()
+{
+    // The window surface and a GL context cannot share one window.
+    if (platform::GLHasContext())
+    {
+        Texture::RefillDroppedTexels();
+        platform::GLDestroyContext();
+        contextGeneration++;
+    }
+    hasGL = false;
+    software = true;
+}
+
 void Graphics::Fatal(const char* text, const char* title)
 {
     gLog.Write("%s", text);
@@ -201,15 +214,7 @@ void Graphics::CreateDevice()
             {
                 // The GL draws in software, several times slower than our own
                 // renderer: ours draws the full-size frame, as headless runs do.
-                // The window surface and a GL context cannot share one window.
-                if (platform::GLHasContext())
-                {
-                    Texture::RefillDroppedTexels();
-                    platform::GLDestroyContext();
-                    contextGeneration++;
-                }
-                hasGL = false;
-                software = true;
+                SwitchToSoftwareFrame();
                 targetWidth = logicalWidth;
                 targetHeight = logicalHeight;
                 if (!swHelper->CreateFrame(targetWidth, targetHeight, 32)) safeMode = true;
@@ -240,15 +245,7 @@ void Graphics::CreateDevice()
 
         if (safeMode)
         {
-            // The window surface and a GL context cannot share one window.
-            if (platform::GLHasContext())
-            {
-                Texture::RefillDroppedTexels();
-                platform::GLDestroyContext();
-                contextGeneration++;
-            }
-            hasGL = false;
-            software = true;
+            SwitchToSoftwareFrame();
             screenWidth = 640;
             screenHeight = 480;
             int depth = fullscreen ? (colorDepth == 16 ? 16 : 32) : (desktopBits == 16 ? 16 : 32);

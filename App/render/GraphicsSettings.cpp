@@ -177,20 +177,15 @@ void Graphics::RequestModeChange(bool safe, int width, int height)
     pendingHeight = height;
 }
 
-void Graphics::ConfirmHardwareNextRun()
-{
-    Registry config;
-    config.Load(DataPath(kSettingsFile));
-    config.SetBool("DX::ConfirmHardware", true);
-    config.Save();
-    confirmHardwarePending = false;
-}
+void Graphics::ConfirmHardwareNextRun() { WriteHardwareConfirmation(true); }
 
-void Graphics::ClearHardwareConfirmation()
+void Graphics::ClearHardwareConfirmation() { WriteHardwareConfirmation(false); }
+
+void Graphics::WriteHardwareConfirmation(bool ask)
 {
     Registry config;
     config.Load(DataPath(kSettingsFile));
-    config.SetBool("DX::ConfirmHardware", false);
+    config.SetBool("DX::ConfirmHardware", ask);
     config.Save();
     confirmHardwarePending = false;
 }
