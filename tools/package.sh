@@ -68,7 +68,10 @@ if [ -z "$exe_id" ] || [ "$exe_id" != "$ddeb_ids" ]; then
   echo "the debug package holds build ids '$ddeb_ids', the executable has '$exe_id'" >&2
   exit 1
 fi
-dpkg-deb -c "$ddeb" | grep -q "usr/lib/debug/.build-id/${exe_id:0:2}/${exe_id:2}.debug"
+if ! dpkg-deb -c "$ddeb" | grep "usr/lib/debug/.build-id/${exe_id:0:2}/${exe_id:2}.debug" > /dev/null; then
+  echo "the debug package lacks usr/lib/debug/.build-id/${exe_id:0:2}/${exe_id:2}.debug" >&2
+  exit 1
+fi
 echo "build id $exe_id"
 
 echo "Package: $deb"
