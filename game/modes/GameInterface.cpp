@@ -620,39 +620,46 @@ bool GameInterface::HintPriceAccepted()
     if (TheScreens().InTransition() || menuOpen) return false;
     hintPriceTold = true;
     // The game holds still under the question, as under the in-game menu.
+    HoldUnderDialog();
+    auto* question = new YesNoDialog(app, true);
+    question->picture = Res().Tex("Textures\\AreYouSure");
+    question->SetText(kHintPriceQuestion);
+    question->SetYesLoses();
+    const bool accepted = question->Run() == 1;
+    ResumeAfterDialog(!app->IsQuitting());
+    return accepted && !app->IsQuitting();
+}
+
+void GameInterface::HoldUnderDialog()
+{
     menuOpen = true;
     DropKeyboardFocus();
     board->CancelDrag();
     board->SetHovered(nullptr);
     for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
         if (g) g->Hold();
-    auto* question = new YesNoDialog(app, true);
-    question->picture = Res().Tex("Textures\\AreYouSure");
-    question->SetText(kHintPriceQuestion);
-    question->SetYesLoses();
-    const bool accepted = question->Run() == 1;
-    if (!app->IsQuitting())
+}
+
+void GameInterface::ResumeAfterDialog(bool release)
+{
+    if (release)
         for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
             if (g) g->Release();
     menuOpen = false;
+    // Modifier releases went to the dialog.
     board->ResetKeys();
     TakeKeyboardFocus();
-    return accepted && !app->IsQuitting();
 }
 
 void GameInterface::OpenGameMenu()
 {
     // A screen change is already on its way, or the menu is already up.
     if (TheScreens().InTransition() || menuOpen) return;
-    menuOpen = true;
-    DropKeyboardFocus();
-    board->CancelDrag();
-    board->SetHovered(nullptr);
-    for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
-        if (g) g->Hold();
+    HoldUnderDialog();
     auto* menu = new GameMenu(app);
     int leave = menu->Run();
-    if (leave == 1 && !app->IsQuitting())
+    const bool leaving = leave == 1 && !app->IsQuitting();
+    if (leaving)
     {
         // Classic and Speed say that the game will be kept before it is saved.
         bool notice = savesOnLeave && !gameOver && (State().mode == GameMode::Classic || State().mode == GameMode::Speed);
@@ -664,15 +671,8 @@ void GameInterface::OpenGameMenu()
             TheScreens().StartTransition(ScreenOperation::MainMenu);
         }
     }
-    else
-    {
-        for (Gadget* g : {static_cast<Gadget*>(this), noMoves, levelUp})
-            if (g) g->Release();
-    }
-    menuOpen = false;
-    // Modifier releases went to the menu.
-    board->ResetKeys();
-    TakeKeyboardFocus();
+    // A game being left stays held until it goes.
+    ResumeAfterDialog(!leaving);
 }
 
 void GameInterface::OnKeyDown(int key)

@@ -58,6 +58,11 @@ public:
     // takes back the points and the bottle of the last moves. True when the
     // hint may go ahead (asked and accepted, or nothing to ask).
     bool HintPriceAccepted();
+    // The game holds still under a dialog of its own (in-game menu, hint
+    // price): no drag, hover or keys; the game and its overlays are held.
+    // ResumeAfterDialog lets them go again (`release`: a game being left stays held).
+    void HoldUnderDialog();
+    void ResumeAfterDialog(bool release);
     // The question about a hint's price, as the player reads it.
     static const char* const kHintPriceQuestion;
     // 1 pauses, 0 resumes, -1 toggles.
