@@ -125,7 +125,7 @@ protected:
 class OwnXServer
 {
 public:
-    OwnXServer()
+    explicit OwnXServer(const std::string& screen = "1024x768x24")
     {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -135,7 +135,7 @@ public:
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
             // -noreset: the server does not start afresh when a client leaves.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", screen.c_str(), "-nolisten",
                    "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }

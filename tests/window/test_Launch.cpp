@@ -34,36 +34,14 @@ class LaunchTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server = fork();
-        if (server == 0)
-        {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            std::string screen = std::to_string(kDesktopWidth) + "x" + std::to_string(kDesktopHeight) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", screen.c_str(), "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        serverPipe = fds[0];
-        if (c == '\n' && !number.empty()) display = ":" + number;
+        server = std::make_unique<OwnXServer>(std::to_string(kDesktopWidth) + "x" + std::to_string(kDesktopHeight) +
+                                              "x24");
+        display = server->Display();
     }
 
     static void TearDownTestSuite()
     {
-        if (server > 0)
-        {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        if (serverPipe >= 0) close(serverPipe);
-        server = 0;
-        serverPipe = -1;
+        server.reset();
         display.clear();
     }
 
@@ -182,15 +160,13 @@ protected:
         return -1;
     }
 
-    static pid_t server;
-    static int serverPipe;
+    static std::unique_ptr<OwnXServer> server;
     static std::string display;
     TempFolder scratch;
     fs::path runtime;
 };
 
-pid_t LaunchTest::server = 0;
-int LaunchTest::serverPipe = -1;
+std::unique_ptr<OwnXServer> LaunchTest::server;
 std::string LaunchTest::display;
 } // namespace
 
