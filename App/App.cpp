@@ -162,8 +162,10 @@ void App::Quit()
     if (quitting) return;
     // A windowed run's frames (a headless one draws every frame it is asked for).
     if (!platform::IsHeadless())
-        gLog.Write("Frames: %llu drawn, %llu unchanged and not drawn again", (unsigned long long)framesDrawn,
-                   (unsigned long long)framesUnchanged);
+        gLog.Write("Frames: %llu drawn (%llu of them in part; %.0f%% of the pixels repainted on average), %llu "
+                   "unchanged and not drawn again",
+                   (unsigned long long)framesDrawn, (unsigned long long)gGraphics.FramesDrawnInPart(),
+                   gGraphics.AverageRedrawnShare() * 100.0, (unsigned long long)framesUnchanged);
     // Only an ordinary end asks its questions; SaveAll itself never does, as
     // the emergency paths (display lost, fatal error) call it too.
     gGraphics.AskToKeepHardware();

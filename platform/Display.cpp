@@ -573,11 +573,23 @@ std::atomic<int> partialFrames{0};
 // are left out of the comparison and blacked again in the tiles copied.
 // False when so much changed that sending the whole frame is cheaper.
 bool CopyChangedTiles(const uint32_t* pixels, int width, int height, int pitch, SDL_Surface* target, bool border,
-                      std::vector<SDL_Rect>& rects)
+                      const std::vector<FrameRect>* hint, std::vector<SDL_Rect>& rects)
 {
     const int columns = (width + kTile - 1) / kTile, bands = (height + kTile - 1) / kTile;
     const int inner0 = border ? 1 : 0, inner1 = border ? width - 1 : width;
     std::vector<char> changed(static_cast<size_t>(columns), 0);
+    // Tiles the frame's maker says may have changed; without a word from it, all.
+    static std::vector<char> candidate;
+    candidate.assign(size_t(columns) * size_t(bands), hint ? 0 : 1);
+    if (hint)
+        for (const FrameRect& r : *hint)
+        {
+            int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+            int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+            for (int band = y0 / kTile; y1 > y0 && x1 > x0 && band <= (y1 - 1) / kTile; band++)
+                for (int column = x0 / kTile; column <= (x1 - 1) / kTile; column++)
+                    candidate[size_t(band) * size_t(columns) + size_t(column)] = 1;
+        }
     size_t changedTiles = 0;
     rects.clear();
     auto source = [&](int y) { return pixels + size_t(y) * size_t(pitch); };
@@ -587,6 +599,7 @@ bool CopyChangedTiles(const uint32_t* pixels, int width, int height, int pitch, 
         std::fill(changed.begin(), changed.end(), 0);
         for (int column = 0; column < columns; column++)
         {
+            if (!candidate[size_t(top / kTile) * size_t(columns) + size_t(column)]) continue;
             const int a = std::max(column * kTile, inner0), b = std::min(column * kTile + kTile, inner1);
             for (int row = 0; row < rows && b > a && !changed[size_t(column)]; row++)
             {
@@ -652,7 +665,7 @@ void SoftwareTargetSize(int& width, int& height)
 }
 
 bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error, bool blackBorder,
-                          const FrameRect* placement)
+                          const FrameRect* placement, const std::vector<FrameRect>* changed)
 {
     if (internal::headless) return true;
     SDL_Window* window = internal::MainWindow();
@@ -707,7 +720,7 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         bool sendWhole = exposed.exchange(false) || target != lastTarget || target->w != lastTargetWidth ||
                          target->h != lastTargetHeight || now - lastWholeMs >= wholeFrameEveryMs;
         static std::vector<SDL_Rect> rects;
-        if (!sendWhole && CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, rects))
+        if (!sendWhole && CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, changed, rects))
         {
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
             partialFrames++;

@@ -103,9 +103,12 @@ void SoftwareTargetSize(int& width, int& height);
 // `blackBorder` the outermost pixels of the picture are shown black. False
 // when nothing could be shown. A frame at the window's own size is compared
 // with the one shown and only the tiles that changed are sent (the whole
-// frame after an expose or a resize, and once a second).
+// frame after an expose or a resize, and once a second). `changed`, when
+// given, holds every part of the frame that may differ from the frame last
+// shown; the rest is not even compared.
 bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error,
-                          bool blackBorder = false, const FrameRect* placement = nullptr);
+                          bool blackBorder = false, const FrameRect* placement = nullptr,
+                          const std::vector<FrameRect>* changed = nullptr);
 // How many software frames were sent in part, and how often a frame is sent
 // whole anyway (1000 ms; tests set it longer so that a slow run stays in part).
 int SoftwareFramesSentInPart();

@@ -485,8 +485,10 @@ void Graphics::Shutdown()
 
 void Graphics::BeginFrame()
 {
-    // Still layers are planned afresh by each frame's probe.
+    // Still layers and partial redraws are planned afresh by each frame's probe.
     passPlanned = false;
+    EndPartialRedraw();
+    presentHintValid = false;
     textureSwitches = 0;
     currentTexture = nullptr;
     FlushTextureDeletes();
@@ -539,6 +541,7 @@ void Graphics::EndFrame()
             platform::GLFinish();
         }
     }
+    EndPartialRedraw();
     frameOpen = false;
 }
 
@@ -571,7 +574,11 @@ void Graphics::Present()
             const auto* pixels = reinterpret_cast<const uint32_t*>(swHelper->FrameBytes().data());
             int w = swHelper->Width(), h = swHelper->Height();
             platform::FrameRect place = SoftwarePlacement(w, h);
-            if (w > 0 && h > 0 && !platform::PresentSoftwareFrame(pixels, w, h, w, error, true, &place))
+            static std::vector<platform::FrameRect> changedParts;
+            changedParts.clear();
+            for (const PixelBox& r : presentHint) changedParts.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+            const std::vector<platform::FrameRect>* changed = presentHintValid ? &changedParts : nullptr;
+            if (w > 0 && h > 0 && !platform::PresentSoftwareFrame(pixels, w, h, w, error, true, &place, changed))
                 presentationLost = true;
         }
         else if (software)

@@ -25,6 +25,7 @@
 #include "base/String.h"
 #include "render/VertexBuffer2D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -230,9 +231,43 @@ public:
     bool IsProbing() const { return probing; }
     // Folds one draw call of the probe pass, with the current drawing state, into its hash.
     void ProbeMix(uint32_t tag, const void* data, size_t size);
-    // Ends one draw call of the probe pass; `covers` when it paints every pixel
-    // of the frame opaquely (nothing drawn before it shows).
-    void ProbeCallEnd(bool covers);
+    // A rectangle of frame pixels; x1 and y1 are exclusive.
+    struct PixelBox
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool Empty() const { return x0 >= x1 || y0 >= y1; }
+        PixelBox Meet(const PixelBox& o) const
+        {
+            return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        }
+        bool operator==(const PixelBox&) const = default;
+    };
+    // The limit of a draw call that may paint anywhere.
+    static constexpr PixelBox kAnywhere{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
+    // Ends one draw call of the probe pass. `box` holds every frame pixel the
+    // call may paint; `covers` when it paints every pixel of the frame (nothing
+    // drawn before it shows); `opaque` when it also replaces each pixel
+    // outright, whatever lay below.
+    void ProbeCallEnd(bool covers, const PixelBox& box, bool opaque = false);
+    // The whole frame and the clip, in frame pixels.
+    PixelBox FrameBox() const;
+    PixelBox ClipBox() const;
+    // Partial redraw: on the software renderer a frame that differs from the
+    // one on screen in a few places repaints only the 32-pixel tiles around
+    // them. The probe pass knows, for each draw call, its hash and the pixels
+    // it may paint; calls that differ from the previous frame's (or moved)
+    // mark their old and new boxes, and the drawing pass replays only the calls
+    // that reach a marked tile, each limited to those tiles.
+    void SetPartialRedraw(bool on) { partialRedraw = on; }
+    // Frame pixels the last drawing pass repainted (all of them when drawn whole).
+    long long RedrawnPixels() const { return redrawnPixels; }
+    // Frames drawn in part since the start, and the share of the frame's
+    // pixels all drawn frames repainted on average (1 when all were whole).
+    uint64_t FramesDrawnInPart() const { return framesInPart; }
+    double AverageRedrawnShare() const { return framesPlanned ? redrawnShareSum / double(framesPlanned) : 1.0; }
+    // The parts of the frame the current draw call may paint: the whole frame,
+    // or the marked tiles it reaches during a partial redraw.
+    const std::vector<PixelBox>& CallLimits() const { return callLimits; }
     // Still layers: on the software renderer the leading draw calls that repeat
     // the previous frame (backdrop, panels) are kept as a copy of the frame
     // after them, and later frames start from that copy instead of drawing them.
@@ -522,7 +557,7 @@ private:
     ProbeSaved probeSaved;
     // Still layers (see DrawCall): running hashes after each call of this probe
     // and of the previous one, the first call that covers the frame, the copy.
-    void PlanStillLayers();
+    void PlanStillLayers(bool partialAllowed);
     std::vector<uint64_t> probeCalls, previousCalls;
     int probeCover = -1, previousCover = -1;
     std::vector<uint8_t> stillCopy;
@@ -530,6 +565,28 @@ private:
     uint64_t stillHash = 0;
     int stillUsed = 0, stillTakeAt = -1, passCall = 0, callDepth = 0;
     bool passPlanned = false;
+    // Partial redraw (see SetPartialRedraw): each call's own hash and box for
+    // this probe and the previous one, the first call that replaces the whole
+    // frame, the marked tiles as rectangles, the limits of the current call.
+    bool PlanPartialRedraw(int base);
+    bool LimitCall(int index);
+    void EndPartialRedraw();
+    uint64_t callHash = 0;
+    std::vector<uint64_t> probeCallHashes, previousCallHashes;
+    std::vector<PixelBox> probeBoxes, previousBoxes;
+    int probeOpaqueCover = -1, previousOpaqueCover = -1;
+    uint32_t shownEpoch = 0;
+    bool partialRedraw = true, partialActive = false;
+    int partialBase = 0;
+    std::vector<uint8_t> markedTiles;
+    std::vector<PixelBox> damageRects, callLimits{kAnywhere};
+    long long redrawnPixels = 0;
+    uint64_t framesInPart = 0, framesPlanned = 0;
+    // What the last drawing pass repainted, for the presentation (valid after
+    // a partial redraw only).
+    std::vector<PixelBox> presentHint;
+    bool presentHintValid = false;
+    double redrawnShareSum = 0;
     uint64_t probeHash = 0;
     uint64_t shownHash = 0;
     bool shownValid = false;

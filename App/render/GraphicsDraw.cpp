@@ -133,7 +133,7 @@ void Graphics::Clear(const Color& c)
     if (probing)
     {
         ProbeMix(2, &c, sizeof(c));
-        ProbeCallEnd(true);
+        ProbeCallEnd(true, FrameBox(), true);
         return;
     }
     DrawCall call;
@@ -152,7 +152,25 @@ void Graphics::DrawStrip(const Vertex2D* vertices, int count, bool colored, bool
         const int shape[3] = {count, colored ? 1 : 0, fan ? 1 : 0};
         ProbeMix(3, shape, sizeof(shape));
         ProbeMix(4, vertices, size_t(count) * sizeof(Vertex2D));
-        ProbeCallEnd(false);
+        PixelBox box = FrameBox();
+        if (software)
+        {
+            // Every frame pixel whose centre a triangle may cover, with a
+            // pixel to spare on each side for rounding.
+            Matrix toFrame = drawMatrix * Matrix::Translation(offsetX, offsetY) * viewMatrix;
+            Point first = toFrame.Transform(vertices[0].x, vertices[0].y);
+            float x0 = first.x, y0 = first.y, x1 = first.x, y1 = first.y;
+            for (int i = 1; i < count; i++)
+            {
+                Point p = toFrame.Transform(vertices[i].x, vertices[i].y);
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            // Beyond the frame (or not a number) the box is simply the frame.
+            if (x0 > -1e6f && y0 > -1e6f && x1 < 1e6f && y1 < 1e6f)
+                box = PixelBox{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1, int(std::ceil(y1)) + 1}
+                          .Meet(ClipBox());
+        }
+        ProbeCallEnd(false, box);
         return;
     }
     DrawCall call;
@@ -367,7 +385,9 @@ void Graphics::DrawDebugText(const std::string& text, int x, int y)
         const int at[2] = {x, y};
         ProbeMix(5, at, sizeof(at));
         ProbeMix(6, text.data(), text.size());
-        ProbeCallEnd(false);
+        int w = 0, h = 0;
+        DebugFont::Measure(text, w, h);
+        ProbeCallEnd(false, PixelBox{x, y, x + w, y + h});
         return;
     }
     DrawCall call;

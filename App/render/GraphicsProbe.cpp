@@ -13,7 +13,9 @@
 #include "render/software/SWHelper.h"
 #include "render/Texture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -25,6 +27,13 @@ std::atomic<uint32_t> gTextureEpoch{0};
 // A full frame is drawn at least this often even when the probes agree, so
 // that nothing the hash could miss stays wrong on screen for long.
 constexpr uint32_t kFullFrameIntervalMs = 1000;
+
+// Partial redraw works in square tiles of this many frame pixels, and gives way
+// to a whole frame when more than this share of the tiles is marked.
+constexpr int kTile = 32;
+constexpr double kMostMarked = 0.75;
+// Hashes start from this value, the frame's and each call's.
+constexpr uint64_t kHashSeed = 0xCBF29CE484222325ull;
 
 uint64_t Mix(uint64_t hash, const void* data, size_t size)
 {
@@ -56,7 +65,26 @@ void Graphics::InvalidateShownFrame()
     stillCalls = 0;
     passPlanned = false;
     previousCalls.clear();
+    previousCallHashes.clear();
+    previousBoxes.clear();
+    EndPartialRedraw();
     lastFullFrameMs = platform::Milliseconds();
+}
+
+Graphics::PixelBox Graphics::FrameBox() const
+{
+    if (software && swHelper) return {0, 0, swHelper->Width(), swHelper->Height()};
+    return {0, 0, targetWidth, targetHeight};
+}
+
+Graphics::PixelBox Graphics::ClipBox() const
+{
+    // The clip in whole logical pixels, scaled as the renderers scale it, and
+    // widened to whole frame pixels.
+    PixelBox box{int(std::floor(float(int(clip.x)) * scaleX)), int(std::floor(float(int(clip.y)) * scaleY)),
+                 int(std::ceil(float(int(clip.x + clip.width)) * scaleX)),
+                 int(std::ceil(float(int(clip.y + clip.height)) * scaleY))};
+    return box.Meet(FrameBox());
 }
 
 bool Graphics::CanSkipUnchangedFrames() const
@@ -89,7 +117,11 @@ void Graphics::BeginProbe()
     s.deviceBlend = deviceBlend;
     s.deviceAdditive = deviceAdditive;
     probing = true;
-    probeHash = 0xCBF29CE484222325ull;
+    probeHash = kHashSeed;
+    callHash = kHashSeed;
+    probeCallHashes.clear();
+    probeBoxes.clear();
+    probeOpaqueCover = -1;
     probeHash = MixValue(probeHash, targetWidth);
     probeHash = MixValue(probeHash, targetHeight);
     probeHash = MixValue(probeHash, software);
@@ -124,32 +156,79 @@ bool Graphics::EndProbe()
     deviceBlend = s.deviceBlend;
     deviceAdditive = s.deviceAdditive;
     probing = false;
+    // Anything folded outside a call still counts for the frame.
+    if (callHash != kHashSeed) probeHash = MixValue(probeHash, callHash);
     // Texels that changed during the pass (a lazily built glyph) count as well.
-    probeHash = MixValue(probeHash, gTextureEpoch.load(std::memory_order_relaxed));
+    uint32_t epoch = gTextureEpoch.load(std::memory_order_relaxed);
+    probeHash = MixValue(probeHash, epoch);
     bool same = shownValid && probeHash == shownHash && CanSkipUnchangedFrames();
     if (!same)
     {
+        // Only a recent frame drawn with the same texels can be mended in part.
+        bool recent = shownValid && platform::Milliseconds() - lastFullFrameMs < kFullFrameIntervalMs;
+        bool sameTexels = epoch == shownEpoch;
         shownHash = probeHash;
         shownValid = true;
-        lastFullFrameMs = platform::Milliseconds();
-        PlanStillLayers();
+        shownEpoch = epoch;
+        PlanStillLayers(recent && sameTexels);
+        // A frame that changes all the time still gets a whole redraw once a second.
+        if (!partialActive) lastFullFrameMs = platform::Milliseconds();
     }
     return same;
 }
 
-void Graphics::ProbeCallEnd(bool covers)
+void Graphics::ProbeCallEnd(bool covers, const PixelBox& box, bool opaque)
 {
     if (covers && probeCover < 0) probeCover = int(probeCalls.size());
+    if (covers && opaque && probeOpaqueCover < 0) probeOpaqueCover = int(probeCalls.size());
+    probeHash = MixValue(probeHash, callHash);
     probeCalls.push_back(probeHash);
+    probeCallHashes.push_back(callHash);
+    probeBoxes.push_back(box);
+    callHash = kHashSeed;
 }
 
-void Graphics::PlanStillLayers()
+void Graphics::PlanStillLayers(bool partialAllowed)
 {
     stillUsed = 0;
     stillTakeAt = -1;
     passCall = callDepth = 0;
     bool usable = software && swHelper && swHelper->IsLocked() && swHelper->PixelFormat() == Compatibility::SWHelper::Format::XRGB8888;
-    if (usable)
+    EndPartialRedraw();
+    presentHintValid = false;
+    redrawnPixels = (long long)FrameBox().x1 * FrameBox().y1;
+    if (usable && partialAllowed && partialRedraw)
+    {
+        // A tile is painted again from a picture of what lies below the calls
+        // that are replayed: the kept copy of still layers, when both frames
+        // begin with the calls it holds, or else nothing at all, when both
+        // frames begin with a call that replaces every pixel.
+        std::vector<uint8_t>& frame = swHelper->FrameBytes();
+        auto begins = [&](const std::vector<uint64_t>& calls) {
+            return stillCalls > 0 && size_t(stillCalls) <= calls.size() && calls[size_t(stillCalls) - 1] == stillHash;
+        };
+        bool fromCopy = frame.size() == stillCopy.size() && begins(probeCalls) && begins(previousCalls);
+        int base = fromCopy ? stillCalls : probeOpaqueCover >= 0 && probeOpaqueCover == previousOpaqueCover ? probeOpaqueCover : -1;
+        if (base >= 0 && PlanPartialRedraw(base))
+        {
+            partialActive = true;
+            partialBase = base;
+            framesInPart++;
+            presentHint = damageRects;
+            presentHintValid = true;
+            if (fromCopy)
+            {
+                int pitch = swHelper->Width() * 4;
+                for (const PixelBox& r : damageRects)
+                    for (int y = r.y0; y < r.y1; y++)
+                    {
+                        size_t at = size_t(y) * size_t(pitch) + size_t(r.x0) * 4;
+                        std::copy_n(stillCopy.begin() + ptrdiff_t(at), size_t(r.x1 - r.x0) * 4, frame.begin() + ptrdiff_t(at));
+                    }
+            }
+        }
+    }
+    if (usable && !partialActive)
     {
         // The copy serves while this frame begins with the very calls it holds.
         if (stillCalls > 0 && size_t(stillCalls) <= probeCalls.size() && probeCalls[size_t(stillCalls) - 1] == stillHash)
@@ -167,16 +246,126 @@ void Graphics::PlanStillLayers()
         size_t common = 0;
         while (common < probeCalls.size() && common < previousCalls.size() && probeCalls[common] == previousCalls[common])
             common++;
-        if (int(common) > stillUsed && probeCover >= 0 && size_t(probeCover) < common && probeCover == previousCover)
-            stillTakeAt = int(common);
+        // With partial redraws the copy holds only what lies below the first
+        // covering call and it, the part of a frame that changes least.
+        int takeAt = partialRedraw && probeCover >= 0 ? probeCover + 1 : int(common);
+        if (takeAt > stillUsed && probeCover >= 0 && size_t(probeCover) < common && probeCover == previousCover)
+            stillTakeAt = takeAt;
     }
-    else
+    else if (!usable)
     {
         stillCalls = 0;
     }
     previousCalls.swap(probeCalls);
     previousCover = probeCover;
+    previousCallHashes.swap(probeCallHashes);
+    previousBoxes.swap(probeBoxes);
+    previousOpaqueCover = probeOpaqueCover;
     passPlanned = usable;
+    if (usable)
+    {
+        PixelBox frame = FrameBox();
+        framesPlanned++;
+        redrawnShareSum += frame.Empty() ? 1.0 : double(redrawnPixels) / (double(frame.x1) * double(frame.y1));
+    }
+}
+
+bool Graphics::PlanPartialRedraw(int base)
+{
+    // The pixels of a tile depend only on what lies below the calls from
+    // `base` on and on those of them that reach it.
+    size_t now = probeCallHashes.size(), before = previousCallHashes.size();
+    if (probeBoxes.size() != now || previousBoxes.size() != before || size_t(base) > std::min(now, before)) return false;
+    PixelBox frame = FrameBox();
+    if (frame.Empty()) return false;
+    int across = (frame.x1 + kTile - 1) / kTile, down = (frame.y1 + kTile - 1) / kTile;
+    markedTiles.assign(size_t(across) * size_t(down), 0);
+    long long marked = 0;
+    auto mark = [&](const PixelBox& box) {
+        PixelBox b = box.Meet(frame);
+        if (b.Empty()) return;
+        for (int ty = b.y0 / kTile; ty <= (b.y1 - 1) / kTile; ty++)
+            for (int tx = b.x0 / kTile; tx <= (b.x1 - 1) / kTile; tx++)
+            {
+                uint8_t& tile = markedTiles[size_t(ty) * size_t(across) + size_t(tx)];
+                marked += tile == 0;
+                tile = 1;
+            }
+    };
+    auto same = [&](size_t i, size_t j) {
+        return probeCallHashes[i] == previousCallHashes[j] && probeBoxes[i] == previousBoxes[j];
+    };
+    auto tooMany = [&] { return double(marked) > kMostMarked * double(markedTiles.size()); };
+    // The calls both frames begin and end with need nothing. Between them the
+    // calls are paired in order, and a pair that differs marks both boxes;
+    // calls left over on one side (added or gone) mark theirs. A tile no mark
+    // reaches then meets the very same calls in the same order in both frames.
+    size_t head = size_t(base);
+    while (head < now && head < before && same(head, head)) head++;
+    size_t tail = 0;
+    while (tail < now - head && tail < before - head && same(now - 1 - tail, before - 1 - tail)) tail++;
+    const size_t paired = std::min(now, before) - tail;
+    for (size_t i = head; i < paired; i++)
+    {
+        if (same(i, i)) continue;
+        mark(previousBoxes[i]);
+        mark(probeBoxes[i]);
+        if (tooMany()) return false;
+    }
+    for (size_t i = paired; i < now - tail; i++) mark(probeBoxes[i]);
+    for (size_t j = paired; j < before - tail; j++) mark(previousBoxes[j]);
+    if (tooMany()) return false;
+    // Runs of marked tiles along each row, joined with a rectangle of the
+    // rows above that spans the same columns.
+    damageRects.clear();
+    redrawnPixels = 0;
+    for (int ty = 0; ty < down; ty++)
+    {
+        const uint8_t* row = &markedTiles[size_t(ty) * size_t(across)];
+        for (int tx = 0; tx < across;)
+        {
+            if (!row[tx])
+            {
+                tx++;
+                continue;
+            }
+            int from = tx;
+            while (tx < across && row[tx]) tx++;
+            PixelBox run = PixelBox{from * kTile, ty * kTile, tx * kTile, (ty + 1) * kTile}.Meet(frame);
+            redrawnPixels += (long long)(run.x1 - run.x0) * (run.y1 - run.y0);
+            auto above = std::find_if(damageRects.begin(), damageRects.end(), [&](const PixelBox& r) {
+                return r.x0 == run.x0 && r.x1 == run.x1 && r.y1 == run.y0;
+            });
+            if (above != damageRects.end()) above->y1 = run.y1;
+            else damageRects.push_back(run);
+        }
+    }
+    return true;
+}
+
+bool Graphics::LimitCall(int index)
+{
+    callLimits.clear();
+    if (index < partialBase) return false;  // below the replayed calls: kept or covered
+    if (size_t(index) >= previousBoxes.size())
+    {
+        // More calls than the probe saw: let it paint every marked tile.
+        callLimits = damageRects;
+        return true;
+    }
+    const PixelBox& box = previousBoxes[size_t(index)];
+    for (const PixelBox& r : damageRects)
+    {
+        PixelBox part = r.Meet(box);
+        if (!part.Empty()) callLimits.push_back(part);
+    }
+    return !callLimits.empty();
+}
+
+void Graphics::EndPartialRedraw()
+{
+    partialActive = false;
+    callLimits.assign(1, kAnywhere);
 }
 
 Graphics::DrawCall::DrawCall()
@@ -186,6 +375,7 @@ Graphics::DrawCall::DrawCall()
     counted = true;
     if (g.callDepth++ > 0) return;
     skip = g.passCall < g.stillUsed;
+    if (g.partialActive) skip = !g.LimitCall(g.passCall) || skip;
     g.passCall++;
 }
 
@@ -204,7 +394,7 @@ Graphics::DrawCall::~DrawCall()
 
 void Graphics::ProbeMix(uint32_t tag, const void* data, size_t size)
 {
-    uint64_t h = MixValue(probeHash, tag);
+    uint64_t h = MixValue(callHash, tag);
     // The state every draw depends on: colour and material, blending, texture,
     // filtering, clip, offset and both transforms.
     h = MixValue(h, color);
@@ -223,5 +413,5 @@ void Graphics::ProbeMix(uint32_t tag, const void* data, size_t size)
     h = Mix(h, drawMatrix.Data(), 16 * sizeof(float));
     h = Mix(h, viewMatrix.Data(), 16 * sizeof(float));
     if (currentTexture) h = MixValue(h, currentTexture->addressMode);
-    probeHash = data && size ? Mix(h, data, size) : h;
+    callHash = data && size ? Mix(h, data, size) : h;
 }

@@ -1211,8 +1211,10 @@ constexpr int kBatch = 64;
 // The rows of one triangle on a 32-bit frame, handed to the vector loops in
 // batches. Every row goes, empty ones with no pixels, so that no branch here
 // waits for a row's edges to be worked out.
+// Columns left of `limitX0` are stepped over, not re-interpolated, so that a
+// pixel gets the very values it gets when the row is drawn whole.
 void DrawRows32(const RowEdges& edges, int rowStart, int rowEnd, uint8_t* frame, int pitch, TexelRowsFn texelRows,
-                const TexelSource& source, ColourRowsFn colourRows, const ColourSteps& steps)
+                const TexelSource& source, ColourRowsFn colourRows, const ColourSteps& steps, int limitX0, int limitX1)
 {
     TexelRow texelBatch[kBatch];
     ColourRow colourBatch[kBatch];
@@ -1234,12 +1236,17 @@ void DrawRows32(const RowEdges& edges, int rowStart, int rowEnd, uint8_t* frame,
         int lanes = std::min(step, rowEnd - y);
         for (int lane = 0; lane < lanes; lane++)
         {
-            int xs = block.xs[lane], xe = block.xe[lane];
+            int xs = block.xs[lane], xe = std::min(block.xe[lane], limitX1);
+            int skip = limitX0 > xs ? limitX0 - xs : 0;
+            xs += skip;
             int n = xe > xs ? xe - xs : 0;
             auto* d = reinterpret_cast<uint32_t*>(frame + size_t(y + lane) * size_t(pitch)) + (n > 0 ? xs : 0);
             const auto& q = block.value;
-            if (texelRows) texelBatch[batched++] = {d, n, q[0][lane], q[1][lane]};
-            else colourBatch[batched++] = {d, n, q[0][lane], q[1][lane], q[2][lane], q[3][lane]};
+            if (texelRows)
+                texelBatch[batched++] = {d, n, Step(q[0][lane], source.dU, skip), Step(q[1][lane], source.dV, skip)};
+            else
+                colourBatch[batched++] = {d, n, Step(q[0][lane], steps.dR, skip), Step(q[1][lane], steps.dG, skip),
+                                          Step(q[2][lane], steps.dB, skip), Step(q[3][lane], steps.dA, skip)};
         }
         if (batched > kBatch - 8) flush();
     }
@@ -1254,6 +1261,18 @@ struct SWHelper::Corner
 };
 
 SWHelper::SWHelper() = default;
+
+template <class Body> void SWHelper::ForEachLimit(Body body)
+{
+    for (const Graphics::PixelBox& limit : gGraphics.CallLimits())
+    {
+        limitX0 = std::max(limit.x0, 0);
+        limitY0 = std::max(limit.y0, 0);
+        limitX1 = std::min(limit.x1, width);
+        limitY1 = std::min(limit.y1, height);
+        if (limitX0 < limitX1 && limitY0 < limitY1) body();
+    }
+}
 
 SWHelper::~SWHelper()
 {
@@ -1338,11 +1357,13 @@ uint32_t SWHelper::PixelAt(int x, int y) const
 template <class F>
 void SWHelper::ClearIn(uint32_t value)
 {
-    for (int y = 0; y < height; y++)
-    {
-        auto* row = reinterpret_cast<typename F::Pixel*>(frame.data() + size_t(y) * size_t(pitch));
-        std::fill_n(row, width, typename F::Pixel(value));
-    }
+    ForEachLimit([&] {
+        for (int y = limitY0; y < limitY1; y++)
+        {
+            auto* row = reinterpret_cast<typename F::Pixel*>(frame.data() + size_t(y) * size_t(pitch));
+            std::fill_n(row + limitX0, limitX1 - limitX0, typename F::Pixel(value));
+        }
+    });
 }
 
 void SWHelper::ClearFrame(const Color& color)
@@ -1440,7 +1461,8 @@ void SWHelper::BlitSprite(const Texture& texture, int x, int y, int w, int h)
         const int box[4] = {x, y, w, h};
         gGraphics.ProbeMix(10, &id, sizeof(id));
         gGraphics.ProbeMix(11, box, sizeof(box));
-        gGraphics.ProbeCallEnd(x <= 0 && y <= 0 && x + w >= width && y + h >= height && ClipCoversFrame());
+        bool covers = x <= 0 && y <= 0 && x + w >= width && y + h >= height && ClipCoversFrame();
+        gGraphics.ProbeCallEnd(covers, Graphics::PixelBox{x, y, x + w, y + h}.Meet(gGraphics.ClipBox()), covers);
         return;
     }
     Graphics::DrawCall call;
@@ -1448,19 +1470,22 @@ void SWHelper::BlitSprite(const Texture& texture, int x, int y, int w, int h)
     if (!HasFrame() || texture.IsEmpty()) return;
     int cx0 = int(std::ceil(clipX0)), cy0 = int(std::ceil(clipY0));
     int cx1 = int(std::ceil(clipX1)), cy1 = int(std::ceil(clipY1));
-    int x0 = std::max(x, cx0), y0 = std::max(y, cy0), x1 = std::min(x + w, cx1), y1 = std::min(y + h, cy1);
-    if (x0 >= x1 || y0 >= y1) return;
     const uint32_t* src = texture.Texels();
     int tw = texture.Width(), ox = texture.RegionX(), oy = texture.RegionY();
     SpanFn copy = PickSpan(kCopy);
-    for (int py = y0; py < y1; py++)
-    {
-        const uint32_t* s = src + size_t(oy + py - y) * size_t(tw) + size_t(ox + x0 - x);
-        uint8_t* row = frame.data() + size_t(py) * size_t(pitch);
-        if (format == Format::XRGB8888) copy(reinterpret_cast<uint32_t*>(row) + x0, s, x1 - x0, tint);
-        else if (format == Format::RGB565) SpanLoop<Format565, kCopy>(reinterpret_cast<uint16_t*>(row) + x0, s, x1 - x0, tint);
-        else SpanLoop<Format555, kCopy>(reinterpret_cast<uint16_t*>(row) + x0, s, x1 - x0, tint);
-    }
+    ForEachLimit([&] {
+        int x0 = std::max({x, cx0, limitX0}), y0 = std::max({y, cy0, limitY0});
+        int x1 = std::min({x + w, cx1, limitX1}), y1 = std::min({y + h, cy1, limitY1});
+        if (x0 >= x1 || y0 >= y1) return;
+        for (int py = y0; py < y1; py++)
+        {
+            const uint32_t* s = src + size_t(oy + py - y) * size_t(tw) + size_t(ox + x0 - x);
+            uint8_t* row = frame.data() + size_t(py) * size_t(pitch);
+            if (format == Format::XRGB8888) copy(reinterpret_cast<uint32_t*>(row) + x0, s, x1 - x0, tint);
+            else if (format == Format::RGB565) SpanLoop<Format565, kCopy>(reinterpret_cast<uint16_t*>(row) + x0, s, x1 - x0, tint);
+            else SpanLoop<Format555, kCopy>(reinterpret_cast<uint16_t*>(row) + x0, s, x1 - x0, tint);
+        }
+    });
 }
 
 template <class F>
@@ -1514,9 +1539,10 @@ void SWHelper::DrawSpan(int x, int y, const uint32_t* src, int count, bool alpha
         const int at[4] = {x, y, count, alphaFlag ? 1 : 0};
         gGraphics.ProbeMix(12, at, sizeof(at));
         gGraphics.ProbeMix(13, src, src && count > 0 ? size_t(count) * sizeof(uint32_t) : 0);
-        gGraphics.ProbeCallEnd(false);
+        gGraphics.ProbeCallEnd(false, Graphics::PixelBox{x, y, x + count, y + 1});
         return;
     }
+    // Callers limit the run themselves (DrawSpans); a run is never split.
     Graphics::DrawCall call;
     if (call.Skip()) return;
     if (!locked || count <= 0 || tint[3] == 0) return;
@@ -1537,32 +1563,46 @@ void SWHelper::DrawSpans(int x, int y, const std::vector<OpaqueSpan>& spans, con
         gGraphics.ProbeMix(15, at, sizeof(at));
         // Runs over every pixel count as covering even with translucent texels:
         // what shows through them (a backdrop's soft rim) is the still picture
-        // of the frames before, the same whether drawn afresh or kept.
-        gGraphics.ProbeCallEnd(CoversFrame(x, y, spans));
+        // of the frames before, the same whether drawn afresh or kept. Only
+        // opaque texels replace what lies below, whatever it is.
+        bool covers = CoversFrame(x, y, spans);
+        Graphics::PixelBox box{x, y, x, y};
+        if (!spans.empty())
+        {
+            box = {x + spans.front().x, y + spans.front().row, x + spans.front().x, y + spans.back().row + 1};
+            for (const OpaqueSpan& span : spans)
+            {
+                box.x0 = std::min(box.x0, x + span.x);
+                box.x1 = std::max(box.x1, x + span.x + span.length);
+            }
+        }
+        gGraphics.ProbeCallEnd(covers, box.Meet(gGraphics.ClipBox()), covers && !alphaFlag);
         return;
     }
     Graphics::DrawCall call;
     if (call.Skip()) return;
     if (!locked || texture.IsEmpty() || tint[3] == 0) return;
-    int cx0 = int(std::ceil(clipX0)), cy0 = int(std::ceil(clipY0));
-    int cx1 = int(std::ceil(clipX1)), cy1 = int(std::ceil(clipY1));
     const uint32_t* src = texture.Texels();
     // The rule and, on 32-bit frames, the loop are the same for every run.
     bool blending = tint[3] != 255 || alphaFlag;
     int rule = tinted ? (blending ? kTintAlpha : kTint) : (blending ? kAlpha : kCopy);
     SpanFn run = format == Format::XRGB8888 ? PickSpan(rule) : nullptr;
-    for (const OpaqueSpan& span : spans)
-    {
-        int py = y + span.row;
-        if (py < cy0) continue;
-        if (py >= cy1) break;  // spans are in row order
-        int px0 = x + span.x, px1 = px0 + span.length;
-        int from = std::max(px0, cx0), to = std::min(px1, cx1);
-        if (from >= to) continue;
-        const uint32_t* first = src + span.offset + (from - px0);
-        if (run) run(reinterpret_cast<uint32_t*>(frame.data() + size_t(py) * size_t(pitch)) + from, first, to - from, tint);
-        else DrawSpan(from, py, first, to - from, alphaFlag);
-    }
+    ForEachLimit([&] {
+        int cx0 = std::max(int(std::ceil(clipX0)), limitX0), cy0 = std::max(int(std::ceil(clipY0)), limitY0);
+        int cx1 = std::min(int(std::ceil(clipX1)), limitX1), cy1 = std::min(int(std::ceil(clipY1)), limitY1);
+        for (const OpaqueSpan& span : spans)
+        {
+            int py = y + span.row;
+            if (py < cy0) continue;
+            if (py >= cy1) break;  // spans are in row order
+            int px0 = x + span.x, px1 = px0 + span.length;
+            int from = std::max(px0, cx0), to = std::min(px1, cx1);
+            if (from >= to) continue;
+            const uint32_t* first = src + span.offset + (from - px0);
+            if (run) run(reinterpret_cast<uint32_t*>(frame.data() + size_t(py) * size_t(pitch)) + from, first, to - from, tint);
+            else DrawSpan(from, py, first, to - from, alphaFlag);
+        }
+    });
 }
 
 template <class F>
@@ -1584,6 +1624,11 @@ void SWHelper::FillTriangle(const Corner& ca, const Corner& cb, const Corner& cc
     int cx0 = int(std::ceil(clipX0)), cx1 = int(std::ceil(clipX1));
     rowStart = std::max(rowStart, std::max(0, int(std::ceil(clipY0))));
     rowEnd = std::min(rowEnd, std::min(height, int(std::ceil(clipY1))));
+    // Rows outside the limit are left out; each row's values are worked out
+    // from its own position, so the rows drawn do not change.
+    rowStart = std::max(rowStart, limitY0);
+    rowEnd = std::min(rowEnd, limitY1);
+    if (rowStart >= rowEnd) return;
     cx0 = std::max(cx0, 0);
     cx1 = std::min(cx1, width);
 
@@ -1633,7 +1678,8 @@ void SWHelper::FillTriangle(const Corner& ca, const Corner& cb, const Corner& cc
         if (texelRows || colourRows)
         {
             TexelSource source{texels, wShift, wMask, hMask, texWidth, dU, dV, tint};
-            DrawRows32(edges, rowStart, rowEnd, frame.data(), pitch, texelRows, source, colourRows, {dR, dG, dB, dA});
+            DrawRows32(edges, rowStart, rowEnd, frame.data(), pitch, texelRows, source, colourRows, {dR, dG, dB, dA},
+                       limitX0, limitX1);
             return;
         }
     }
@@ -1644,13 +1690,15 @@ void SWHelper::FillTriangle(const Corner& ca, const Corner& cb, const Corner& cc
     {
         int lane = (y - rowStart) & 3;
         if (lane == 0) PrepareRows(edges, y, block);
-        int xs = block.xs[lane], xe = block.xe[lane];
+        int xs = block.xs[lane], xe = std::min(block.xe[lane], limitX1);
+        int skip = limitX0 > xs ? limitX0 - xs : 0;
+        xs += skip;
         if (xs >= xe) continue;
         auto* d = reinterpret_cast<typename F::Pixel*>(frame.data() + size_t(y) * size_t(pitch));
         int n = xe - xs;
         if (textured)
         {
-            int U = block.value[0][lane], V = block.value[1][lane];
+            int U = Step(block.value[0][lane], dU, skip), V = Step(block.value[1][lane], dV, skip);
             typename F::Pixel* p = d + xs;
             if (pow2)
             {
@@ -1686,7 +1734,8 @@ void SWHelper::FillTriangle(const Corner& ca, const Corner& cb, const Corner& cc
         }
         else
         {
-            int R = block.value[0][lane], G = block.value[1][lane], B = block.value[2][lane], A = block.value[3][lane];
+            int R = Step(block.value[0][lane], dR, skip), G = Step(block.value[1][lane], dG, skip);
+            int B = Step(block.value[2][lane], dB, skip), A = Step(block.value[3][lane], dA, skip);
             for (int x = xs; x < xe;
                  x++, R = Step(R, dR, 1), G = Step(G, dG, 1), B = Step(B, dB, 1), A = Step(A, dA, 1))
             {
@@ -1778,22 +1827,24 @@ void SWHelper::DrawStrip(const Vertex2D* vertices, int count, bool colored, bool
         return c;
     };
     Corner tri[3];
-    for (int i = 0; i + 2 < count; i++)
-    {
-        if (fan)
+    ForEachLimit([&] {
+        for (int i = 0; i + 2 < count; i++)
         {
-            tri[0] = corner(vertices[0]);
-            tri[1] = corner(vertices[i + 1]);
-            tri[2] = corner(vertices[i + 2]);
+            if (fan)
+            {
+                tri[0] = corner(vertices[0]);
+                tri[1] = corner(vertices[i + 1]);
+                tri[2] = corner(vertices[i + 2]);
+            }
+            else
+            {
+                tri[0] = corner(vertices[i]);
+                tri[1] = corner(vertices[i + 1]);
+                tri[2] = corner(vertices[i + 2]);
+            }
+            FillPolygon(tri, 3);
         }
-        else
-        {
-            tri[0] = corner(vertices[i]);
-            tri[1] = corner(vertices[i + 1]);
-            tri[2] = corner(vertices[i + 2]);
-        }
-        FillPolygon(tri, 3);
-    }
+    });
     tinted = savedTinted;
 }
 
@@ -1805,16 +1856,18 @@ void SWHelper::DrawDebugText(const char* text, int x, int y)
     if (w <= 0 || h <= 0) return;
     std::vector<uint32_t> cells(size_t(w) * size_t(h), 0xFF000000u);
     DebugFont::Render(cells.data(), w, h, w, text, 0, 0);
-    for (int py = 0; py < h; py++)
-        for (int px = 0; px < w; px++)
-        {
-            int fx = x + px, fy = y + py;
-            if (fx < 0 || fy < 0 || fx >= width || fy >= height) continue;
-            uint8_t* row = frame.data() + size_t(fy) * size_t(pitch);
-            uint32_t value = Convert(cells[size_t(py) * size_t(w) + size_t(px)]);
-            if (format == Format::XRGB8888) reinterpret_cast<uint32_t*>(row)[fx] = value;
-            else reinterpret_cast<uint16_t*>(row)[fx] = uint16_t(value);
-        }
+    ForEachLimit([&] {
+        for (int py = 0; py < h; py++)
+            for (int px = 0; px < w; px++)
+            {
+                int fx = x + px, fy = y + py;
+                if (fx < limitX0 || fy < limitY0 || fx >= limitX1 || fy >= limitY1) continue;
+                uint8_t* row = frame.data() + size_t(fy) * size_t(pitch);
+                uint32_t value = Convert(cells[size_t(py) * size_t(w) + size_t(px)]);
+                if (format == Format::XRGB8888) reinterpret_cast<uint32_t*>(row)[fx] = value;
+                else reinterpret_cast<uint16_t*>(row)[fx] = uint16_t(value);
+            }
+    });
 }
 
 } // namespace Compatibility

@@ -131,6 +131,11 @@ private:
     uint8_t tint[4] = {255, 255, 255, 255};  // r, g, b, a bytes
     bool tinted = false;
     float clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    // The part of the frame the current pass over a draw call may paint (one
+    // of Graphics::CallLimits); unlike the clip it never changes the geometry,
+    // so a pixel comes out the same whichever limits it was painted under.
+    int limitX0 = 0, limitY0 = 0, limitX1 = 0, limitY1 = 0;
+    template <class Body> void ForEachLimit(Body body);
 };
 
 } // namespace Compatibility
