@@ -231,6 +231,8 @@ public:
     bool IsProbing() const { return probing; }
     // Folds one draw call of the probe pass, with the current drawing state, into its hash.
     void ProbeMix(uint32_t tag, const void* data, size_t size);
+    // The same for a call that depends on nothing of the drawing state (a clear).
+    void ProbeMixAlone(uint32_t tag, const void* data, size_t size);
     // A rectangle of frame pixels; x1 and y1 are exclusive.
     struct PixelBox
     {

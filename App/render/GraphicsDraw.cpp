@@ -132,7 +132,7 @@ void Graphics::Clear(const Color& c)
     if (!started) return;
     if (probing)
     {
-        ProbeMix(2, &c, sizeof(c));
+        ProbeMixAlone(2, &c, sizeof(c));
         ProbeCallEnd(true, FrameBox(), true);
         return;
     }

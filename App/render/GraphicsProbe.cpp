@@ -392,6 +392,11 @@ Graphics::DrawCall::~DrawCall()
     }
 }
 
+void Graphics::ProbeMixAlone(uint32_t tag, const void* data, size_t size)
+{
+    callHash = Mix(MixValue(callHash, tag), data, size);
+}
+
 void Graphics::ProbeMix(uint32_t tag, const void* data, size_t size)
 {
     uint64_t h = MixValue(callHash, tag);

@@ -241,6 +241,81 @@ TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
     EXPECT_EQ(platform::SoftwareFramesSentInPart() - sentInPartBefore, 6);
 }
 
+TEST_F(WindowTest, FramesRepaintedInPartReachTheWindowWhole)
+{
+    // As above, on a display of its own; the frames go through the probe as
+    // the game's loop draws them, so that the changed places are repainted
+    // alone and only they are compared and sent.
+    OwnXServer server;
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb of its own could start";
+    struct Leave
+    {
+        std::unique_ptr<App>& app;
+        ~Leave()
+        {
+            app.reset();
+            platform::DestroyMainWindow();
+        }
+    } leave{app};
+    setenv("DISPLAY", server.Display().c_str(), 1);
+
+    Start(false, true);
+    ASSERT_TRUE(gGraphics.UsesSoftwareRenderer());
+    platform::SetSoftwareWholeFrameInterval(600000);
+    struct Restore
+    {
+        ~Restore() { platform::SetSoftwareWholeFrameInterval(1000); }
+    } restore;
+    // A still background of stripes, a square that moves across tile edges,
+    // and one that comes and goes.
+    auto scene = [](int step) {
+        gGraphics.Clear(Color(0.1f, 0.1f, 0.3f, 1));
+        for (int i = 0; i < 8; i++)
+        {
+            gGraphics.SetColor(0.2f + 0.1f * float(i), 0.4f, 0.2f, 1);
+            gGraphics.FillRect(float(i * 80), 0, 40, 480);
+        }
+        gGraphics.SetColor(1, 0.9f, 0.1f, 1);
+        gGraphics.FillRect(float(50 + 23 * step), float(60 + 11 * step), 30, 30);
+        if (step % 2 == 1)
+        {
+            gGraphics.SetColor(0.9f, 0.2f, 0.9f, 0.5f);
+            gGraphics.FillRect(500, 300, 45, 45);
+        }
+        gGraphics.ResetColor();
+    };
+    const uint64_t inPartBefore = gGraphics.FramesDrawnInPart();
+    for (int step = 0; step < 8; step++)
+    {
+        SCOPED_TRACE(step);
+        gGraphics.BeginFrame();
+        gGraphics.BeginProbe();
+        scene(step);
+        bool same = gGraphics.EndProbe();
+        if (!same) scene(step);
+        gGraphics.EndFrame();
+        ASSERT_FALSE(same);
+        Image frame;
+        ASSERT_TRUE(gGraphics.CaptureFrame(frame));
+        gGraphics.Present();
+        int width = 0, height = 0;
+        std::vector<uint32_t> shown;
+        if (!platform::ReadMainWindowPicture(width, height, shown)) GTEST_SKIP() << "the window's picture cannot be read back";
+        ASSERT_EQ(width, frame.Width());
+        ASSERT_EQ(height, frame.Height());
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                uint32_t want = edge ? 0 : frame.PixelAt(x, y) & 0xFFFFFFu;
+                if (shown[size_t(y) * size_t(width) + size_t(x)] != want && wrong++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << ", " << firstY;
+    }
+    EXPECT_EQ(gGraphics.FramesDrawnInPart() - inPartBefore, 7u) << "every frame after the first was repainted in part";
+}
+
 TEST_F(WindowTest, TheScreensaverIsTheDesktopsUntilTheGameHoldsItOff)
 {
     platform::HoldOffScreenSaver(false);
