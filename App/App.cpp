@@ -601,6 +601,9 @@ void App::Update()
         platform::SetThreadPriority(0);
         justLoaded = false;
         LoadFinished();
+        // The loading thread's decoding buffers are gone: their pages go back
+        // to the system instead of waiting in its allocation arena.
+        platform::ReturnFreedMemory();
     }
     ProcessInput();
     gAudio.Update();

@@ -100,6 +100,9 @@ bool IsHeadless();
 // ---- Clock and threads ----
 
 // Milliseconds since an arbitrary start, 1 ms resolution. Headless: the virtual clock.
+// Hands memory the program has freed back to the operating system, where the
+// C library keeps it for reuse otherwise (after loading, between screens).
+void ReturnFreedMemory();
 uint32_t Milliseconds();
 // Sleeps the calling thread. Headless: advances the virtual clock instead of waiting
 // (unless SetSleepAdvancesClock(false)), so headless runs go as fast as they can.
