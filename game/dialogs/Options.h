@@ -8,6 +8,7 @@
 #include "gui/Gadget.h"
 
 #include <memory>
+#include <string>
 
 class App;
 class Slider;
@@ -65,6 +66,10 @@ public:
     Button windowedBox, cursorsBox, hardwareBox, colorBlindBox, motionBox;
     Button res640, res800, res1024, res1280;
     Button creditsButton, updateButton, helpButton, doneButton;
+    // The language line: each click chooses the next language (the first
+    // choice, empty, follows the desktop). It applies after a restart.
+    Button languageButton;
+    std::string languageChoice;
     std::unique_ptr<Slider> effectsSlider, musicSlider;
 
     // Re-checks which resolutions can be chosen (the desktop, the display's
@@ -90,7 +95,11 @@ private:
         Help,
         Credits,
         Update,
+        Language,
     };
+    // The text of the language line for the current choice.
+    std::string LanguageLine() const;
+    void ChooseNextLanguage();
     void ToggleWindowed();
     void ToggleHardware();
     void ChooseResolution(int w, int h);
