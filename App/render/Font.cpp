@@ -442,7 +442,8 @@ std::u32string Font::CodePoints(const std::string& text)
 void Font::Draw(const std::string& text, float x, float y)
 {
     if (!loaded) return;
-    if (TextAudit::Enabled())
+    // Text drawn fully transparent (credits scrolled out of their window) is not seen.
+    if (TextAudit::Enabled() && gGraphics.CurrentColor().a > 0.02f)
     {
         const Point size = MeasureText(text);
         TextAudit::Note(fontName, text, Rect(x, y, size.x, size.y), MissingGlyphs(text));

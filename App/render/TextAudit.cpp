@@ -6,6 +6,7 @@
 
 bool TextAudit::enabled = false;
 std::vector<TextAudit::Entry> TextAudit::entries;
+int TextAudit::layer = 0;
 
 void TextAudit::Enable(bool on)
 {
@@ -13,12 +14,21 @@ void TextAudit::Enable(bool on)
     entries.clear();
 }
 
-void TextAudit::BeginFrame() { entries.clear(); }
+void TextAudit::BeginFrame()
+{
+    entries.clear();
+    layer = 0;
+}
+
+void TextAudit::CoverAll()
+{
+    if (enabled) layer++;
+}
 
 void TextAudit::Note(const std::string& font, const std::string& text, const Rect& box, const std::u32string& missing)
 {
     if (!enabled || text.empty()) return;
-    entries.push_back({font, text, box, missing});
+    entries.push_back({font, text, box, missing, layer});
 }
 
 namespace
@@ -50,7 +60,7 @@ std::vector<std::string> TextAudit::Faults(const Rect& screen, float slack)
         {
             const Entry& o = entries[j];
             // The same text drawn twice (a shadow, a glow) is one text.
-            if (o.box.width <= 0 || o.text == e.text) continue;
+            if (o.box.width <= 0 || o.text == e.text || o.layer != e.layer) continue;
             const float overlapX = std::min(b.x + b.width, o.box.x + o.box.width) - std::max(b.x, o.box.x);
             const float overlapY = std::min(b.y + b.height, o.box.y + o.box.height) - std::max(b.y, o.box.y);
             if (overlapX > slack && overlapY > slack)

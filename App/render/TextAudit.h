@@ -19,6 +19,7 @@ public:
         std::string text;
         Rect box;                // where the text's lines lie; width 0 when not known
         std::u32string missing;  // characters the font has no glyph for
+        int layer = 0;           // texts of different layers never run into each other
     };
 
     static void Enable(bool on);
@@ -27,6 +28,10 @@ public:
     static void BeginFrame();
     // Notes a text drawn in this frame.
     static void Note(const std::string& font, const std::string& text, const Rect& box, const std::u32string& missing);
+    // Everything drawn so far lies under a layer that covers the whole screen
+    // (a dialog's dim layer): texts drawn from now on sit above it, and the
+    // ones below are no longer in their way.
+    static void CoverAll();
     // The faults of this frame, one line each: missing glyphs, a text that
     // leaves the screen (`screen`), two different texts whose boxes overlap by
     // more than `slack` pixels each way.
@@ -36,4 +41,5 @@ public:
 private:
     static bool enabled;
     static std::vector<Entry> entries;
+    static int layer;
 };

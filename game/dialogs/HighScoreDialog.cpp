@@ -37,6 +37,10 @@ HighScoreDialog::HighScoreDialog(App* owner, int value, HighScoreList* target)
     Font* font = app ? Res().GetFont(kFont) : nullptr;
     message = font ? std::string(font->WrapText(text, kTextWidth)) : std::string(text);
     playerName = app ? State().profiles.GetCurrentName() : String();
+    // Play without a player keeps its files under "Nobody"; the name proposed
+    // for the list is that word in the player's language.
+    // TRANSLATORS: the name proposed for a high score when nobody chose a profile.
+    if (app && playerName == "Nobody" && !State().profiles.Exists("Nobody")) playerName = Tr("Nobody");
 
     okButton.SetHitCircle(kOkX, kOkY, kOkRadius);
     if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));

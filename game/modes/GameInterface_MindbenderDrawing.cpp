@@ -153,7 +153,8 @@ void GameInterface_Mindbender::DrawLevelTitle()
 {
     Font* font = Res().GetFont("Fonts\\bauhaus9316");
     if (!font) return;
-    std::string title = String::Format("LEVEL %d", level);
+    // TRANSLATORS: the puzzle level's number over its picture buttons.
+    std::string title = Fill(Tr("LEVEL {1}"), level);
     // The title slides in from the side it came from.
     float slide = (1 - titleFade) * 40 * (titleBackwards ? -1.0f : 1.0f);
     gGraphics.PushClip();

@@ -53,6 +53,23 @@ TEST_F(TextAuditTest, FindsMissingGlyphsTextsOffTheScreenAndTextsRunTogether)
     }
 }
 
+TEST_F(TextAuditTest, TextsUnderADimLayerAreNoLongerInTheWay)
+{
+    TextAudit::BeginFrame();
+    TextAudit::Note("f", "Menu blurb", Rect(100, 200, 200, 16), U"");
+    TextAudit::CoverAll();
+    TextAudit::Note("f", "Dialog question", Rect(150, 205, 200, 16), U"");
+    EXPECT_TRUE(TextAudit::Faults(Rect(0, 0, 800, 600)).empty());
+    // Above the layer they still run into each other, and below it glyphs still count.
+    TextAudit::Note("f", "Dialog answer", Rect(160, 210, 100, 16), U"");
+    EXPECT_EQ(TextAudit::Faults(Rect(0, 0, 800, 600)),
+              std::vector<std::string>{"\"Dialog question\" runs into \"Dialog answer\""});
+    TextAudit::BeginFrame();
+    TextAudit::Note("f", "Below", Rect(10, 10, 50, 16), U"\u0416");
+    TextAudit::CoverAll();
+    EXPECT_EQ(TextAudit::Faults(Rect(0, 0, 800, 600)).size(), 1u);
+}
+
 TEST_F(TextAuditTest, EachFrameStartsEmptyAndAnOffAuditNotesNothing)
 {
     TextAudit::Note("f", "Old", Rect(-50, 0, 10, 10), U"");

@@ -110,7 +110,9 @@ def reads_as_words(value):
     if re.match(r"^[a-z0-9_.:-]+$", value):  # keys and identifiers
         return False
     # A lone capitalised word without punctuation is a key ("PRODUCT") or a name.
-    return bool(re.search(r"[A-Za-z][ ,][A-Za-z]|[A-Za-z][!?.:]$", letters))
+    # A word before a number or name put in ("LEVEL %d", "Level {1}") is a text too.
+    return bool(re.search(r"[A-Za-z][ ,][A-Za-z]|[A-Za-z][!?.:]$", letters) or
+                re.search(r"[A-Za-z]{2} (%[-0-9.]*[dsuf]|\{[1-9]\})", value))
 
 
 # Calls that put their text on the screen: any literal with a letter given to

@@ -77,7 +77,7 @@ if(tunings)
   set(copy "${WORK}/program")
   file(MAKE_DIRECTORY "${copy}")
   file(CREATE_LINK "${GLOOB}" "${copy}/gloob" COPY_ON_ERROR)
-  foreach(folder Textures Sounds Fonts music properties)
+  foreach(folder Textures Sounds Fonts music properties locale)
     file(CREATE_LINK "${bin}/${folder}" "${copy}/${folder}" SYMBOLIC)
   endforeach()
   # The data files are copied one by one from where they really are (the
