@@ -280,9 +280,9 @@ void Options::OnCommand(Gadget& sender)
 
 std::vector<Gadget*> Options::FocusOrder()
 {
-    return {effectsSlider.get(), musicSlider.get(), &windowedBox,   &cursorsBox,    &hardwareBox, &colorBlindBox,
-            &motionBox,          &res640,           &res800,        &res1024,       &res1280,     &creditsButton,
-            &updateButton,       &helpButton,       &doneButton,    &languageButton};
+    return {&languageButton, effectsSlider.get(), musicSlider.get(), &windowedBox, &cursorsBox, &hardwareBox,
+            &colorBlindBox,   &motionBox,          &res640,           &res800,      &res1024,    &res1280,
+            &creditsButton,   &updateButton,       &helpButton,       &doneButton};
 }
 
 void Options::OnChar(int key)

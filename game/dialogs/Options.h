@@ -37,8 +37,8 @@ public:
     // Enter and Escape act on their typed character, the last event of a key
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
-    // The keys start on Done. Tab goes through the volumes, the check boxes,
-    // the resolutions and the buttons along the bottom.
+    // The keys start on Done. Tab goes through the language line, the volumes,
+    // the check boxes, the resolutions and the buttons along the bottom.
     Gadget* DefaultFocus() override { return &doneButton; }
     std::vector<Gadget*> FocusOrder() override;
 
