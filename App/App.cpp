@@ -1,4 +1,5 @@
 #include "App.h"
+#include "base/Translation.h"
 
 #include "audio/Audio.h"
 #include "base/DiagnosticLog.h"
@@ -843,11 +844,11 @@ void App::ShowLoadFailures(const std::string& advice)
         failures.swap(loadFailures);
     }
     if (failures.empty()) return;
-    String text = failures.size() == 1
-                      ? String::Format("A game file could not be loaded (%s). %s", failures[0].c_str(), advice.c_str())
-                      : String::Format("%d game files could not be loaded (the first: %s). %s", int(failures.size()),
-                                       failures[0].c_str(), advice.c_str());
-    platform::MessageBox(text, Name().empty() ? std::string("Error") : std::string(Name()));
+    // TRANSLATORS: {1} is how many files, {2} the first file's name, {3} what to do about it.
+    String text = Fill(TrN("A game file could not be loaded ({2}). {3}",
+                           "{1} game files could not be loaded (the first: {2}). {3}", long(failures.size())),
+                       int(failures.size()), failures[0], advice);
+    platform::MessageBox(text, Name().empty() ? std::string(Tr("Error")) : std::string(Name()));
 }
 
 int App::LoadFailureCount() const

@@ -40,8 +40,8 @@ void MessageBox(const std::string& text, const std::string& title)
     // box then goes with the process.
     auto done = std::make_shared<std::atomic<bool>>(false);
     SDL_Window* parent = internal::MainWindow();
-    // The game's text is 8-bit (a player's name may hold Latin-1 letters); the window system's is UTF-8.
-    std::thread box([done, text = Latin1ToUtf8(text), title = Latin1ToUtf8(title), parent] {
+    // The game's text is UTF-8, but a player's name from an earlier version may be 8-bit Latin-1.
+    std::thread box([done, text = TextToUtf8(text), title = TextToUtf8(title), parent] {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent);
         *done = true;
     });
@@ -69,7 +69,7 @@ bool AskYesNo(const std::string& text, const std::string& title)
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
-    const std::string utf8Title = Latin1ToUtf8(title), utf8Text = Latin1ToUtf8(text);
+    const std::string utf8Title = TextToUtf8(title), utf8Text = TextToUtf8(text);
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_INFORMATION;
     data.window = internal::MainWindow();
@@ -83,6 +83,67 @@ bool AskYesNo(const std::string& text, const std::string& title)
 }
 
 void SetScriptedAnswer(bool yes) { scriptedYes = yes; }
+
+namespace
+{
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) out += char(c);
+    else if (c < 0x800)
+    {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+} // namespace
+
+std::u32string Utf8ToCodePoints(const std::string& utf8)
+{
+    std::u32string out;
+    size_t i = 0, n = utf8.size();
+    while (i < n)
+    {
+        const uint8_t lead = uint8_t(utf8[i]);
+        const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0)
+        {
+            i++;  // a stray continuation byte or an invalid lead byte
+            continue;
+        }
+        uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        size_t k = i + 1;
+        for (; k <= i + size_t(extra) && k < n && (uint8_t(utf8[k]) & 0xC0) == 0x80; k++)
+            cp = (cp << 6) | (uint8_t(utf8[k]) & 0x3F);
+        const bool complete = k == i + size_t(extra) + 1;
+        static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        // Overlong forms would smuggle in control characters; surrogates are no characters.
+        if (complete && cp >= kSmallest[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF))
+            out += char32_t(cp);
+        i = k;
+    }
+    return out;
+}
+
+std::string TextToUtf8(const std::string& text)
+{
+    const std::u32string decoded = Utf8ToCodePoints(text);
+    std::string again;
+    for (char32_t c : decoded) AppendUtf8(again, c);
+    return again == text ? text : Latin1ToUtf8(text);
+}
 
 std::string Utf8ToLatin1(const std::string& utf8)
 {
@@ -142,7 +203,9 @@ std::string GetClipboardText()
     }
     if (!internal::EnsureVideo() || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();
-    std::string out = text ? Utf8ToLatin1(text) : "";
+    std::string out;
+    if (text)
+        for (char32_t c : Utf8ToCodePoints(text)) AppendUtf8(out, c);
     SDL_free(text);
     return out;
 }
@@ -155,7 +218,7 @@ void SetClipboardText(const std::string& text)
         scriptedClipboard = text;
         return;
     }
-    if (internal::EnsureVideo()) SDL_SetClipboardText(Latin1ToUtf8(text).c_str());
+    if (internal::EnsureVideo()) SDL_SetClipboardText(TextToUtf8(text).c_str());
 }
 
 bool OpenURL(const std::string& address)

@@ -3,7 +3,8 @@
 // (org.gnome.desktop.interface enable-animations), read through the
 // `gsettings` tool so that the game needs no GLib; KDE keeps it in kdeglobals
 // (an animation speed factor of 0 turns animations off). The environment
-// variable GLOOB_REDUCED_MOTION overrides both.
+// variable GLOOB_REDUCED_MOTION overrides both. The locale variables name the
+// player's language.
 #include "Platform.h"
 #include "PlatformInternal.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -134,6 +136,12 @@ bool DesktopPrefersReducedMotion()
     static bool reduced = false;
     std::call_once(once, [] { reduced = ReadPreference(); });
     return reduced;
+}
+
+std::vector<std::string> DesktopLocales()
+{
+    auto read = [](const char* value) { return std::string(value ? value : ""); };
+    return {read(std::getenv("LC_ALL")), read(std::getenv("LC_MESSAGES")), read(std::getenv("LANG"))};
 }
 
 } // namespace platform

@@ -198,6 +198,9 @@ bool IsScreenSaverHeldOff();
 // enable-animations, KDE's animation speed set to instant). Read once, at the
 // first call. Headless: only the environment variable counts.
 bool DesktopPrefersReducedMotion();
+// The locale names that choose the player's language, in the order they
+// count: LC_ALL, LC_MESSAGES, LANG (unset ones empty). Headless runs read them too.
+std::vector<std::string> DesktopLocales();
 // Desktop mode of the display the window is on.
 void GetDesktopMode(int& width, int& height, int& bitsPerPixel);
 
@@ -268,11 +271,18 @@ void SetScriptedAnswer(bool yes);
 void Beep();
 // How many beeps were asked for so far (tests check refusals with it).
 int BeepCount();
-// The clipboard's text as 8-bit characters (see Utf8ToLatin1); empty when the
+// The clipboard's text as UTF-8 (malformed bytes dropped); empty when the
 // clipboard holds no text. Headless: the scripted clipboard.
 std::string GetClipboardText();
-// Puts 8-bit text on the clipboard. Headless: sets the scripted clipboard.
+// Puts the game's text (see TextToUtf8) on the clipboard. Headless: sets the scripted clipboard.
 void SetClipboardText(const std::string& text);
+// The game's text for the window system: UTF-8 stays as it is; text that is
+// not well-formed UTF-8 (a name stored as 8-bit Latin-1 by an earlier
+// version) is read as Latin-1.
+std::string TextToUtf8(const std::string& text);
+// The code points of UTF-8 text (what the window system types); malformed
+// bytes are dropped.
+std::u32string Utf8ToCodePoints(const std::string& utf8);
 // The window system's UTF-8 text as the game's 8-bit characters: code points
 // 0-255 keep their value; other code points and malformed bytes are dropped.
 std::string Utf8ToLatin1(const std::string& utf8);

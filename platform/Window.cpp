@@ -184,8 +184,8 @@ void Translate(const SDL_Event& ev, std::deque<Event>& out)
         break;
     }
     case SDL_TEXTINPUT:
-        // The game's text is 8-bit: characters beyond that cannot be stored or drawn.
-        for (char c : Utf8ToLatin1(ev.text.text)) out.push_back({MsgChar, uint32_t(uint8_t(c)), 0});
+        // Each typed character as its code point; the game keeps what its fonts can draw.
+        for (char32_t c : Utf8ToCodePoints(ev.text.text)) out.push_back({MsgChar, uint32_t(c), 0});
         break;
     case SDL_MOUSEMOTION: out.push_back({MsgMouseMove, 0, PackPoint(ev.motion.x, ev.motion.y)}); break;
     case SDL_MOUSEBUTTONDOWN:
@@ -276,7 +276,7 @@ bool CreateMainWindow(const WindowDesc& desc)
     if (desc.caption_bar) flags |= SDL_WINDOW_RESIZABLE;
     else flags |= SDL_WINDOW_BORDERLESS;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    const std::string caption = Latin1ToUtf8(desc.caption);
+    const std::string caption = TextToUtf8(desc.caption);
     window = SDL_CreateWindow(caption.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
     if (!window)
     {
@@ -307,7 +307,7 @@ bool HasMainWindow() { return internal::headless || window != nullptr; }
 
 void SetWindowCaption(const std::string& caption)
 {
-    if (window) SDL_SetWindowTitle(window, Latin1ToUtf8(caption).c_str());
+    if (window) SDL_SetWindowTitle(window, TextToUtf8(caption).c_str());
 }
 
 void SetMainWindowIcon(const uint32_t* argb, int width, int height)

@@ -34,3 +34,18 @@ if(GLOOB_ASSETS)
     endforeach()
   endforeach()
 endif()
+
+# The same walk in every language the game speaks, English included: every
+# photographed frame's texts are checked for missing glyphs, for leaving the
+# screen and for running into each other. The pictures stay in
+# screen-walk/lang/<code>/shots for reading every screen in every language.
+if(GLOOB_ASSETS)
+  foreach(code en ${GLOOB_LANGUAGES})
+    add_test(NAME gloob_screen_walk_lang_${code}
+             COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob>
+                     -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/walk/screen_walk.txt
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/screen-walk/lang/${code} -DLANG=${code} -DTEXT_AUDIT=ON
+                     -P ${CMAKE_CURRENT_LIST_DIR}/scripts/flow/run_flow.cmake)
+    set_tests_properties(gloob_screen_walk_lang_${code} PROPERTIES TIMEOUT 600)
+  endforeach()
+endif()

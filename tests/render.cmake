@@ -7,6 +7,7 @@ gloob_add_tests(gloob_render_tests
   render/test_SoftwarePixels.cpp
   render/test_SoftwareRenderer.cpp
   render/test_Sprite.cpp
+  render/test_TextAudit.cpp
   render/test_XML.cpp
 )
 # The GL path against the software path; skips itself when no display is reachable.

@@ -13,6 +13,8 @@ packages=(
   libpng-dev libjpeg-dev libvorbis-dev libopenmpt-dev
   # asset generators: drawing, font rasterising, the font faces themselves
   libcairo2-dev libfreetype-dev fonts-comfortaa fonts-dseg fonts-dejavu-core fonts-urw-base35 fonts-dancingscript
+  # the catalogues of the game's languages: xgettext, msgfmt
+  gettext
   # tests
   libgtest-dev xvfb xauth sox
   # fuzz targets (GLOOB_FUZZ): clang with its libFuzzer and sanitizer runtimes

@@ -1,4 +1,5 @@
 #include "audio/Audio.h"
+#include "base/Translation.h"
 
 #include "base/FileUtil.h"
 #include "audio/Music.h"
@@ -20,21 +21,21 @@ const char* StartFailureReason(int code)
     switch (code)
     {
     case 1:
-        return "There is insufficent memory.";
+        return Tr("There is not enough memory.");
     case 3:
-        return "There is no available device driver... the device may already be in use.";
+        return Tr("There is no available device driver... the device may already be in use.");
     case 6:
-        return "The specified format is not supported by the device.";
+        return Tr("The specified format is not supported by the device.");
     case 14:
-        return "The music player has already been initialized.";
+        return Tr("The music player has already been initialized.");
     case 21:
-        return "The device has no 3D support.";
+        return Tr("The device has no 3D support.");
     case 23:
-        return "The device number specified is invalid.";
+        return Tr("The device number specified is invalid.");
     case -1:
-        return "Some other mystery problem!";
+        return Tr("Some other mystery problem!");
     default:
-        return "The music player reported an unknown problem.";
+        return Tr("The music player reported an unknown problem.");
     }
 }
 
@@ -61,10 +62,10 @@ void Audio::Init()
     if (!musicStarted)
     {
         platform::MessageBox(
-            String::Format("The music interface could not initialize because:\n\n[%s]\n\nMusic will "
-                           "not play during the game.",
-                           StartFailureReason(platform::MusicErrorCode())),
-            "Music Interface Error");
+            Fill(Tr("The music interface could not initialize because:\n\n[{1}]\n\nMusic will not play during "
+                    "the game."),
+                 StartFailureReason(platform::MusicErrorCode())),
+            Tr("Music Interface Error"));
     }
 
     if (soundDevice) platform::AudioPauseOutput(false);

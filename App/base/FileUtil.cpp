@@ -1,4 +1,5 @@
 #include "base/FileUtil.h"
+#include "base/Translation.h"
 
 #include "base/DiagnosticLog.h"
 #include "Platform.h"
@@ -126,8 +127,8 @@ int MoveFilesBelow(const String& folder, const std::string& relative, std::vecto
         if (platform::PathExists(to))
         {
             if (SameContent(from, to) && platform::RemoveFile(from)) continue;
-            said.push_back("Kept " + ShownPath(from) + " in the old data folder: " + ShownPath(to) +
-                           " is there already");
+            said.push_back(Fill(Tr("Kept {1} in the old data folder: {2} is there already"), ShownPath(from),
+                                ShownPath(to)));
             left++;
             continue;
         }
@@ -137,7 +138,8 @@ int MoveFilesBelow(const String& folder, const std::string& relative, std::vecto
         if (!platform::MovePath(from, to))
         {
             int error = errno;
-            said.push_back("Could not move " + ShownPath(from) + " to " + ShownPath(to) + ": " + ErrorText(error));
+            // TRANSLATORS: {1} and {2} are files, {3} the reason.
+            said.push_back(Fill(Tr("Could not move {1} to {2}: {3}"), ShownPath(from), ShownPath(to), ErrorText(error)));
             left++;
         }
     }
@@ -321,17 +323,17 @@ String ErrorText(int error)
 {
     switch (error)
     {
-    case 0: return "unknown reason";
-    case EROFS: return "the disk or folder is read-only";
-    case ENOSPC: return "the disk is full";
-    case EDQUOT: return "the disk quota is used up";
-    case EFBIG: return "the file grew larger than allowed";
+    case 0: return Tr("unknown reason");
+    case EROFS: return Tr("the disk or folder is read-only");
+    case ENOSPC: return Tr("the disk is full");
+    case EDQUOT: return Tr("the disk quota is used up");
+    case EFBIG: return Tr("the file grew larger than allowed");
     case EACCES:
-    case EPERM: return "permission denied";
-    case EISDIR: return "a folder is in the file's place";
-    case ENOTDIR: return "a file is in the place of a folder";
-    case ENOENT: return "the folder does not exist";
-    case EIO: return "a disk error";
+    case EPERM: return Tr("permission denied");
+    case EISDIR: return Tr("a folder is in the file's place");
+    case ENOTDIR: return Tr("a file is in the place of a folder");
+    case ENOENT: return Tr("the folder does not exist");
+    case EIO: return Tr("a disk error");
     default: return std::strerror(error);
     }
 }
@@ -350,14 +352,15 @@ void ReportWriteFailure(const std::string& path, int error)
     String file = ShownPath(path);
     gLog.Write("Could not write %s: %s", file.c_str(), reason.c_str());
     if (writeFailures++ > 0) return;
-    String text = "Gloob could not save " + file + " (" + reason +
-                  ").\n\nYour settings, scores and saved games are not being kept until the folder can be "
-                  "written again. The game goes on.";
+    // TRANSLATORS: {1} is a file, {2} the reason.
+    String text = Fill(Tr("Gloob could not save {1} ({2}).\n\nYour settings, scores and saved games are not being "
+                          "kept until the folder can be written again. The game goes on."),
+                       file, reason);
     // Closing (quit, a stop signal, the display gone) never waits for a box:
     // the player reads it at the next start.
     if (holdNotices || platform::StopRequested()) KeepNoticeForNextStart(text);
     else if (gameShowsNotices) TellPlayer(text);
-    else platform::MessageBox(text, "Save Error");
+    else platform::MessageBox(text, Tr("Save Error"));
 }
 
 int WriteFailureCount() { return writeFailures; }

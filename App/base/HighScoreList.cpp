@@ -1,4 +1,5 @@
 #include "base/HighScoreList.h"
+#include "base/Utf8.h"
 
 #include "base/Registry.h"
 
@@ -34,7 +35,7 @@ void HighScoreList::Load(const std::string& file)
     for (size_t i = 0; i < entries.size(); i++)
     {
         String nameKey = String::Format("NAME%d", int(i)), scoreKey = String::Format("SCORE%d", int(i));
-        if (store.Has(nameKey)) entries[i].name = store.GetString(nameKey);
+        if (store.Has(nameKey)) entries[i].name = Utf8::FromStored(store.GetString(nameKey));
         if (store.Has(scoreKey)) entries[i].score = store.GetInt(scoreKey);
     }
     store.Close();
@@ -49,7 +50,7 @@ void HighScoreList::Save()
     store.Load(path);
     for (size_t i = 0; i < entries.size(); i++)
     {
-        store.SetString(String::Format("NAME%d", int(i)), entries[i].name);
+        store.SetString(String::Format("NAME%d", int(i)), Utf8::ToStored(entries[i].name));
         store.SetInt(String::Format("SCORE%d", int(i)), entries[i].score);
     }
     store.Close();

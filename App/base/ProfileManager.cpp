@@ -1,4 +1,5 @@
 #include "base/ProfileManager.h"
+#include "base/Utf8.h"
 
 #include "base/FileUtil.h"
 #include "base/SettingsStore.h"
@@ -15,7 +16,7 @@ void ProfileManager::Load(SettingsStore& store)
     settings = &store;
     String list = store.GetString("Profiles");
     hasCurrent = store.Has("CurrentProfile");
-    current = store.GetString("CurrentProfile");
+    current = Utf8::FromStored(store.GetString("CurrentProfile"));
 
     names.clear();
     relisted.clear();
@@ -24,7 +25,7 @@ void ProfileManager::Load(SettingsStore& store)
     while (!list.empty() && start <= list.size())
     {
         size_t comma = list.find(',', start);
-        pieces.push_back(String(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        pieces.push_back(Utf8::FromStored(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -74,7 +75,8 @@ String ProfileManager::NameForFolder(const std::string& folder)
         else name += folder[i];
     }
     // Only a folder FolderNameFor makes for the name is that player's folder.
-    return FolderNameFor(name) == folder ? name : String();
+    const String utf8 = Utf8::FromStored(name);
+    return FolderNameFor(utf8) == folder ? utf8 : String();
 }
 
 void ProfileManager::RelistUnnamedFolders()
@@ -108,10 +110,10 @@ void ProfileManager::Store()
     for (size_t i = 0; i < names.size(); i++)
     {
         if (i) list += ',';
-        list += names[i];
+        list += Utf8::ToStored(names[i]);
     }
     settings->SetString("Profiles", list);
-    settings->SetString("CurrentProfile", current);
+    settings->SetString("CurrentProfile", Utf8::ToStored(current));
 }
 
 void ProfileManager::Save()
@@ -221,11 +223,14 @@ String ProfileManager::FolderNameFor(const std::string& name)
     // Keep plain printable characters; write every other byte as %XX. The escape
     // character itself is escaped, so two different names never share a folder,
     // and no result contains a separator, a drive colon or starts with a dot.
+    // The bytes are those of the stored name, so a name of Latin-1 letters
+    // keeps the folder earlier versions made for it.
     static const char* unsafe = "/\\:*?\"<>|%";
+    const std::string stored = Utf8::ToStored(name);
     String out;
-    for (size_t i = 0; i < name.size(); i++)
+    for (size_t i = 0; i < stored.size(); i++)
     {
-        unsigned char c = static_cast<unsigned char>(name[i]);
+        unsigned char c = static_cast<unsigned char>(stored[i]);
         bool plain = c >= 32 && c < 127 && !std::strchr(unsafe, c) && !(i == 0 && c == '.');
         if (plain) out += char(c);
         else out += String::Format("%%%02X", c);

@@ -1,4 +1,5 @@
 #include "base/Registry.h"
+#include "base/Translation.h"
 
 #include "base/DiagnosticLog.h"
 #include "base/FileUtil.h"
@@ -75,16 +76,18 @@ void Registry::Load(const std::string& path)
     {
         readOnly = true;  // never overwrite what could not be kept
         gLog.Write("Settings file %s is damaged and could not be set aside; it is not written", shown.c_str());
-        TellPlayer("The file " + shown + " is damaged and could not be set aside, so it is not written. "
-                   "Changes to it are not kept until the folder can be written.");
+        TellPlayer(Fill(Tr("The file {1} is damaged and could not be set aside, so it is not written. "
+                           "Changes to it are not kept until the folder can be written."),
+                        shown));
         return;
     }
     haveSavedText = false;
     Save();
     gLog.Write("Settings file %s had %d damaged line%s; the rest was kept, the original set aside as %s", shown.c_str(),
                damagedLines, damagedLines == 1 ? "" : "s", ShownPath(aside).c_str());
-    TellPlayer("The file " + shown + " was damaged. Everything that could still be read was kept; the damaged "
-               "original was kept as " + ShownPath(aside) + ".");
+    TellPlayer(Fill(Tr("The file {1} was damaged. Everything that could still be read was kept; the damaged "
+                       "original was kept as {2}."),
+                    shown, ShownPath(aside)));
 }
 
 bool Registry::ReadSettingsFile(const std::string& path, std::vector<uint8_t>& bytes)

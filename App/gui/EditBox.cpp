@@ -4,6 +4,7 @@
 #include "render/Graphics.h"
 #include "gui/Keyboard.h"
 #include "Platform.h"
+#include "base/Utf8.h"
 
 #include <algorithm>
 
@@ -40,8 +41,16 @@ void EditBox::SetRefusedChars(const std::string& refused) { refusedChars = refus
 
 void EditBox::UpdateCaret()
 {
-    // The owner may have replaced the text directly.
+    // The owner may have replaced the text directly; the caret stands between
+    // whole characters, never inside one.
     caret = std::clamp(caret, 0, int(text.size()));
+    size_t start = 0;
+    for (size_t at = 0; at < size_t(caret);)
+    {
+        start = at;
+        Utf8::Next(text, at);
+        if (at > size_t(caret)) caret = int(start);
+    }
     caretX = (caret < 1 || !font) ? 0 : font->TextWidth(text.substr(0, size_t(caret)));
 }
 
@@ -71,8 +80,9 @@ void EditBox::OnChar(int key)
     {
         if (caret > 0)
         {
-            text.erase(size_t(caret - 1), 1);
-            caret--;
+            const size_t start = Utf8::PreviousStart(text, size_t(caret));
+            text.erase(start, size_t(caret) - start);
+            caret = int(start);
         }
         UpdateCaret();
         return;
@@ -94,12 +104,12 @@ void EditBox::OnChar(int key)
         if (Parent()) Parent()->OnChar(key);
         return;
     }
-    // Characters arrive as 8-bit codes; anything else cannot be stored. Other
-    // control characters (Tab) come with keys handled elsewhere.
-    if (key < 32 || key == 127 || key > 255) return;
-    unsigned char c = static_cast<unsigned char>(key);
-    bool refused = refusedChars.find(char(c)) != std::string::npos || (c == ' ' && caret == 0) ||
-                   (maxLengthOn && int(text.size()) >= maxLength) ||
+    // Characters arrive as code points. Control characters (Tab) come with
+    // keys handled elsewhere.
+    if (key < 32 || key == 127 || (key >= 0x80 && key < 0xA0) || key > 0x10FFFF) return;
+    char32_t c = char32_t(key);
+    bool refused = (c < 128 && refusedChars.find(char(c)) != std::string::npos) || (c == ' ' && caret == 0) ||
+                   (maxLengthOn && int(Utf8::Length(text)) >= maxLength) ||
                    (maxWidthOn && float(maxWidth) - caretWidth < float(font->TextWidth(text) + font->CharWidth(c)));
     if (refused)
     {
@@ -110,10 +120,12 @@ void EditBox::OnChar(int key)
     // glyph); it is dropped silently.
     if (font->IsDefined(c))
     {
-        if (capitalizeFirst && text.empty() && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        if (capitalizeFirst && text.empty() && c >= 'a' && c <= 'z') c = c - 'a' + 'A';
         caret = std::clamp(caret, 0, int(text.size()));
-        text.insert(size_t(caret), 1, char(c));
-        caret++;
+        std::string bytes;
+        Utf8::Append(bytes, c);
+        text.insert(size_t(caret), bytes);
+        caret += int(bytes.size());
     }
     UpdateCaret();
 }
@@ -128,12 +140,23 @@ void EditBox::OnKeyDown(int key)
     case platform::VkTab:
         if (nextField) nextField->TakeKeyboardFocus();
         break;
-    case platform::VkLeft: caret = std::max(0, caret - 1); break;
-    case platform::VkRight: caret = std::min(int(text.size()), caret + 1); break;
+    case platform::VkLeft: caret = int(Utf8::PreviousStart(text, size_t(caret))); break;
+    case platform::VkRight:
+    {
+        size_t next = size_t(caret);
+        if (next < text.size()) Utf8::Next(text, next);
+        caret = int(next);
+        break;
+    }
     case platform::VkHome: caret = 0; break;
     case platform::VkEnd: caret = int(text.size()); break;
     case platform::VkDelete:
-        if (caret < int(text.size())) text.erase(size_t(caret), 1);
+        if (caret < int(text.size()))
+        {
+            size_t next = size_t(caret);
+            Utf8::Next(text, next);
+            text.erase(size_t(caret), next - size_t(caret));
+        }
         break;
     case platform::VkInsert:
         gKeyboard.Poll();
@@ -168,16 +191,19 @@ void EditBox::OnMouseDown(int x, int, int button)
         // A click on a character puts the caret after it; so does a click on the
         // left half of the next one.
         int before = 0;
-        for (int k = 0; k < length; k++)
+        for (size_t k = 0; k < size_t(length);)
         {
-            int w = font->CharWidth(static_cast<unsigned char>(text[size_t(k)]));
-            int half = k + 1 < length ? font->CharWidth(static_cast<unsigned char>(text[size_t(k + 1)])) / 2 : 0;
+            size_t next = k;
+            int w = font->CharWidth(Utf8::Next(text, next));
+            size_t after = next;
+            int half = next < size_t(length) ? font->CharWidth(Utf8::Next(text, after)) / 2 : 0;
             if (before <= d && d <= before + w + half)
             {
-                newCaret = k + 1;
+                newCaret = int(next);
                 break;
             }
             before += w;
+            k = next;
         }
     }
     caret = newCaret;
@@ -192,34 +218,34 @@ void EditBox::Paste()
     if (clip.size() > kPasteLimit) clip.resize(kPasteLimit);
     // Pasting refuses what typing refuses: control characters, the refused
     // characters and a space at the start.
-    std::string allowed;
-    for (char ch : clip)
+    const std::u32string pasted = Font::CodePoints(clip);
+    std::u32string allowed;
+    for (char32_t c : pasted)
     {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 32 || c == 127 || refusedChars.find(ch) != std::string::npos) continue;
+        if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0) || (c < 128 && refusedChars.find(char(c)) != std::string::npos))
+            continue;
         if (c == ' ' && caret == 0 && allowed.empty()) continue;
-        allowed += ch;
+        allowed += c;
     }
-    if (allowed.size() != clip.size()) platform::Beep();
-    clip = allowed;
-    if (clip.empty()) return;
-    if (maxLengthOn && int(clip.size()) > maxLength) clip.resize(size_t(std::max(0, maxLength)));
+    if (allowed.size() != pasted.size()) platform::Beep();
+    if (allowed.empty()) return;
+    if (maxLengthOn && int(allowed.size()) > maxLength) allowed.resize(size_t(std::max(0, maxLength)));
     if (maxWidthOn)
     {
         int sum = 0;
-        for (size_t i = 0; i < clip.size(); i++)
+        for (size_t i = 0; i < allowed.size(); i++)
         {
-            sum += font->CharWidth(static_cast<unsigned char>(clip[i]));
+            sum += font->CharWidth(allowed[i]);
             if (float(maxWidth) - caretWidth < float(sum))
             {
-                clip.resize(i);
+                allowed.resize(i);
                 break;
             }
         }
     }
     std::string kept;
-    for (char ch : clip)
-        if (font->IsDefined(static_cast<unsigned char>(ch))) kept += ch;
+    for (char32_t c : allowed)
+        if (font->IsDefined(c)) Utf8::Append(kept, c);
     caret = std::clamp(caret, 0, int(text.size()));
     text.insert(size_t(caret), kept);
     caret += int(kept.size());

@@ -186,9 +186,10 @@ void FXImage::DrawText(const Font& font, const std::string& text, const Color& c
 {
     std::vector<Point> positions;
     font.GetCharPositions(text, positions);
-    for (size_t i = 0; i < text.size() && i < positions.size(); i++)
+    const std::u32string characters = Font::CodePoints(text);
+    for (size_t i = 0; i < characters.size() && i < positions.size(); i++)
     {
-        const Image* glyph = font.CharImage(static_cast<unsigned char>(text[i]));
+        const Image* glyph = font.CharImage(characters[i]);
         if (glyph) Blit(*glyph, x + int(positions[i].x), y + int(positions[i].y), color);
     }
 }

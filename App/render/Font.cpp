@@ -4,7 +4,9 @@
 #include "render/FXImage.h"
 #include "render/Graphics.h"
 #include "base/IOBuffer.h"
+#include "base/Utf8.h"
 #include "Platform.h"
+#include "render/TextAudit.h"
 #include "render/TextureSplatter.h"
 
 #include <algorithm>
@@ -98,6 +100,7 @@ void Font::Clear()
 {
     loaded = false;
     for (Glyph& g : glyphs) g = Glyph();
+    wide.clear();
     savedMetrics.clear();
     sprites.clear();
     images.clear();
@@ -116,6 +119,7 @@ bool Font::Load(const std::string& name, bool keepColours)
         return false;
     }
     loaded = true;
+    fontName = name;
     return true;
 }
 
@@ -150,10 +154,10 @@ void Font::AddPage(const Image& loadedPage, bool keepColours)
     pages.push_back(std::move(texture));
 }
 
-void Font::DefineGlyph(unsigned char c, int page, float x, float y, float wMinus1, float hMinus1, float advance,
+void Font::DefineGlyph(char32_t c, int page, float x, float y, float wMinus1, float hMinus1, float advance,
                        float xOffset, float yOffset)
 {
-    Glyph& g = glyphs[c];
+    Glyph& g = Slot(c);
     if (g.defined) return;
     if (c == ' ')
     {
@@ -197,18 +201,60 @@ void Font::DefineGlyph(unsigned char c, int page, float x, float y, float wMinus
     }
 }
 
-bool Font::LoadBinary(const std::string& name, bool keepColours)
+bool Font::ReadDescription(const std::string& name, int& pageCount, std::vector<GlyphRecord>& records)
 {
+    records.clear();
     IOBuffer in;
     if (!in.LoadFromFile(String::Format("%s\\font.description", name.c_str())) || in.Size() < 8) return false;
-    int pageCount = in.ReadInt(), glyphCount = in.ReadInt();
-    if (pageCount < 0 || pageCount > kMaxPages || glyphCount < 0 || glyphCount > kMaxGlyphRecords)
-    {
-        gLog.Write("Damaged font description: %s", name.c_str());
-        return false;
-    }
+    pageCount = in.ReadInt();
+    int glyphCount = in.ReadInt();
+    if (pageCount < 0 || pageCount > kMaxPages || glyphCount < 0 || glyphCount > kMaxGlyphRecords) return false;
     // A short file defines the glyphs it holds.
     glyphCount = std::min(glyphCount, (in.Size() - 8) / 33);
+    auto readRest = [&](GlyphRecord& r) {
+        r.page = in.ReadInt();
+        r.x = in.ReadFloat(), r.y = in.ReadFloat(), r.wMinus1 = in.ReadFloat(), r.hMinus1 = in.ReadFloat();
+        r.advance = in.ReadInt(), r.xOffset = in.ReadInt(), r.yOffset = in.ReadInt();
+    };
+    for (int i = 0; i < glyphCount; i++)
+    {
+        GlyphRecord r;
+        r.codePoint = in.ReadByte();
+        readRest(r);
+        records.push_back(r);
+    }
+    // The glyphs beyond Latin-1 follow, each with its whole code point.
+    char tag[4] = {};
+    if (in.Size() - in.Position() >= 8)
+    {
+        in.ReadBytes(tag, 4);
+        if (std::string(tag, 4) == "WIDE")
+        {
+            int wideCount = std::clamp(in.ReadInt(), 0, kMaxGlyphRecords);
+            wideCount = std::min(wideCount, (in.Size() - in.Position()) / 36);
+            for (int i = 0; i < wideCount; i++)
+            {
+                GlyphRecord r;
+                r.codePoint = char32_t(uint32_t(in.ReadInt()));
+                readRest(r);
+                if (r.codePoint >= 256 && r.codePoint <= 0x10FFFF) records.push_back(r);
+            }
+        }
+    }
+    return true;
+}
+
+bool Font::LoadBinary(const std::string& name, bool keepColours)
+{
+    int pageCount = 0;
+    std::vector<GlyphRecord> records;
+    if (!ReadDescription(name, pageCount, records))
+    {
+        IOBuffer probe;
+        if (probe.LoadFromFile(String::Format("%s\\font.description", name.c_str())))
+            gLog.Write("Damaged font description: %s", name.c_str());
+        return false;
+    }
     for (int i = 0; i < pageCount; i++)
     {
         Image page;
@@ -219,18 +265,15 @@ bool Font::LoadBinary(const std::string& name, bool keepColours)
     // tie): each cell spans the line, and only a glyph whose ink reaches beyond
     // it (an accented capital) has a taller cell.
     std::map<float, int> heights;
-    for (int i = 0; i < glyphCount; i++)
+    for (const GlyphRecord& r : records)
     {
-        unsigned char c = in.ReadByte();
-        int page = in.ReadInt();
-        float x = in.ReadFloat(), y = in.ReadFloat(), wMinus1 = in.ReadFloat(), hMinus1 = in.ReadFloat();
-        int advance = in.ReadInt(), xOffset = in.ReadInt(), yOffset = in.ReadInt();
-        if (!GlyphFits(x, y, wMinus1 + 1, hMinus1 + 1) || std::abs(float(advance)) > kMaxGlyphExtent ||
-            std::abs(float(xOffset)) > kMaxGlyphExtent || std::abs(float(yOffset)) > kMaxGlyphExtent)
+        if (!GlyphFits(r.x, r.y, r.wMinus1 + 1, r.hMinus1 + 1) || std::abs(float(r.advance)) > kMaxGlyphExtent ||
+            std::abs(float(r.xOffset)) > kMaxGlyphExtent || std::abs(float(r.yOffset)) > kMaxGlyphExtent)
             continue;
-        if (glyphs[c].defined) continue;
-        heights[hMinus1]++;
-        DefineGlyph(c, page, x, y, wMinus1, hMinus1, float(advance), float(xOffset), float(yOffset));
+        if (IsDefined(r.codePoint)) continue;
+        heights[r.hMinus1]++;
+        DefineGlyph(r.codePoint, r.page, r.x, r.y, r.wMinus1, r.hMinus1, float(r.advance), float(r.xOffset),
+                    float(r.yOffset));
     }
     lineHeight = 0;
     int most = 0;
@@ -388,60 +431,76 @@ bool Font::LoadText(const std::string& name, bool keepColours)
 
 // ---------------------------------------------------------------- drawing
 
+std::u32string Font::CodePoints(const std::string& text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) out += Utf8::Next(text, at);
+    return out;
+}
+
 void Font::Draw(const std::string& text, float x, float y)
 {
     if (!loaded) return;
-    float penX = x, penY = y;
-    for (char ch : text)
+    // Text drawn fully transparent (credits scrolled out of their window) is not seen.
+    if (TextAudit::Enabled() && gGraphics.CurrentColor().a > 0.02f)
     {
-        unsigned char c = static_cast<unsigned char>(ch);
+        const Point size = MeasureText(text);
+        TextAudit::Note(fontName, text, Rect(x, y, size.x, size.y), MissingGlyphs(text));
+    }
+    float penX = x, penY = y;
+    for (size_t at = 0; at < text.size();)
+    {
+        const char32_t c = Utf8::Next(text, at);
         if (c == '\n')
         {
             penX = x;
             penY += lineHeight;
             continue;
         }
-        const Glyph& g = glyphs[c];
-        if (!g.defined) continue;
+        const Glyph* g = Find(c);
+        if (!g || !g->defined) continue;
         if (c == ' ')
         {
             penX += spaceWidth;
             continue;
         }
-        if (g.sprite) g.sprite->Draw(penX + g.xOffset, penY + g.yOffset);
-        penX += g.advance;
+        if (g->sprite) g->sprite->Draw(penX + g->xOffset, penY + g->yOffset);
+        penX += g->advance;
     }
 }
 
 void Font::DrawTransformed(const std::string& text, const Matrix& matrix)
 {
     if (!loaded) return;
+    // Turned or scaled text has no plain box; its characters are still checked.
+    if (TextAudit::Enabled()) TextAudit::Note(fontName, text, Rect(), MissingGlyphs(text));
     float penX = 0, lineY = 0;
-    for (char ch : text)
+    for (size_t at = 0; at < text.size();)
     {
-        unsigned char c = static_cast<unsigned char>(ch);
+        const char32_t c = Utf8::Next(text, at);
         if (c == '\n')
         {
             penX = 0;
             lineY += lineHeight;
             continue;
         }
-        const Glyph& g = glyphs[c];
-        if (!g.defined) continue;
+        const Glyph* g = Find(c);
+        if (!g || !g->defined) continue;
         if (c == ' ')
         {
             penX += spaceWidth;
             continue;
         }
-        if (g.sprite)
+        if (g->sprite)
         {
-            Point centre = matrix.TransformVector(penX + g.advance / 2, lineY + lineHeight / 2);
+            Point centre = matrix.TransformVector(penX + g->advance / 2, lineY + lineHeight / 2);
             Matrix m = matrix;
             m.At(3, 0) += centre.x;
             m.At(3, 1) += centre.y;
-            g.sprite->Draw(m);
+            g->sprite->Draw(m);
         }
-        penX += g.advance;
+        penX += g->advance;
     }
 }
 
@@ -451,17 +510,18 @@ int Font::TextWidth(const std::string& text) const
 {
     if (!loaded) return 0;
     float widest = 0, line = 0;
-    for (char ch : text)
+    for (size_t at = 0; at < text.size();)
     {
-        unsigned char c = static_cast<unsigned char>(ch);
+        const char32_t c = Utf8::Next(text, at);
         if (c == '\n')
         {
             widest = std::max(widest, line);
             line = 0;
             continue;
         }
+        const Glyph* g = Find(c);
         if (c == ' ') line += spaceWidth;
-        else if (glyphs[c].defined) line += glyphs[c].advance;
+        else if (g && g->defined) line += g->advance;
     }
     widest = std::max(widest, line);
     return int(widest + 0.5f);
@@ -472,24 +532,25 @@ Point Font::MeasureText(const std::string& text) const
     if (!loaded || text.empty()) return Point(0, 0);
     float penX = 0, widest = 0;
     int lineNumber = 1, lastLine = 0;
-    unsigned char last = 0;
-    for (char ch : text)
+    const Glyph* last = nullptr;
+    for (size_t at = 0; at < text.size();)
     {
-        unsigned char c = static_cast<unsigned char>(ch);
+        const char32_t c = Utf8::Next(text, at);
         if (c == '\n')
         {
             penX = 0;
             lineNumber++;
             continue;
         }
-        if (!glyphs[c].defined) continue;
-        penX += c == ' ' ? spaceWidth : glyphs[c].advance;
+        const Glyph* g = Find(c);
+        if (!g || !g->defined) continue;
+        penX += c == ' ' ? spaceWidth : g->advance;
         widest = std::max(widest, penX);
         lastLine = lineNumber;
-        last = c;
+        last = g;
     }
-    if (last && glyphs[last].image && float(glyphs[last].image->Width()) > glyphs[last].advance)
-        widest += float(glyphs[last].image->Width()) - glyphs[last].advance;
+    if (last && last->image && float(last->image->Width()) > last->advance)
+        widest += float(last->image->Width()) - last->advance;
     return Point(widest, lineHeight * float(lastLine));
 }
 
@@ -500,21 +561,25 @@ String Font::WrapText(const std::string& text, float width) const
     float x = 0;
     bool justBroke = false;
     size_t lineStart = 0;
-    for (size_t b = 0; b < out.size(); b++)
+    // `b` is always the first byte of a character; `next` the first of the one after.
+    for (size_t b = 0; b < out.size();)
     {
-        unsigned char c = static_cast<unsigned char>(out[b]);
+        size_t next = b;
+        const char32_t c = Utf8::Next(out, next);
         float w = 0;
         if (c == '\n')
         {
             // A break already in the text starts a new line: later breaks never reach back past it.
             x = 0;
-            lineStart = b + 1;
+            lineStart = next;
             justBroke = false;
+            b = next;
             continue;
         }
-        if (c != ' ' && glyphs[c].defined)
+        const Glyph* g = Find(c);
+        if (c != ' ' && g && g->defined)
         {
-            w = glyphs[c].advance;
+            w = g->advance;
             justBroke = false;
         }
         else if (c == ' ' && justBroke)
@@ -522,8 +587,6 @@ String Font::WrapText(const std::string& text, float width) const
             size_t end = b;
             while (end < out.size() && out[end] == ' ') end++;
             out.erase(b, end - b);
-            if (b == 0) { b = size_t(-1); continue; }
-            b--;
             continue;
         }
         else if (c == ' ')
@@ -534,6 +597,8 @@ String Font::WrapText(const std::string& text, float width) const
         {
             x = 0;
             size_t breakAt = std::string::npos;
+            // Spaces and hyphens are single bytes that never occur inside a
+            // UTF-8 sequence, so the search back can go byte by byte.
             for (size_t k = b; k-- > lineStart;)
             {
                 if (out[k] == ' ')
@@ -561,39 +626,51 @@ String Font::WrapText(const std::string& text, float width) const
                     justBroke = true;
                     // The loop measures the moved character next.
                     x = 0;
+                    b = b + 1;
                     continue;
                 }
                 x += w;
+                b = next;
                 continue;
             }
             lineStart = breakAt + 1;
-            b = breakAt;
+            b = breakAt + 1;
             justBroke = true;
             x = w;
             continue;
         }
         x += w;
+        b = next;
     }
     return out;
 }
 
-int Font::CharWidth(unsigned char c) const
+int Font::CharWidth(char32_t c) const
 {
     if (c == ' ') return int(spaceWidth);
-    return glyphs[c].defined ? int(glyphs[c].advance) : 0;
+    const Glyph* g = Find(c);
+    return g && g->defined ? int(g->advance) : 0;
 }
 
-int Font::CharAdvance(unsigned char c) const { return int(glyphs[c].advance); }
+int Font::CharAdvance(char32_t c) const
+{
+    const Glyph* g = Find(c);
+    return g ? int(g->advance) : 0;
+}
 
-Point Font::CharOffset(unsigned char c) const { return Point(glyphs[c].xOffset, glyphs[c].yOffset); }
+Point Font::CharOffset(char32_t c) const
+{
+    const Glyph* g = Find(c);
+    return g ? Point(g->xOffset, g->yOffset) : Point(0, 0);
+}
 
 void Font::GetCharPositions(const std::string& text, std::vector<Point>& out) const
 {
     out.clear();
     float penX = 0, penY = 0;
-    for (char ch : text)
+    for (size_t at = 0; at < text.size();)
     {
-        unsigned char c = static_cast<unsigned char>(ch);
+        const char32_t c = Utf8::Next(text, at);
         if (c == '\n')
         {
             penX = 0;
@@ -607,18 +684,45 @@ void Font::GetCharPositions(const std::string& text, std::vector<Point>& out) co
             penX += spaceWidth;
             continue;
         }
-        out.push_back(Point(penX + glyphs[c].xOffset, penY + glyphs[c].yOffset));
-        penX += glyphs[c].advance;
+        const Glyph* g = Find(c);
+        if (!g)
+        {
+            out.push_back(Point(penX, penY));
+            continue;
+        }
+        out.push_back(Point(penX + g->xOffset, penY + g->yOffset));
+        penX += g->advance;
     }
 }
 
-Sprite* Font::CharSprite(unsigned char c) const { return glyphs[c].defined ? glyphs[c].sprite : nullptr; }
+Sprite* Font::CharSprite(char32_t c) const
+{
+    const Glyph* g = Find(c);
+    return g && g->defined ? g->sprite : nullptr;
+}
 
-const Image* Font::CharImage(unsigned char c) const { return glyphs[c].defined ? glyphs[c].image : nullptr; }
+const Image* Font::CharImage(char32_t c) const
+{
+    const Glyph* g = Find(c);
+    return g && g->defined ? g->image : nullptr;
+}
+
+std::u32string Font::MissingGlyphs(const std::string& text) const
+{
+    std::u32string missing;
+    for (size_t at = 0; at < text.size();)
+    {
+        const char32_t c = Utf8::Next(text, at);
+        if (c != '\n' && !IsDefined(c) && missing.find(c) == std::u32string::npos) missing += c;
+    }
+    return missing;
+}
 
 void Font::AdjustSpacing(float dx, float dy)
 {
     for (Glyph& g : glyphs)
+        if (g.defined) g.advance += dx;
+    for (auto& [c, g] : wide)
         if (g.defined) g.advance += dx;
     spaceWidth += dx;
     lineHeight += dy;
@@ -626,13 +730,14 @@ void Font::AdjustSpacing(float dx, float dy)
 
 void Font::ScaleMetrics(float factor)
 {
-    for (Glyph& g : glyphs)
-    {
-        if (!g.defined) continue;
+    auto scale = [factor](Glyph& g) {
+        if (!g.defined) return;
         g.advance = g.advance * factor + 0.5f;
         g.xOffset = g.xOffset * factor + 0.5f;
         g.yOffset = g.yOffset * factor + 0.5f;
-    }
+    };
+    for (Glyph& g : glyphs) scale(g);
+    for (auto& [c, g] : wide) scale(g);
 }
 
 void Font::PushMetrics()
@@ -642,6 +747,7 @@ void Font::PushMetrics()
     m.spaceWidth = spaceWidth;
     m.lineHeight = lineHeight;
     std::copy(std::begin(glyphs), std::end(glyphs), std::begin(m.glyphs));
+    m.wide = wide;
 }
 
 void Font::PopMetrics()
@@ -651,5 +757,6 @@ void Font::PopMetrics()
     spaceWidth = m.spaceWidth;
     lineHeight = m.lineHeight;
     std::copy(std::begin(m.glyphs), std::end(m.glyphs), std::begin(glyphs));
+    wide = m.wide;
     savedMetrics.pop_front();
 }

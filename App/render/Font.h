@@ -4,6 +4,12 @@
 // "<name>.txt" beside the folder with one page image. Each glyph is a Sprite; a
 // string is drawn byte by byte in the current Graphics colour (pages are made
 // white, so the colour tints them).
+//
+// Text is UTF-8 and glyphs are looked up by code point. A byte that does not
+// start a well-formed UTF-8 sequence is read as the Latin-1 letter of its
+// value, so 8-bit names written by earlier versions still show as they were.
+// The binary description holds the glyphs of 0-255 in one-byte records and,
+// after them, a section "WIDE" with the glyphs beyond 255 by code point.
 #pragma once
 
 #include "render/Image.h"
@@ -15,12 +21,25 @@
 #include "render/Texture.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
 class Font
 {
 public:
+    // One glyph record of a binary font description.
+    struct GlyphRecord
+    {
+        char32_t codePoint = 0;
+        int page = 0;
+        float x = 0, y = 0, wMinus1 = 0, hMinus1 = 0;
+        int advance = 0, xOffset = 0, yOffset = 0;
+    };
+    // Reads the page count and the glyph records of "<name>\font.description".
+    // False when the file is missing or damaged beyond its header.
+    static bool ReadDescription(const std::string& name, int& pageCount, std::vector<GlyphRecord>& records);
+
     Font() = default;
     // Deletes the glyph sprites and images, the page textures and the unscaled pages.
     virtual ~Font();
@@ -42,14 +61,19 @@ public:
     // A copy with line breaks inserted so that no line is wider than `width`.
     String WrapText(const std::string& text, float width) const;
     // Space width for the space, the advance for a defined character, else 0.
-    int CharWidth(unsigned char c) const;
-    int CharAdvance(unsigned char c) const;
-    Point CharOffset(unsigned char c) const;
-    // Each byte's top-left position relative to the start of the text.
+    int CharWidth(char32_t c) const;
+    int CharAdvance(char32_t c) const;
+    Point CharOffset(char32_t c) const;
+    // Each character's top-left position relative to the start of the text,
+    // one for every code point (see CodePoints).
     void GetCharPositions(const std::string& text, std::vector<Point>& out) const;
+    // The code points of a text, as the font reads it.
+    static std::u32string CodePoints(const std::string& text);
     // The glyph sprite / glyph image of a defined character, else null.
-    Sprite* CharSprite(unsigned char c) const;
-    const Image* CharImage(unsigned char c) const;
+    Sprite* CharSprite(char32_t c) const;
+    const Image* CharImage(char32_t c) const;
+    // The characters of the text the font has no glyph for (line breaks aside).
+    std::u32string MissingGlyphs(const std::string& text) const;
     // Adds dx to every defined advance and the space width, dy to the line height.
     void AdjustSpacing(float dx, float dy);
     // Every defined advance and offset becomes value x factor + 0.5.
@@ -62,7 +86,11 @@ public:
     float SpaceWidth() const { return spaceWidth; }
     float LineHeight() const { return lineHeight; }
     int PageCount() const { return int(pages.size()); }
-    bool IsDefined(unsigned char c) const { return glyphs[c].defined; }
+    bool IsDefined(char32_t c) const
+    {
+        const Glyph* g = Find(c);
+        return g && g->defined;
+    }
 
 private:
     struct Glyph
@@ -78,12 +106,22 @@ private:
     {
         float spaceWidth, lineHeight;
         Glyph glyphs[256];
+        std::map<char32_t, Glyph> wide;
     };
+
+    // The glyph of a character, or null when it has none (not even undefined).
+    const Glyph* Find(char32_t c) const
+    {
+        if (c < 256) return &glyphs[c];
+        auto found = wide.find(c);
+        return found == wide.end() ? nullptr : &found->second;
+    }
+    Glyph& Slot(char32_t c) { return c < 256 ? glyphs[c] : wide[c]; }
 
     bool LoadBinary(const std::string& name, bool keepColours);
     bool LoadText(const std::string& name, bool keepColours);
     void AddPage(const Image& page, bool keepColours);
-    void DefineGlyph(unsigned char c, int page, float x, float y, float wMinus1, float hMinus1, float advance,
+    void DefineGlyph(char32_t c, int page, float x, float y, float wMinus1, float hMinus1, float advance,
                      float xOffset, float yOffset);
     void Clear();
 
@@ -94,5 +132,7 @@ private:
     std::vector<std::unique_ptr<Image>> images;
     float spaceWidth = 0, lineHeight = 0;
     Glyph glyphs[256];
+    std::map<char32_t, Glyph> wide;  // beyond Latin-1
     bool loaded = false;
+    std::string fontName;  // as loaded, for the text audit
 };

@@ -4,6 +4,7 @@
 // Display modes are in GraphicsModes.cpp, the stored display settings in
 // GraphicsSettings.cpp, the draw calls in GraphicsDraw.cpp.
 #include "render/Graphics.h"
+#include "base/Translation.h"
 
 #include "base/SettingsStore.h"
 #include "render/CursorManager.h"
@@ -338,9 +339,9 @@ void Graphics::DeleteDeviceTexture(uint32_t handle, int generation)
 
 void Graphics::NoDisplay(bool save)
 {
-    String title = host ? host->Title() : String("This program");
+    String title = host ? host->Title() : String(Tr("This program"));
     std::string why = platform::DisplayProblem();
-    if (why.empty()) why = "the window could not be made";
+    if (why.empty()) why = Tr("the window could not be made");
     std::fprintf(stderr, "%s cannot open its window: %s\n", title.c_str(), why.c_str());
     std::fflush(stderr);
     if (save && host) host->SaveAll();
@@ -348,11 +349,12 @@ void Graphics::NoDisplay(bool save)
     // above is all the player can be given.
     if (platform::DisplayReachable())
     {
-        String text = String::Format(
-            "%s needs a graphical display with a working graphics driver in order to run.  Would you like "
-            "to read how to set one up now? (Clicking YES will open the help page in a browser window)",
-            title.c_str());
-        if (platform::AskYesNo(text, "Graphics Setup Needed")) platform::OpenURL(kRuntimeHelpAddress);
+        // TRANSLATORS: {1} is the program's name.
+        String text = Fill(Tr("{1} needs a graphical display with a working graphics driver in order to run.  Would "
+                              "you like to read how to set one up now? (Clicking YES will open the help page in a "
+                              "browser window)"),
+                           title);
+        if (platform::AskYesNo(text, Tr("Graphics Setup Needed"))) platform::OpenURL(kRuntimeHelpAddress);
     }
     std::exit(EXIT_FAILURE);
 }

@@ -406,8 +406,8 @@ public:
     void SetHost(GraphicsHost* application) { host = application; }
     GraphicsHost* Host() const { return host; }
     // Logs and shows the message, then ends the process with a failure status:
-    // the device cannot go on.
-    [[noreturn]] void Fatal(const char* text, const char* title = "Graphics Error");
+    // the device cannot go on. No title: "Graphics Error" in the player's language.
+    [[noreturn]] void Fatal(const char* text, const char* title = nullptr);
     // No window could be made (no display, or one that shows nothing): says
     // why on standard error, saves (when `save`: a start that has read nothing
     // yet must write nothing), offers the set-up help where a box can be

@@ -2,6 +2,7 @@
 // either path, the device's blend and texture state, clipping polygons for
 // the software path, debug text, frame capture and screenshots.
 #include "render/Graphics.h"
+#include "render/TextAudit.h"
 
 #include "render/DebugFont.h"
 #include "base/DiagnosticLog.h"
@@ -86,6 +87,10 @@ void Graphics::ApplyShader(const Shader& shader)
 void Graphics::FillRect(float x, float y, float w, float h)
 {
     if (color.a <= 0) return;
+    // A dim layer over the whole screen: the texts below it are background now.
+    if (TextAudit::Enabled() && color.a >= 0.5f && x <= 0 && y <= 0 && x + w >= float(logicalWidth) &&
+        y + h >= float(logicalHeight))
+        TextAudit::CoverAll();
     uint32_t packed = Pack(color);
     Vertex2D v[4];
     v[0].x = 0, v[0].y = 0;

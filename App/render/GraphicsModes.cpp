@@ -2,6 +2,7 @@
 // size against the desktop, creating the device for a mode, switching modes
 // and fullscreen, losing and regaining the display, the cursor.
 #include "render/Graphics.h"
+#include "base/Translation.h"
 
 #include "render/CursorManager.h"
 #include "base/DiagnosticLog.h"
@@ -55,12 +56,12 @@ void Graphics::CheckDesktop()
     if (desktopWidth < 800)
     {
         desktopUnsuitable = true;
-        desktopMessage = "Your desktop resolution must be set higher than 640x480";
+        desktopMessage = Tr("Your desktop resolution must be set higher than 640x480");
     }
     if (desktopBits != 16 && desktopBits != 32)
     {
         desktopUnsuitable = true;
-        desktopMessage = "Your desktop color depth must be set to 16 bit or 32 bit color";
+        desktopMessage = Tr("Your desktop color depth must be set to 16 bit or 32 bit color");
     }
     if (desktopUnsuitable) fullscreen = true;
 }
@@ -120,6 +121,7 @@ void Graphics::SwitchToSoftwareFrame()
 
 void Graphics::Fatal(const char* text, const char* title)
 {
+    if (!title) title = Tr("Graphics Error");
     gLog.Write("%s", text);
     // The player's games and settings are written before anything else can go
     // wrong; the box then says what happened.
@@ -182,7 +184,7 @@ void Graphics::CreateDevice()
                 }
             }
             if (!granted)
-                Fatal("Failed: display->SetCooperativeLevel.  The program may still run properly.", "Graphics Error!");
+                Fatal(Tr("Failed: display->SetCooperativeLevel.  The program may still run properly."), Tr("Graphics Error!"));
         }
         else
         {
@@ -191,7 +193,7 @@ void Graphics::CreateDevice()
             platform::GetDesktop(w, h, bits);
             if (bits != 16 && bits != 32)
             {
-                desktopMessage = "Your desktop color depth must be set to 16 bit or 32 bit color";
+                desktopMessage = Tr("Your desktop color depth must be set to 16 bit or 32 bit color");
                 desktopUnsuitable = true;
                 fullscreen = true;
                 CreateDevice();
@@ -263,8 +265,8 @@ void Graphics::CreateDevice()
             if (!shown)
             {
                 gLog.Write("Error[display->CreateSurface(1)]: %s", error.c_str());
-                Fatal("Failed: display->CreateSurface().  A primary surface could not be created.  The "
-                      "program cannot continue.");
+                Fatal(Tr("Failed: display->CreateSurface().  A primary surface could not be created.  The "
+                         "program cannot continue."));
             }
         }
         ApplyWindowStyle();

@@ -3,6 +3,7 @@
 // safe mode after a crash or repeated texture memory failures, and the
 // question that confirms hardware drawing after a switch.
 #include "render/Graphics.h"
+#include "base/Translation.h"
 
 #include "base/SettingsStore.h"
 #include "base/DiagnosticLog.h"
@@ -228,10 +229,10 @@ void Graphics::AskToKeepHardware()
 {
     if (!configLoaded || !confirmHardwarePending || safeMode || !safeModeRecommended) return;
     bool keep = platform::AskYesNo(
-        "Hardware Acceleration was switched on during your last session.\r\nIf this resulted in slower "
-        "performance, or graphical errors, it should be switched off.\r\nWould you like to keep Hardware "
-        "Acceleration switched on?",
-        "Hardware Acceleration Confirmation");
+        Tr("Hardware Acceleration was switched on during your last session.\nIf this resulted in slower "
+           "performance, or graphical errors, it should be switched off.\nWould you like to keep Hardware "
+           "Acceleration switched on?"),
+        Tr("Hardware Acceleration Confirmation"));
     if (!keep) safeMode = true;
     confirmHardwarePending = false;
     confirmationAnswered = true;

@@ -8,6 +8,8 @@
 #include "base/IOBuffer.h"
 #include "Platform.h"
 
+#include <mutex>
+#include <map>
 #include <jpeglib.h>  // Required for: JPEG decompression (libjpeg)
 #include <png.h>      // Required for: PNG reading and writing (libpng)
 
@@ -281,9 +283,42 @@ bool Image::Exists(const std::string& name)
     return false;
 }
 
-bool Image::Load(const std::string& name, const std::string& alphaName)
+namespace
+{
+std::mutex localizedMutex;
+std::string pictureLanguage;
+std::map<std::string, std::string> localizedNames;
+} // namespace
+
+void Image::UseLanguage(const std::string& code)
+{
+    std::lock_guard<std::mutex> guard(localizedMutex);
+    pictureLanguage = code == "en" ? std::string() : code;
+    localizedNames.clear();
+}
+
+std::string Image::Localized(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(localizedMutex);
+    if (pictureLanguage.empty()) return name;
+    const auto known = localizedNames.find(name);
+    if (known != localizedNames.end()) return known->second;
+    const size_t slash = name.find_last_of("\\/");
+    std::string result = name;
+    if (slash != std::string::npos)
+    {
+        const std::string candidate = name.substr(0, slash + 1) + pictureLanguage + "\\" + name.substr(slash + 1);
+        for (const char* suffix : {".png", ".gif", ".jpg"})
+            if (platform::PathExists(candidate + suffix)) result = candidate;
+    }
+    localizedNames[name] = result;
+    return result;
+}
+
+bool Image::Load(const std::string& requested, const std::string& alphaName)
 {
     Empty();
+    const std::string name = Localized(requested);
     String cached = String::Format("%s.cached", name.c_str());
     if (platform::PathExists(cached))
     {

@@ -27,7 +27,14 @@ public:
     // Loads by name without extension: "<name>.cached", else "<name>.png", ".gif",
     // ".jpg"; merges the companion alpha image ("<name>_alpha" or `alphaName`).
     // When nothing loads, says "Could not load image: <name>" and stays empty.
+    // The language's own picture (see Localized) is taken over the name's.
     bool Load(const std::string& name, const std::string& alphaName = "");
+    // Pictures with painted words exist once per language: "Textures\de\Menu"
+    // beside "Textures\Menu". Sets the language whose pictures Load prefers
+    // (empty or "en": none); set once at start-up, before anything loads.
+    static void UseLanguage(const std::string& code);
+    // The name of the language's own picture for `name` when there is one, else `name`.
+    static std::string Localized(const std::string& name);
     // Whether Load would find a file for `name` (its cache, the picture or its
     // alpha companion), without decoding anything.
     static bool Exists(const std::string& name);

@@ -419,8 +419,10 @@ float Sprite::AlphaAt(int x, int y)
     return float(alphaMap[size_t(my) * size_t(alphaWidth) + size_t(mx)]) / 255.0f;
 }
 
-bool Sprite::PrepareCached(const std::string& name, const std::string& alphaName)
+bool Sprite::PrepareCached(const std::string& requested, const std::string& alphaName)
 {
+    // Each language's picture has its cache entry of its own.
+    const std::string name = Image::Localized(requested);
     String base = gGraphics.CacheFolder() + name;
     String path = base + ".cached";
     // An entry cut short or overwritten is made again from the original.

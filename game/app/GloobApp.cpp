@@ -13,6 +13,8 @@
 #include "render/Font.h"
 #include "modes/GameInterface.h"
 #include "dialogs/OKDialog.h"
+#include "base/Translation.h"
+#include "render/TextAudit.h"
 #include "dialogs/Options.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace
@@ -176,6 +179,7 @@ void GloobApp::Startup(int argc, char** argv)
     reducedMotion = gameSettings.ReducedMotion(platform::DesktopPrefersReducedMotion());
     firstGame = gameSettings.FirstGame();
     begloobedUnlocked = gameSettings.BegloobedUnlocked();
+    UseLanguage();
 
     // 8. The framework: window, graphics, keyboard, audio. The window appears
     // with the title screen's first frame.
@@ -193,7 +197,9 @@ void GloobApp::Startup(int argc, char** argv)
     {
         String names;
         for (const String& name : profiles.relisted) names += (names.empty() ? "" : ", ") + name;
-        TellPlayer("The list of players had lost " + names + ". Their folders were found, so they are back in the list.");
+        // TRANSLATORS: {1} is a list of player names.
+        TellPlayer(Fill(Tr("The list of players had lost {1}. Their folders were found, so they are back in the list."),
+                        names));
     }
     resources.LoadStartupFonts();
 
@@ -201,6 +207,36 @@ void GloobApp::Startup(int argc, char** argv)
     auto* title = new TitleScreen(this);
     screens.titleScreen = title;
     gadgets.Add(title);
+}
+
+void GloobApp::WriteTextAudit(const std::string& shot)
+{
+    if (!TextAudit::Enabled()) return;
+    const char* path = std::getenv("GLOOB_TEXT_AUDIT");
+    std::FILE* out = path && *path ? std::fopen(path, "a") : nullptr;
+    if (!out) return;
+    const std::string name = std::filesystem::path(shot).filename().string();
+    // Every frame photographed is listed, so that a check sees which were looked at.
+    std::fprintf(out, "%s: %zu texts\n", name.c_str(), TextAudit::Entries().size());
+    for (const std::string& fault : TextAudit::Faults(Rect(0, 0, 800, 600)))
+        std::fprintf(out, "%s: FAULT %s\n", name.c_str(), fault.c_str());
+    std::fclose(out);
+}
+
+void GloobApp::UseLanguage()
+{
+    // --lang, else the player's choice in the options, else the desktop's.
+    // Headless runs (tests, tools) speak English unless told otherwise, so
+    // that they run the same on every desktop.
+    std::string code = options.language;
+    if (code.empty()) code = gameSettings.Language();
+    if (code.empty() && !options.headless) code = Translation::FromLocales(platform::DesktopLocales());
+    if (code.empty()) code = "en";
+    std::string error;
+    if (!Translation::Use(code, "locale", error)) gLog.Write("Speaking English: %s", error.c_str());
+    Image::UseLanguage(Translation::Current());
+    // Headless runs that check the languages note every text drawn (see WriteTextAudit).
+    if (const char* audit = std::getenv("GLOOB_TEXT_AUDIT"); audit && *audit && options.headless) TextAudit::Enable(true);
 }
 
 void GloobApp::Update()
@@ -227,7 +263,7 @@ void GloobApp::Load() { resources.LoadAll(options.silent); }
 void GloobApp::LoadFinished()
 {
     // Whatever failed to load is said once, not once per file.
-    ShowLoadFailures("Please reinstall Gloob.");
+    ShowLoadFailures(Tr("Please reinstall Gloob."));
     if (options.directPlay)
     {
         StartGame();
@@ -247,8 +283,8 @@ void GloobApp::AskUpdateCheck()
 {
     if (!IsUpdateCheckDue(false)) return;
     auto* question = new YesNoDialog(this, true);
-    question->SetText("Would you like to check if a new version of Gloob is available? "
-                      "(This requires an active internet connection)");
+    question->SetText(Tr("Would you like to check if a new version of Gloob is available? "
+                         "(This requires an active internet connection)"));
     if (question->Run() != 1) return;
     question->Kill();
     auto* check = new CheckVersionDialog(this);
@@ -353,6 +389,7 @@ void GloobApp::SelfPlayStalled(const std::string& what)
 void GloobApp::BeginFrame()
 {
     App::BeginFrame();
+    TextAudit::BeginFrame();
     if (shake != 0)
     {
         int k = int(shake * 0.5f);
@@ -377,6 +414,7 @@ void GloobApp::EndFrame()
             std::fprintf(stderr, "gloob: could not write the screenshot %s\n", options.script->PendingShot().c_str());
             exitStatus = 1;
         }
+        WriteTextAudit(options.script->PendingShot());
         options.script->ShotTaken();
     }
     if (finishing && !IsQuitting()) FinishHeadlessRun();

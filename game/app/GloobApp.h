@@ -52,6 +52,8 @@ struct LaunchOptions
     std::shared_ptr<ScriptRunner> script;
     // Headless: take the digest of the play state as the run ends (StateHash).
     bool stateHash = false;
+    // --lang: the language for this run, over the options' choice and the desktop's.
+    std::string language;
 };
 
 class GloobApp final : public App, public GameState
@@ -86,6 +88,11 @@ public:
 
     // Asked once after loading when an update check is due.
     void AskUpdateCheck();
+    // Chooses the language every text is shown in, once, before anything is drawn.
+    void UseLanguage();
+    // Appends the texts' faults of the frame just photographed to the file
+    // GLOOB_TEXT_AUDIT names (headless runs that check the languages).
+    void WriteTextAudit(const std::string& shot);
     // Starts a game in the mode and difficulty of the launch options (--play).
     void StartGame();
 

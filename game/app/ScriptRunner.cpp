@@ -175,9 +175,9 @@ bool ScriptRunner::Parse(const std::string& script, std::string& error)
             for (char c : rest)
                 if (static_cast<unsigned char>(c) < 32) return fail("text holds a control character");
             // Scripts are UTF-8, as the window system's typed text is; the game
-            // gets the same 8-bit characters the window system's would give.
-            step.text = platform::Utf8ToLatin1(rest);
-            if (step.text.empty()) return fail("text holds nothing the game can type");
+            // gets the same characters the window system's would give.
+            if (platform::Utf8ToCodePoints(rest).empty()) return fail("text holds nothing the game can type");
+            step.text = rest;
         }
         else if (step.verb == "shot")
         {
@@ -263,7 +263,7 @@ void ScriptRunner::Feed(int update)
         }
         else if (s.verb == "text")
         {
-            for (char c : s.text) Send(platform::MsgChar, uint32_t(static_cast<unsigned char>(c)), 0);
+            for (char32_t c : platform::Utf8ToCodePoints(s.text)) Send(platform::MsgChar, uint32_t(c), 0);
         }
         else if (s.verb == "shot") pendingShot = s.text;
         else if (s.verb == "quit") Send(platform::MsgClose, 0, 0);

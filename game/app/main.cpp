@@ -23,6 +23,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
 #include "app/StateHash.h"
+#include "base/Translation.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -89,6 +90,7 @@ enum OptionId
     kScript,
     kStateHash,
     kData,
+    kLang,
     kHardwareTest,
     kCrash,
     kHelp,
@@ -121,6 +123,9 @@ constexpr OptionInfo kOptions[] = {
     {kData, "data", "FOLDER",
      "keep settings, profiles, scores, caches and the log in FOLDER\n"
      "(headless runs use a fresh temporary folder otherwise)"},
+    {kLang, "lang", "CODE",
+     "speak the language CODE (en, de, fr, es, it, pt_BR, pl, ru) instead of\n"
+     "the one chosen in the options or the desktop's (LC_ALL, LC_MESSAGES, LANG)"},
     {kHardwareTest, "hwtest", nullptr, "test the graphics card again (its pictures go to the cache folder)"},
     {kCrash, "crash", nullptr, "fault on purpose once started, to try the crash report"},
     {kHelp, "help", nullptr, "print this help and exit"},
@@ -163,7 +168,8 @@ int Help()
         }
     }
     std::printf("\nEnvironment: SDL_VIDEODRIVER, SDL_AUDIODRIVER, XDG_CONFIG_HOME, XDG_DATA_HOME,\n"
-                "XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR, HOME, GLOOB_LOG, GLOOB_GL\n"
+                "XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR, HOME, GLOOB_LOG, GLOOB_GL,\n"
+                "LC_ALL, LC_MESSAGES, LANG\n"
                 "(see the manual page gloob(6)).\n");
     return FinishOutput();
 }
@@ -312,6 +318,17 @@ int main(int argc, char** argv)
         // Relative to where the player started us, not to the program folder.
         case kScreenshot: options.screenshot = std::filesystem::absolute(value).string(); break;
         case kData: options.dataFolder = std::filesystem::absolute(value).string(); break;
+        case kLang:
+        {
+            std::string codes;
+            for (const Translation::Language& language : Translation::Shipped())
+                codes += (codes.empty() ? "" : ", ") + std::string(language.code);
+            const std::string code = Translation::Match(value);
+            if (code.empty())
+                return Usage("unknown language '" + std::string(value) + "' (" + codes + ")");
+            options.language = code;
+            break;
+        }
         case kScript:
         {
             std::ifstream file(value, std::ios::binary);

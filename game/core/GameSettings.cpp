@@ -39,5 +39,10 @@ bool GameSettings::AllowTrophies() const { return Get("AllowTrophies", false); }
 void GameSettings::SetAllowTrophies(bool on) { Set("AllowTrophies", on); }
 bool GameSettings::SkipTutorial() const { return Get("SkipTutorial", false); }
 void GameSettings::SetSkipTutorial(bool on) { Set("SkipTutorial", on); }
+std::string GameSettings::Language() const { return store && store->Has("Language") ? store->GetString("Language") : ""; }
+void GameSettings::SetLanguage(const std::string& code)
+{
+    if (store) store->SetString("Language", code);
+}
 
 bool GameSettings::Save() { return store && store->Save(); }

@@ -4,6 +4,8 @@
 // where a choice must survive a crash later in the run).
 #pragma once
 
+#include <string>
+
 class SettingsStore;
 
 class GameSettings final
@@ -32,6 +34,10 @@ public:
     // The player switched the how-to-play tutorial off.
     bool SkipTutorial() const;
     void SetSkipTutorial(bool on);
+    // The language chosen in the options ("de", "pt_BR"); empty when the
+    // player never chose, and the desktop's language is spoken.
+    std::string Language() const;
+    void SetLanguage(const std::string& code);
 
     // Writes the changes made so far to the settings file. False when it
     // could not be written, or when no store is bound.

@@ -3,6 +3,7 @@
 
 #include "core/Draw.h"
 #include "render/Font.h"
+#include "render/TextAudit.h"
 #include "base/IOBuffer.h"
 #include "base/Random.h"
 #include "render/Sprite.h"
@@ -72,7 +73,7 @@ struct Coverage
 // alpha, as the font makes its pages white). Drawn glyphs live in textures
 // whose texels the renderers may keep scaled or not at all, so the pictures
 // are made from the files.
-using GlyphSet = std::vector<Coverage>;
+using GlyphSet = std::map<char32_t, Coverage>;
 
 const GlyphSet& FontGlyphs(const std::string& fontName)
 {
@@ -82,35 +83,28 @@ const GlyphSet& FontGlyphs(const std::string& fontName)
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
     GlyphSet& glyphs = cache[key];
-    glyphs.resize(256);
-    IOBuffer in;
-    if (!in.LoadFromFile(String::Format("%s\\font.description", fontName.c_str())) || in.Size() < 8) return glyphs;
-    int pageCount = in.ReadInt(), glyphCount = in.ReadInt();
-    if (pageCount < 0 || pageCount > 64 || glyphCount < 0) return glyphs;
-    glyphCount = std::min(glyphCount, (in.Size() - 8) / 33);
+    int pageCount = 0;
+    std::vector<Font::GlyphRecord> records;
+    if (!Font::ReadDescription(fontName, pageCount, records) || pageCount > 64) return glyphs;
     std::vector<Image> pages(static_cast<size_t>(pageCount));
     for (int i = 0; i < pageCount; i++) pages[size_t(i)].Load(String::Format("%s\\data%d", fontName.c_str(), i));
-    for (int i = 0; i < glyphCount; i++)
+    for (const Font::GlyphRecord& r : records)
     {
-        unsigned char c = in.ReadByte();
-        int page = in.ReadInt();
-        float x = in.ReadFloat(), y = in.ReadFloat(), wMinus1 = in.ReadFloat(), hMinus1 = in.ReadFloat();
-        in.ReadInt();  // advance, and the offsets: the font's own metrics place the glyphs
-        in.ReadInt();
-        in.ReadInt();
-        if (page < 0 || page >= pageCount || pages[size_t(page)].IsEmpty() || !glyphs[c].alpha.empty()) continue;
-        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(wMinus1) || !std::isfinite(hMinus1)) continue;
-        int w = int(wMinus1) + 1, h = int(hMinus1) + 1;
+        // advance and the offsets are left out: the font's own metrics place the glyphs.
+        if (r.page < 0 || r.page >= pageCount || pages[size_t(r.page)].IsEmpty() || glyphs.count(r.codePoint)) continue;
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.wMinus1) || !std::isfinite(r.hMinus1))
+            continue;
+        int w = int(r.wMinus1) + 1, h = int(r.hMinus1) + 1;
         if (w <= 0 || h <= 0 || w > 1024 || h > 1024) continue;
-        const Image& source = pages[size_t(page)];
-        Coverage& glyph = glyphs[c];
+        const Image& source = pages[size_t(r.page)];
+        Coverage& glyph = glyphs[r.codePoint];
         glyph.width = w;
         glyph.height = h;
         glyph.alpha.assign(size_t(w) * size_t(h), 0.0f);
         for (int gy = 0; gy < h; gy++)
             for (int gx = 0; gx < w; gx++)
             {
-                uint32_t pixel = source.PixelAt(int(x) + gx, int(y) + gy);
+                uint32_t pixel = source.PixelAt(int(r.x) + gx, int(r.y) + gy);
                 float red = float((pixel >> 16) & 0xFF) / 255.0f, alpha = float(pixel >> 24) / 255.0f;
                 glyph.alpha[size_t(gy) * size_t(w) + size_t(gx)] = red * alpha;
             }
@@ -118,7 +112,7 @@ const GlyphSet& FontGlyphs(const std::string& fontName)
     return glyphs;
 }
 
-Coverage GlyphCoverage(Font* font, const std::string& fontName, unsigned char c)
+Coverage GlyphCoverage(Font* font, const std::string& fontName, char32_t c)
 {
     // Fonts described in text keep their glyph images; the others are read from their files.
     if (const Image* image = font->CharImage(c); image && !image->IsEmpty())
@@ -132,7 +126,9 @@ Coverage GlyphCoverage(Font* font, const std::string& fontName, unsigned char c)
                 out.alpha[size_t(y) * size_t(out.width) + size_t(x)] = float(image->AlphaAt(x, y)) / 255.0f;
         return out;
     }
-    return FontGlyphs(fontName)[c];
+    const GlyphSet& glyphs = FontGlyphs(fontName);
+    auto found = glyphs.find(c);
+    return found == glyphs.end() ? Coverage() : found->second;
 }
 } // namespace
 
@@ -154,16 +150,18 @@ void GlowText::Render(const std::string& fontName, const std::string& value, con
     text = value;
     Font* font = ResourcesBound() ? Res().GetFont(fontName) : nullptr;
     if (!font || !font->IsLoaded() || value.empty()) return;
+    if (TextAudit::Enabled()) TextAudit::Note(fontName, value, Rect(), font->MissingGlyphs(value));
 
     // Where every glyph lands, relative to the first pen position.
     std::vector<Point> positions;
     font->GetCharPositions(value, positions);
-    std::vector<Coverage> glyphs(value.size());
+    const std::u32string characters = Font::CodePoints(value);
+    std::vector<Coverage> glyphs(characters.size());
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
-    for (size_t i = 0; i < value.size() && i < positions.size(); i++)
+    for (size_t i = 0; i < characters.size() && i < positions.size(); i++)
     {
-        unsigned char c = static_cast<unsigned char>(value[i]);
+        const char32_t c = characters[i];
         if (c == ' ' || c == '\n') continue;
         glyphs[i] = GlyphCoverage(font, fontName, c);
         const Coverage& glyph = glyphs[i];
@@ -186,7 +184,7 @@ void GlowText::Render(const std::string& fontName, const std::string& value, con
 
     // The letters' coverage.
     std::vector<float> letters(size_t(width) * size_t(height), 0.0f);
-    for (size_t i = 0; i < value.size() && i < positions.size(); i++)
+    for (size_t i = 0; i < characters.size() && i < positions.size(); i++)
     {
         const Coverage& glyph = glyphs[i];
         if (glyph.width <= 0 || glyph.height <= 0) continue;

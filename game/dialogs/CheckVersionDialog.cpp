@@ -1,4 +1,5 @@
 #include "dialogs/CheckVersionDialog.h"
+#include "base/Translation.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -17,11 +18,12 @@ namespace
 {
 constexpr float kTextWidth = 275;
 const char* const kFont = "Fonts\\bauhaus9316";
-const char* const kAfterLink = "to download!";
+// TRANSLATORS: follows the link "Click Here" on the same line.
+const char* const kAfterLink = TrNoop("to download!");
 const char* const kNoteFont = "Fonts\\bauhaus9312";
-const char* const kClosingNote = "(Gloob closes and your browser opens the page)";
+const char* const kClosingNote = TrNoop("(Gloob closes and your browser opens the page)");
 const char* const kWaitingText =
-    "Please wait while we contact the Gloob update service to look for a newer version of the game...";
+    TrNoop("Please wait while we contact the Gloob update service to look for a newer version of the game...");
 } // namespace
 
 CheckVersionDialog::CheckVersionDialog(App* owner) :
@@ -41,7 +43,7 @@ CheckVersionDialog::CheckVersionDialog(App* owner, const std::string& host) :
     if (app) button.SetClickSound(Res().Sfx("sounds\\gameselect"));
     button.SetTarget(this, true);
     SetCommands<Command>({{&button, Command::Close}, {&link, Command::Download}});
-    SetText(kWaitingText);
+    SetText(Tr(kWaitingText));
 }
 
 CheckVersionDialog::~CheckVersionDialog()
@@ -81,12 +83,12 @@ void CheckVersionDialog::Update()
     if (app) app->IsUpdateCheckDue(true);
     if (checker.IsUpdateAvailable())
     {
-        SetText("A new version of Gloob is available!");
-        link.text = "Click Here";
+        SetText(Tr("A new version of Gloob is available!"));
+        link.text = Tr("Click Here");
         link.font = app ? Res().GetFont(kFont) : nullptr;
         // "Click Here to download!" is laid out from the font's own widths
         // and centred, so the link and the words after it never overlap.
-        float lineWidth = Draw::TextWidth(link.font, "Click Here ") + Draw::TextWidth(link.font, kAfterLink);
+        float lineWidth = Draw::TextWidth(link.font, link.text + " ") + Draw::TextWidth(link.font, Tr(kAfterLink));
         link.x = link.font ? float(400 - int(lineWidth) / 2) : 326;
         link.y = 295;
         link.normalColor = Color(0.75f, 1, 0.75f, 1);
@@ -101,12 +103,12 @@ void CheckVersionDialog::Update()
     {
         // Silence, a refused connection or an error page is no answer: the
         // player must not be told that the game is up to date.
-        SetText("The update service could not be reached!");
+        SetText(Tr("The update service could not be reached!"));
         gLog.Write("Update check: the service could not be reached");
     }
     else
     {
-        SetText("No new versions of Gloob are available at this time!");
+        SetText(Tr("No new versions of Gloob are available at this time!"));
         gLog.Write("Update check: no new version");
     }
 }
@@ -138,12 +140,13 @@ void CheckVersionDialog::Draw()
     }
     else if (checker.IsUpdateAvailable())
     {
-        Draw::Text(font, kAfterLink, link.x + Draw::TextWidth(font, "Click Here "), 295);
+        Draw::Text(font, Tr(kAfterLink), link.x + Draw::TextWidth(font, link.text + " "), 295);
         // The link opens the download page and closes the game: said before the click.
         if (Font* small = Res().GetFont(kNoteFont))
         {
             gGraphics.SetColor(1, 1, 0.8f, 0.9f);
-            Draw::Text(small, kClosingNote, float(400 - int(Draw::TextWidth(small, kClosingNote)) / 2), 325);
+            const char* note = Tr(kClosingNote);
+            Draw::Text(small, note, float(400 - int(Draw::TextWidth(small, note)) / 2), 325);
             gGraphics.ResetColor();
         }
     }

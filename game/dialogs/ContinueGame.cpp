@@ -1,4 +1,5 @@
 #include "dialogs/ContinueGame.h"
+#include "base/Translation.h"
 #include "core/Resources.h"
 
 #include "App.h"
@@ -13,7 +14,7 @@
 namespace
 {
 const char* const kFont = "Fonts\\bauhaus9316";
-const char* const kQuestion = "Continue your last game?  If you don't, your saved game will be lost.";
+const char* const kQuestion = TrNoop("Continue your last game?  If you don't, your saved game will be lost.");
 constexpr float kTextWidth = 250;
 constexpr float kTextY = 250;
 constexpr float kHeadingY = 190;
@@ -24,7 +25,7 @@ ContinueGame::ContinueGame(App* owner) : ModalDialog(owner, "ContinueGame")
 {
     offset = kStartOffset;
     Font* font = app ? Res().GetFont(kFont) : nullptr;
-    text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);
+    text = font ? std::string(font->WrapText(Tr(kQuestion), kTextWidth)) : std::string(Tr(kQuestion));
     for (Button* b : {&yesButton, &noButton})
         if (app) b->SetClickSound(Res().Sfx("sounds\\gameselect"));
     AddAnswer(yesButton, 1, kYesX, kButtonY, kButtonRadius);

@@ -1,4 +1,6 @@
 #include "dialogs/CreditsDialog.h"
+
+#include "base/Translation.h"
 #include "core/Resources.h"
 
 #include "core/Command.h"
@@ -38,17 +40,17 @@ const std::vector<std::string>& CreditsDialog::CreditLines()
 {
     static const std::vector<std::string> lines = {
         ".GLOOB",
-        " made with care by",
-        ".THE GLOOB TEAM",
+        std::string(" ") + TrNoop("made with care by"),
+        std::string(".") + TrNoop("THE GLOOB TEAM"),
         "{CHECK}",
         " ",
-        ".FONTS",
+        std::string(".") + TrNoop("FONTS"),
         " Comfortaa",
         " Dancing Script",
         " DSEG7 Classic",
-        " all under the SIL Open Font License 1.1",
+        std::string(" ") + TrNoop("all under the SIL Open Font License 1.1"),
         " ",
-        ".LIBRARIES",
+        std::string(".") + TrNoop("LIBRARIES"),
         " SDL2 - zlib License",
         " libopenmpt - BSD 3-Clause License",
         " libvorbis, libogg - BSD 3-Clause License",
@@ -58,7 +60,7 @@ const std::vector<std::string>& CreditsDialog::CreditLines()
         " this software is based in part on the",
         " work of the Independent JPEG Group",
         " ",
-        ".TOOLS",
+        std::string(".") + TrNoop("TOOLS"),
         " FreeType - FreeType License:",
         " portions of this software are",
         " copyright The FreeType Project",
@@ -66,7 +68,7 @@ const std::vector<std::string>& CreditsDialog::CreditLines()
         " GoogleTest - BSD 3-Clause License",
         " CMake and Ninja",
         " ",
-        ".THANK YOU FOR PLAYING!",
+        std::string(".") + TrNoop("THANK YOU FOR PLAYING!"),
         " ",
         " ",
         "{END}",
@@ -77,9 +79,10 @@ const std::vector<std::string>& CreditsDialog::CreditLines()
 const std::vector<std::string>& CreditsDialog::TeamNames()
 {
     static const std::vector<std::string> names = {
-        "Board",  "Gloobs",   "Effects", "Classic",  "Speed",  "Zen",
-        "Puzzles", "Screens", "Dialogs", "Drawing", "Sound",  "Music",
-        "Art",    "Lettering", "Testing", "{end}",
+        TrNoop("Board"),   TrNoop("Gloobs"),  TrNoop("Effects"), TrNoop("Classic"),   TrNoop("Speed"),
+        TrNoop("Zen"),     TrNoop("Puzzles"), TrNoop("Screens"), TrNoop("Dialogs"),   TrNoop("Drawing"),
+        TrNoop("Sound"),   TrNoop("Music"),   TrNoop("Art"),     TrNoop("Lettering"), TrNoop("Testing"),
+        "{end}",
     };
     return names;
 }
@@ -184,11 +187,12 @@ void CreditsDialog::DrawList(float top)
             {
                 if (name == "{end}") break;
                 gGraphics.SetColor(0.75f, 0.75f, 1, fade * EdgeOpacity(rowY, bodyHeight));
-                float width = body ? Draw::TextWidth(body, name) : 0;
+                const char* shown = Tr(name.c_str());
+                float width = body ? Draw::TextWidth(body, shown) : 0;
                 float x = column == 0 ? kCentreX - kColumnGap - width
                           : column == 1 ? kCentreX - width / 2
                                         : kCentreX + kColumnGap;
-                if (body) Draw::Text(body, name, x, rowY);
+                if (body) Draw::Text(body, shown, x, rowY);
                 if (++column == 3)
                 {
                     column = 0;
@@ -200,7 +204,8 @@ void CreditsDialog::DrawList(float top)
         }
         bool isHeading = !line.empty() && line[0] == '.';
         Font* font = isHeading ? heading : body;
-        std::string text = line.size() > 1 ? line.substr(1) : std::string();
+        // Names of fonts, libraries and licences stay as their makers spell them.
+        std::string text = line.size() > 1 ? Tr(line.substr(1).c_str()) : std::string();
         const float lineHeight = isHeading ? headingHeight : bodyHeight;
         const float edge = EdgeOpacity(y, lineHeight);
         if (font && !text.empty() && edge > 0)

@@ -1,4 +1,5 @@
 #include "dialogs/DifficultyDialog.h"
+#include "base/Translation.h"
 #include "core/Resources.h"
 
 #include "dialogs/DialogLook.h"
@@ -12,7 +13,7 @@
 namespace
 {
 const char* const kFont = "Fonts\\bauhaus9316";
-const char* const kQuestion = "Choose your game difficulty!";
+const char* const kQuestion = TrNoop("Choose your game difficulty!");
 constexpr float kTextWidth = 265;
 constexpr float kHeadingY = 185;
 constexpr float kTextY = 240;
@@ -32,9 +33,9 @@ DifficultyDialog::DifficultyDialog(App* owner, bool inPlace) : ModalDialog(owner
         casualButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
         expertButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
         Font* font = Res().GetFont(kFont);
-        text = font ? std::string(font->WrapText(kQuestion, kTextWidth)) : std::string(kQuestion);
+        text = font ? std::string(font->WrapText(Tr(kQuestion), kTextWidth)) : std::string(Tr(kQuestion));
     }
-    else text = kQuestion;
+    else text = Tr(kQuestion);
     // Enter and Space press the focused button; Escape backs out to the menu.
     AddAnswer(casualButton, 0, kCasualX, kButtonY, kButtonRadius);
     AddAnswer(expertButton, 1, kExpertX, kButtonY, kButtonRadius);

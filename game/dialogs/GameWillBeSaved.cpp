@@ -1,4 +1,5 @@
 #include "dialogs/GameWillBeSaved.h"
+#include "base/Translation.h"
 #include "core/Resources.h"
 
 #include "App.h"
@@ -13,7 +14,7 @@
 namespace
 {
 const char* const kFont = "Fonts\\bauhaus9316";
-const char* const kMessage = "Next time you play, you can choose to continue from where you left off.";
+const char* const kMessage = TrNoop("Next time you play, you can choose to continue from where you left off.");
 constexpr float kTextWidth = 250;
 constexpr float kTextY = 250;
 constexpr float kHeadingY = 195;
@@ -26,7 +27,7 @@ GameWillBeSaved::GameWillBeSaved(App* owner) : ModalDialog(owner, "GameWillBeSav
 {
     offset = kStartOffset;
     Font* font = app ? Res().GetFont(kFont) : nullptr;
-    text = font ? std::string(font->WrapText(kMessage, kTextWidth)) : std::string(kMessage);
+    text = font ? std::string(font->WrapText(Tr(kMessage), kTextWidth)) : std::string(Tr(kMessage));
     if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
     AddAnswer(okButton, 1, kOkX, kOkY, kOkRadius);
     for (int key : {DialogLook::kCharReturn, DialogLook::kCharEscape, int(' ')}) AddKeyAnswer(key, 1);

@@ -1,4 +1,6 @@
 #include "dialogs/HighScoreDialog.h"
+#include "base/Utf8.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "core/Resources.h"
 
@@ -30,10 +32,15 @@ HighScoreDialog::HighScoreDialog(App* owner, int value, HighScoreList* target)
     keyNavigation = true;
     SetFullScreen();
     if (app) Res().PlaySound("Sounds\\HighScore");
-    String text = String::Format("Congratulations!  %d is a high score!  Enter your name!", score);
+    // TRANSLATORS: {1} is the score.
+    String text = Fill(Tr("Congratulations!  {1} is a high score!  Enter your name!"), score);
     Font* font = app ? Res().GetFont(kFont) : nullptr;
     message = font ? std::string(font->WrapText(text, kTextWidth)) : std::string(text);
     playerName = app ? State().profiles.GetCurrentName() : String();
+    // Play without a player keeps its files under "Nobody"; the name proposed
+    // for the list is that word in the player's language.
+    // TRANSLATORS: the name proposed for a high score when nobody chose a profile.
+    if (app && playerName == "Nobody" && !State().profiles.Exists("Nobody")) playerName = Tr("Nobody");
 
     okButton.SetHitCircle(kOkX, kOkY, kOkRadius);
     if (app) okButton.SetClickSound(Res().Sfx("sounds\\gameselect"));
@@ -71,14 +78,10 @@ HighScoreDialog::~HighScoreDialog()
 String HighScoreDialog::NameToEnter(const std::string& typed, const std::string& player)
 {
     if (typed.empty()) return String();
-    String name = typed;
-    name.TrimLeft();
-    name.TrimRight();
+    // Only blanks go: a name may begin or end with any letter of any script.
+    const String name = Utf8::TrimSpaces(typed);
     if (!name.empty()) return name;
-    String fallback = player;
-    fallback.TrimLeft();
-    fallback.TrimRight();
-    return fallback;
+    return Utf8::TrimSpaces(player);
 }
 
 int HighScoreDialog::Run()

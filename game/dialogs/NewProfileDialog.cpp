@@ -1,4 +1,6 @@
 #include "dialogs/NewProfileDialog.h"
+#include "base/Utf8.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "core/Resources.h"
 
@@ -119,9 +121,8 @@ void NewProfileDialog::OnChar(int key)
 void NewProfileDialog::TryCreate()
 {
     if (!app) return;
-    String name = nameBox->text;
-    name.TrimLeft();
-    name.TrimRight();
+    // Only blanks go: a name may begin or end with any letter of any script.
+    const String name = Utf8::TrimSpaces(nameBox->text);
     if (name.empty() || name.find_first_of(ProfileManager::kRefusedInNames) != std::string::npos)
     {
         platform::Beep();
@@ -133,7 +134,7 @@ void NewProfileDialog::TryCreate()
     {
         auto* message = new OKDialog(app, false);
         message->picture = Res().Tex("Textures\\Oops");
-        message->SetText("A profile with this name already exists!  Please choose another name!");
+        message->SetText(Tr("A profile with this name already exists!  Please choose another name!"));
         message->Run();
         // The name stays in the box for the player to change.
         nameBox->TakeKeyboardFocus();
@@ -168,7 +169,8 @@ void NewProfileDialog::Draw()
     float h = DialogLook::PanelHeight(app);
     Font* font = Res().GetFont(kFont);
     Draw::Centered(Res().Tex("Textures\\NewProfile"), 400, h / 2 - 80);
-    const char* prompt = "Enter your name to\ncreate a new profile";
+    // TRANSLATORS: two short centred lines.
+    const char* prompt = Tr("Enter your name to\ncreate a new profile");
     Draw::Text(font, prompt, float(400 - int(Draw::TextWidth(font, prompt)) / 2), h / 2 - 25);
     const Rect& box = nameBox->rect;
     gGraphics.FillRect(box.x - 4, box.y - 4, box.width + 8, box.height + 8);

@@ -1,4 +1,5 @@
 #include "dialogs/Options.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "core/Resources.h"
 
@@ -33,6 +34,8 @@ const char* const kFont = "Fonts\\bauhaus9316";
 constexpr float kPanelScale = 1.25f;
 // The reduced-motion box: under the display box, its label to its right.
 constexpr float kMotionBoxX = 430, kMotionBoxY = 385;
+// The language line, centred above the volumes.
+constexpr float kLanguageY = 192;
 
 // A hardware switch asked for earlier in this run, which the device applies
 // only at its next start. The device keeps no public record of it, so the
@@ -150,7 +153,20 @@ Options::Options(App* owner) : app(owner)
                           {musicSlider.get(), Command::MusicVolume},
                           {&helpButton, Command::Help},
                           {&creditsButton, Command::Credits},
-                          {&updateButton, Command::Update}});
+                          {&updateButton, Command::Update},
+                          {&languageButton, Command::Language}});
+    languageChoice = app ? Settings().Language() : std::string();
+    languageButton.SetClickSound(click);
+    languageButton.SetTarget(this, true);
+    if (Font* font = app ? Res().GetFont("Fonts\\bauhaus9316") : nullptr)
+    {
+        // Wide enough for the longest choice, so the line never jumps under the mouse.
+        float widest = 0;
+        for (const Translation::Language& language : Translation::Shipped())
+            widest = std::max(widest, float(font->TextWidth(Fill(Tr("Language: {1}"), language.name))));
+        languageButton.SetRect(400 - widest / 2 - 6, kLanguageY - 3, widest + 12, 24.0f);
+    }
+    else languageButton.SetRect(300.0f, kLanguageY - 3, 200.0f, 24.0f);
 
     if (Sound* pop = app ? Res().Sfx("Sounds\\Pop") : nullptr) sample = pop->NextInstance();
 
@@ -184,6 +200,7 @@ void Options::KeepChoices()
         Settings().SetColorBlind(colorBlind);
         State().reducedMotion = reducedMotion;
         if (reducedMotion != reducedMotionAtOpen) Settings().SetReducedMotion(reducedMotion);
+        if (languageChoice != Settings().Language()) Settings().SetLanguage(languageChoice);
     }
     gAudio.StoreVolumes();
 }
@@ -256,15 +273,16 @@ void Options::OnCommand(Gadget& sender)
     case Command::Update:
         if (updateChecks && app) app->gadgets.Add(new CheckVersionDialog(app));
         break;
+    case Command::Language: ChooseNextLanguage(); break;
     }
     RefreshResolutionButtons();
 }
 
 std::vector<Gadget*> Options::FocusOrder()
 {
-    return {effectsSlider.get(), musicSlider.get(), &windowedBox,   &cursorsBox,    &hardwareBox, &colorBlindBox,
-            &motionBox,          &res640,           &res800,        &res1024,       &res1280,     &creditsButton,
-            &updateButton,       &helpButton,       &doneButton};
+    return {&languageButton, effectsSlider.get(), musicSlider.get(), &windowedBox, &cursorsBox, &hardwareBox,
+            &colorBlindBox,   &motionBox,          &res640,           &res800,      &res1024,    &res1280,
+            &creditsButton,   &updateButton,       &helpButton,       &doneButton};
 }
 
 void Options::OnChar(int key)
@@ -277,6 +295,24 @@ void Options::OnChar(int key)
     }
 }
 
+std::string Options::LanguageLine() const
+{
+    if (languageChoice.empty()) return Tr("Language: as the desktop's");
+    for (const Translation::Language& language : Translation::Shipped())
+        if (languageChoice == language.code) return Fill(Tr("Language: {1}"), language.name);
+    return Fill(Tr("Language: {1}"), languageChoice);
+}
+
+void Options::ChooseNextLanguage()
+{
+    // Empty (the desktop's), then every shipped language in turn.
+    const auto& shipped = Translation::Shipped();
+    size_t next = 0;
+    for (size_t i = 0; i < shipped.size(); i++)
+        if (languageChoice == shipped[i].code) next = i + 1;
+    languageChoice = next < shipped.size() ? shipped[next].code : "";
+}
+
 void Options::ToggleWindowed()
 {
     if (!gGraphics.IsDesktopUnsuitable())
@@ -286,7 +322,8 @@ void Options::ToggleWindowed()
     }
     auto* message = new OKDialog(app, false);
     if (app) message->picture = Res().Tex("Textures\\Oops");
-    message->SetText(String::Format("Gloob cannot run in windowed mode because: %s.", gGraphics.DesktopMessage().c_str()));
+    // TRANSLATORS: {1} is the reason.
+    message->SetText(Fill(Tr("Gloob cannot run in windowed mode because: {1}."), gGraphics.DesktopMessage()));
     message->Run();
 }
 
@@ -296,7 +333,7 @@ void Options::ToggleHardware()
     {
         auto* message = new OKDialog(app, false);
         if (app) message->picture = Res().Tex("Textures\\Oops");
-        message->SetText("This machine and/or video card cannot use hardware acceleration.");
+        message->SetText(Tr("This machine and/or video card cannot use hardware acceleration."));
         message->Run();
         return;
     }
@@ -304,7 +341,7 @@ void Options::ToggleHardware()
     {
         auto* question = new YesNoDialog(app, false);
         if (app) question->picture = Res().Tex("Textures\\AreYouSure");
-        question->SetText("Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?");
+        question->SetText(Tr("Hardware Acceleration is not recommended for this system.  Turn acceleration on anyway?"));
         question->SetYesLoses();
         int answer = question->Run();
         gGraphics.ConfirmHardwareNextRun();
@@ -332,8 +369,8 @@ void Options::PressDone()
         auto* question = new YesNoDialog(app, true);
         if (app) question->picture = Res().Tex("Textures\\ContinueDialog");
         question->pictureOffset = -5;
-        question->SetText("Changing HW Acceleration requires a restart.  Restart the game now (If you do not, this "
-                          "change will take effect next time you play)?");
+        question->SetText(Tr("Changing HW Acceleration requires a restart.  Restart the game now (If you do not, "
+                             "this change will take effect next time you play)?"));
         // A restart ends what is running now: staying is the safe answer.
         question->SetYesLoses();
         if (question->Run() == 1) restartNow = true;
@@ -429,9 +466,25 @@ void Options::Draw()
         Draw::TopLeft(bar, s->rect.x, s->rect.y);
         Draw::Centered(thumb, s->rect.x + s->ThumbCenter(), s->rect.y + s->rect.height / 2 - 1);
     }
+    // The language line, and once changed, when the change applies.
+    {
+        const std::string line = LanguageLine();
+        if (languageButton.IsHovered()) gGraphics.SetColor(1, 1, 0, fade);
+        else gGraphics.SetAlpha(fade);
+        Draw::Text(font, line, 400 - Draw::TextWidth(font, line) / 2, kLanguageY);
+        gGraphics.SetAlpha(fade);
+        if (languageChoice != (app ? Settings().Language() : std::string()))
+            if (Font* small = Res().GetFont("Fonts\\bauhaus9312"))
+            {
+                const char* note = Tr("The new language applies after a restart.");
+                gGraphics.SetColor(1, 1, 0.8f, 0.85f * fade);
+                Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, kLanguageY + 17);
+                gGraphics.SetAlpha(fade);
+            }
+    }
     auto rightAligned = [&](const char* text, float y) { Draw::Text(font, text, 374 - Draw::TextWidth(font, text), y); };
-    rightAligned("FX Volume:", 222);
-    rightAligned("Music Volume:", 247);
+    rightAligned(Tr("FX Volume:"), 222);
+    rightAligned(Tr("Music Volume:"), 247);
 
     SpriteStrip* checkbox = Res().Strip("Textures\\OptionCheckbox");
     bool unsuitable = gGraphics.IsDesktopUnsuitable();
@@ -443,11 +496,11 @@ void Options::Draw()
         float labelY;
         bool dimmed;
     } boxes[] = {
-        {&windowedBox, !fullscreen, "Windowed Mode", 285, unsuitable},
-        {&cursorsBox, gGraphics.CustomCursorSetting(), "Custom Cursors", 314, false},
-        {&hardwareBox, !safeModeChoice, "HW Acceleration", 343, false},
-        {&colorBlindBox, colorBlind, "Colorblind Mode", 373, false},
-        {&motionBox, reducedMotion, "Reduced Motion", kMotionBoxY + 2, false},
+        {&windowedBox, !fullscreen, Tr("Windowed Mode"), 285, unsuitable},
+        {&cursorsBox, gGraphics.CustomCursorSetting(), Tr("Custom Cursors"), 314, false},
+        {&hardwareBox, !safeModeChoice, Tr("HW Acceleration"), 343, false},
+        {&colorBlindBox, colorBlind, Tr("Colorblind Mode"), 373, false},
+        {&motionBox, reducedMotion, Tr("Reduced Motion"), kMotionBoxY + 2, false},
     };
     for (const auto& b : boxes)
     {
@@ -465,7 +518,7 @@ void Options::Draw()
     {
         if (Font* small = Res().GetFont("Fonts\\bauhaus9312"))
         {
-            const char* note = "This 3D driver draws in software, so Gloob uses its own renderer.";
+            const char* note = Tr("This 3D driver draws in software, so Gloob uses its own renderer.");
             gGraphics.SetColor(1, 1, 0.8f, 0.85f * fade);
             // Under the Done button: the row above it holds the reduced-motion box.
             Draw::Text(small, note, 400 - Draw::TextWidth(small, note) / 2, 500);

@@ -8,6 +8,7 @@
 #include "gui/Gadget.h"
 
 #include <memory>
+#include <string>
 
 class App;
 class Slider;
@@ -36,8 +37,8 @@ public:
     // Enter and Escape act on their typed character, the last event of a key
     // press, so the character never reaches the gadget that gets the focus back.
     void OnChar(int key) override;
-    // The keys start on Done. Tab goes through the volumes, the check boxes,
-    // the resolutions and the buttons along the bottom.
+    // The keys start on Done. Tab goes through the language line, the volumes,
+    // the check boxes, the resolutions and the buttons along the bottom.
     Gadget* DefaultFocus() override { return &doneButton; }
     std::vector<Gadget*> FocusOrder() override;
 
@@ -65,6 +66,10 @@ public:
     Button windowedBox, cursorsBox, hardwareBox, colorBlindBox, motionBox;
     Button res640, res800, res1024, res1280;
     Button creditsButton, updateButton, helpButton, doneButton;
+    // The language line: each click chooses the next language (the first
+    // choice, empty, follows the desktop). It applies after a restart.
+    Button languageButton;
+    std::string languageChoice;
     std::unique_ptr<Slider> effectsSlider, musicSlider;
 
     // Re-checks which resolutions can be chosen (the desktop, the display's
@@ -90,7 +95,11 @@ private:
         Help,
         Credits,
         Update,
+        Language,
     };
+    // The text of the language line for the current choice.
+    std::string LanguageLine() const;
+    void ChooseNextLanguage();
     void ToggleWindowed();
     void ToggleHardware();
     void ChooseResolution(int w, int h);

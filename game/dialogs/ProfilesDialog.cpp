@@ -1,4 +1,5 @@
 #include "dialogs/ProfilesDialog.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "core/Resources.h"
 
@@ -179,8 +180,8 @@ void ProfilesDialog::OnCommand(Gadget& sender)
         {
             auto* message = new OKDialog(app, false);
             message->picture = Res().Tex("Textures\\Oops");
-            message->SetText("You don't have a profile selected.  Select the profile you want to use before clicking "
-                             "the accept button.");
+            message->SetText(Tr("You don't have a profile selected.  Select the profile you want to use before "
+                                "clicking the accept button."));
             message->Run();
         }
         break;
@@ -189,8 +190,8 @@ void ProfilesDialog::OnCommand(Gadget& sender)
         {
             auto* question = new YesNoDialog(app, false);
             question->picture = Res().Tex("Textures\\AreYouSure");
-            question->SetText("All information and saved games associated with this profile will be removed!  Really "
-                              "delete this profile?");
+            question->SetText(Tr("All information and saved games associated with this profile will be removed!  "
+                                 "Really delete this profile?"));
             question->SetYesLoses();
             if (question->Run() == 1)
             {
@@ -204,8 +205,8 @@ void ProfilesDialog::OnCommand(Gadget& sender)
         {
             auto* message = new OKDialog(app, false);
             message->picture = Res().Tex("Textures\\Oops");
-            message->SetText("You don't have a profile selected.  Select the profile you want to remove before "
-                             "clicking the delete button.");
+            message->SetText(Tr("You don't have a profile selected.  Select the profile you want to remove before "
+                                "clicking the delete button."));
             message->Run();
         }
         break;
@@ -309,7 +310,7 @@ void ProfilesDialog::Draw()
     float h = DialogLook::PanelHeight(app);
     Font* font = Res().GetFont(kFont);
     Draw::Centered(Res().Tex("Textures\\Profiles"), 390, h / 2 - 80);
-    const char* title = "Choose a Profile";
+    const char* title = Tr("Choose a Profile");
     Draw::Text(font, title, float(400 - int(Draw::TextWidth(font, title)) / 2), h / 2 - 45);
     Draw::TopLeft(Res().Tex("Textures\\ProfileBox"), 267, h / 2 - 20);
 

@@ -1,4 +1,5 @@
 #include "modes/GameInterface.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "base/Check.h"
 #include "core/Resources.h"
@@ -610,7 +611,7 @@ void GameInterface::OnCommand(Gadget& sender)
 }
 
 const char* const GameInterface::kHintPriceQuestion =
-    "A hint takes back the points and the bottle progress of your last few moves.  Show a hint anyway?";
+    TrNoop("A hint takes back the points and the bottle progress of your last few moves.  Show a hint anyway?");
 
 bool GameInterface::HintPriceAccepted()
 {
@@ -623,7 +624,7 @@ bool GameInterface::HintPriceAccepted()
     HoldUnderDialog();
     auto* question = new YesNoDialog(app, true);
     question->picture = Res().Tex("Textures\\AreYouSure");
-    question->SetText(kHintPriceQuestion);
+    question->SetText(Tr(kHintPriceQuestion));
     question->SetYesLoses();
     const bool accepted = question->Run() == 1;
     ResumeAfterDialog(!app->IsQuitting());

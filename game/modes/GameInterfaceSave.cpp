@@ -4,6 +4,7 @@
 // checked before the game is touched: a damaged, cut short, foreign or hostile
 // file is deleted and the game simply starts fresh.
 #include "modes/GameInterface.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 
 #include "board/Animator_EscapingEye.h"
@@ -320,8 +321,10 @@ void GameInterface::SetSavedGameAside(const std::string& path)
     gLog.Write("Saved game %s could not be read; %s", ShownPath(path).c_str(),
                aside.empty() ? "it could not be set aside" : ("kept as " + ShownPath(aside)).c_str());
     if (aside.empty()) platform::RemoveFile(path);  // it would only be refused again at every start
-    TellPlayer("Your saved game could not be read, so a new game starts." +
-               (aside.empty() ? std::string() : " The file was kept as " + ShownPath(aside) + "."));
+    TellPlayer(aside.empty() ? String(Tr("Your saved game could not be read, so a new game starts."))
+                             : Fill(Tr("Your saved game could not be read, so a new game starts. The file was kept "
+                                       "as {1}."),
+                                    ShownPath(aside)));
 }
 
 bool GameInterface::ReadRecord(IOBuffer& in)

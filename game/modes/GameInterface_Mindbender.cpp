@@ -1,6 +1,7 @@
 // GameInterface_Mindbender: creation, levels, puzzles, clicks, the per-update
 // step and the developer editor.
 #include "core/Trophy.h"
+#include "base/Translation.h"
 #include "modes/GameInterface_Mindbender.h"
 #include "core/Resources.h"
 
@@ -381,8 +382,8 @@ void GameInterface_Mindbender::OnChar(int key)
     {
         bool written = ExportPuzzles(kPuzzleFile);
         auto* message = new OKDialog(app, true);
-        message->SetText(written ? "Exported"
-                                 : "The puzzles could not be exported: the program folder cannot be written to.");
+        message->SetText(written ? Tr("Exported")
+                                 : Tr("The puzzles could not be exported: the program folder cannot be written to."));
         message->Run();
     }
 }

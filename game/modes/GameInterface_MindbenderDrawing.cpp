@@ -1,6 +1,7 @@
 // GameInterface_Mindbender: drawing the panel, the target preview, the puzzle
 // buttons, the level title, the retry line and the editor.
 #include "modes/GameInterface_Mindbender.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "core/Resources.h"
 
@@ -75,7 +76,7 @@ void GameInterface_Mindbender::DrawOverlay()
     if (editMode)
     {
         gGraphics.SetColor(1, 0.3f, 0.3f, 0.6f + 0.4f * std::fabs(Draw::SinDeg(previewPhase * 3)));
-        TextCentred(Res().GetFont("Fonts\\bauhaus9336"), "EDIT MODE", 495, 30);
+        TextCentred(Res().GetFont("Fonts\\bauhaus9336"), Tr("EDIT MODE"), 495, 30);
         gGraphics.ResetColor();
     }
 }
@@ -152,7 +153,8 @@ void GameInterface_Mindbender::DrawLevelTitle()
 {
     Font* font = Res().GetFont("Fonts\\bauhaus9316");
     if (!font) return;
-    std::string title = String::Format("LEVEL %d", level);
+    // TRANSLATORS: the puzzle level's number over its picture buttons.
+    std::string title = Fill(Tr("LEVEL {1}"), level);
     // The title slides in from the side it came from.
     float slide = (1 - titleFade) * 40 * (titleBackwards ? -1.0f : 1.0f);
     gGraphics.PushClip();
@@ -170,11 +172,11 @@ void GameInterface_Mindbender::DrawRetryLine()
     Font* font = Res().GetFont("Fonts\\bauhaus9312");
     if (!font) return;
     bool solvedHere = IsSolvedAt(level, currentButton) && !editMode;
-    std::string text = emptyPuzzle          ? "This puzzle is missing"
-                       : !solvedHere        ? "Shuffle again"
-                       : SolvedCount(level) < kButtons ? "Solved! Click here for the next"
-                       : level < kLevels   ? "Level done! Click here to go on"
-                                           : "All done! Click here...";
+    std::string text = emptyPuzzle                  ? Tr("This puzzle is missing")
+                       : !solvedHere                ? Tr("Shuffle again")
+                       : SolvedCount(level) < kButtons ? Tr("Solved! Click here for the next")
+                       : level < kLevels            ? Tr("Level done! Click here to go on")
+                                                    : Tr("All done! Click here...");
     bool hot = retryButton.IsHovered();
     if (solvedHere)
         gGraphics.SetColor(1, 1, 0.45f + 0.3f * Draw::SinDeg(previewPhase * 5), 1);

@@ -1,4 +1,5 @@
 #include "modes/GameOver.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "core/Trophy.h"
 #include "core/Resources.h"
@@ -41,7 +42,7 @@ GameOver::GameOver(GameInterface* owner) : game(owner)
     debugName = "GameOver";
     SetFullScreen();
     score = game->score;
-    finalLabel.Render("Fonts\\bauhaus9336", "Final Score", ScoreGlow());
+    finalLabel.Render("Fonts\\bauhaus9336", Tr("Final Score"), ScoreGlow());
     finalScore.Render("Fonts\\bauhaus9336", ScoreText(score), ScoreGlow());
 
     // The game cannot be continued any more.

@@ -1,4 +1,5 @@
 #include "modes/PauseOverlay.h"
+#include "base/Translation.h"
 #include "core/Resources.h"
 
 #include "core/Draw.h"
@@ -25,8 +26,8 @@ void PauseOverlay::Draw()
     auto centred = [](Font* font, const char* text, float cx, float y) {
         Draw::Text(font, text, cx - float(int(Draw::TextWidth(font, text)) / 2), y - Draw::TextHeight(font) / 2);
     };
-    centred(Res().GetFont("Fonts\\bauhaus9336"), "GAME PAUSED", 400, 260);
-    centred(Res().GetFont("Fonts\\bauhaus9316"), "Click or press any key to resume", 400, 305);
+    centred(Res().GetFont("Fonts\\bauhaus9336"), Tr("GAME PAUSED"), 400, 260);
+    centred(Res().GetFont("Fonts\\bauhaus9316"), Tr("Click or press any key to resume"), 400, 305);
 }
 
 void PauseOverlay::Resume()

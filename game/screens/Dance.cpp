@@ -1,4 +1,5 @@
 #include "screens/Dance.h"
+#include "base/Translation.h"
 #include "screens/ScreenDirector.h"
 #include "core/Resources.h"
 
@@ -22,7 +23,8 @@
 namespace
 {
 
-constexpr const char* kCaption = "Those who seek may\nwitness the DANCE OF THE\nTRANSCENDENTAL GLOOBS!";
+// TRANSLATORS: three lines, each centred; keep the line breaks.
+constexpr const char* kCaption = TrNoop("Those who seek may\nwitness the DANCE OF THE\nTRANSCENDENTAL GLOOBS!");
 constexpr Point kCentre{400, 300};
 
 // The sky's ten colours; the top and the bottom each blend along the table.
@@ -104,7 +106,7 @@ void Dance::BuildCaption()
     style.text = Color(0.25f, 0.14f, 0.23f, 1);
     style.glow = {Color(1, 1, 1, 1)};
     style.radius = 5;
-    std::string text = kCaption;
+    std::string text = Tr(kCaption);
     for (size_t start = 0;;)
     {
         size_t end = text.find('\n', start);

@@ -1,4 +1,5 @@
 #include "screens/HighScores.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "screens/ScreenDirector.h"
 #include "core/Resources.h"
@@ -19,7 +20,7 @@ namespace
 {
 const char* const kTitleFont = "Fonts\\bauhaus9336";
 const char* const kRowFont = "Fonts\\bauhaus9316";
-const char* const kTitles[2] = {"- Classic Gloob -", "- Speed Gloob -"};
+const char* const kTitles[2] = {TrNoop("- Classic Gloob -"), TrNoop("- Speed Gloob -")};
 // The layout, drawn 8 pixels higher than written here.
 constexpr float kLift = 8;
 constexpr float kTitleY[2] = {210, 377};
@@ -89,7 +90,7 @@ HighScores::HighScores(App* owner) : app(owner)
         }
         menuButton.Setup(this, Res().Strip("Textures\\GM_MainMenu"), kButtonX, kButtonY, Res().Sfx("sounds\\gameselect"),
                          Res().Sfx("sounds\\hilitelow"));
-        for (int i = 0; i < 2; i++) titles[i].Render(kTitleFont, kTitles[i], TitleStyle());
+        for (int i = 0; i < 2; i++) titles[i].Render(kTitleFont, Tr(kTitles[i]), TitleStyle());
         RenderList(0, State().classicList);
         RenderList(1, State().speedList);
     }

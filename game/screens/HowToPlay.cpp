@@ -1,6 +1,7 @@
 // HowToPlay: the screen, its forms and buttons, the pointer, the fade between
 // demonstrations and the drawing. The script's commands are in HowToPlayCommands.cpp.
 #include "core/GameState.h"
+#include "base/Translation.h"
 #include "screens/HowToPlay.h"
 #include "screens/ScreenDirector.h"
 #include "core/Resources.h"
@@ -57,7 +58,7 @@ constexpr float kPlayX = 440, kPlayY = 527;
 constexpr float kPlayFromTitleY = 540;
 constexpr float kSkipX = 440, kSkipY = 573;
 const char* const kNoteFont = "Fonts\\bauhaus9312";
-const char* const kSkipNote = "Find it again in Options, Help";
+const char* const kSkipNote = TrNoop("Find it again in Options, Help");
 constexpr float kCloseX = 334, kCloseY = 545;
 
 // The pointer picture: frame 0 the grabbing hand, frame 1 the pointing hand,
@@ -306,7 +307,7 @@ void HowToPlay::Draw()
         {
             const Rect& r = skipButton.GetRect();
             gGraphics.SetColor(1, 1, 0.85f, 1);
-            Draw::Text(font, kSkipNote, r.x - 12 - Draw::TextWidth(font, kSkipNote),
+            Draw::Text(font, Tr(kSkipNote), r.x - 12 - Draw::TextWidth(font, Tr(kSkipNote)),
                        r.y + (r.height - Draw::TextHeight(font)) / 2);
             gGraphics.ResetColor();
         }

@@ -1,4 +1,6 @@
 #include "screens/MainMenu.h"
+#include "base/Translation.h"
+#include "base/Utf8.h"
 #include "core/GameState.h"
 #include "screens/ScreenDirector.h"
 #include "core/Resources.h"
@@ -64,15 +66,15 @@ constexpr int kTitleFrame[6] = {2, 0, 3, 1, -1, 4};
 
 // What each mode is about, under its title in the centre panel (item order).
 const char* const kBlurbs[6] = {
-    "Slide rows and columns to line up three or more gloobs of a colour. Fill the bottle to reach the next "
-    "level!",
-    "Every puzzle is a picture of gloobs, scrambled by sliding its rows and columns. Slide them back into "
-    "place!",
-    "Race the clock! The timer bar grows all the time and every pop pushes it back. Let it overflow and a "
-    "gloob gets locked.",
-    "No clock and no game over. Every full bottle sets a zen spirit free to settle into a picture.",
+    TrNoop("Slide rows and columns to line up three or more gloobs of a colour. Fill the bottle to reach the "
+           "next level!"),
+    TrNoop("Every puzzle is a picture of gloobs, scrambled by sliding its rows and columns. Slide them back "
+           "into place!"),
+    TrNoop("Race the clock! The timer bar grows all the time and every pop pushes it back. Let it overflow "
+           "and a gloob gets locked."),
+    TrNoop("No clock and no game over. Every full bottle sets a zen spirit free to settle into a picture."),
     "",
-    "The secret bonus mode. Who knows what the gloobs have in store?",
+    TrNoop("The secret bonus mode. Who knows what the gloobs have in store?"),
 };
 constexpr float kBlurbWidth = 250;
 constexpr float kBlurbY = 222;
@@ -202,15 +204,18 @@ std::string MainMenu::FitCaption(const Font* font, const std::string& name, int 
 {
     if (!font) return name;
     int total = 0;
-    for (char c : name) total += font->CharWidth(static_cast<unsigned char>(c));
+    for (char32_t c : Font::CodePoints(name)) total += font->CharWidth(c);
     if (total <= maxWidth) return name;
+    // Cut between whole characters, never inside one.
     int used = 0;
     size_t keep = 0;
-    for (; keep < name.size(); keep++)
+    while (keep < name.size())
     {
-        int w = font->CharWidth(static_cast<unsigned char>(name[keep]));
+        size_t next = keep;
+        int w = font->CharWidth(Utf8::Next(name, next));
         if (used + w > maxWidth) break;
         used += w;
+        keep = next;
     }
     return name.substr(0, keep) + "~";
 }
@@ -337,7 +342,7 @@ void MainMenu::DrawCaption(int item)
     Draw::Centered(Res().Strip("Textures\\gamemodetitle"), kTitleFrame[item], kModeTitleX, kModeTitleY);
     Font* font = Res().GetFont(kBlurbFont);
     if (!font) return;
-    String lines = font->WrapText(kBlurbs[item], kBlurbWidth);
+    String lines = font->WrapText(kBlurbs[item][0] ? Tr(kBlurbs[item]) : "", kBlurbWidth);
     float y = kBlurbY;
     size_t start = 0;
     while (start <= lines.size())

@@ -1,4 +1,5 @@
 #include "screens/TrophyRoom.h"
+#include "base/Translation.h"
 #include "core/GameState.h"
 #include "screens/ScreenDirector.h"
 #include "core/Resources.h"
@@ -178,7 +179,7 @@ void TrophyRoom::Unlock()
     Res().PlaySound("sounds\\trophyjoy");
     Res().PlaySound("Sounds\\flash");
     unlockTicks = kUnlockTicks;
-    unlockMessage.Render(kTitleFont, "BEGLOOBED GAME UNLOCKED!", UnlockStyle());
+    unlockMessage.Render(kTitleFont, Tr("BEGLOOBED GAME UNLOCKED!"), UnlockStyle());
     for (int i = 0; i < 24; i++)
     {
         float a = float(i * 15);
@@ -293,7 +294,7 @@ void TrophyRoom::DrawCaption()
     Draw::Text(font, Trophies::Title(n), kCaptionX, kCaptionY);
     gGraphics.SetColor(1, 1, 1, 0.9f);
     String text = Trophies::Description(n);
-    if (!Owned(n)) text += "  (Not won yet)";
+    if (!Owned(n)) text += std::string("  ") + Tr("(Not won yet)");
     if (small) text = small->WrapText(text, kCaptionWidth);
     Draw::Text(small, text, kCaptionX, kCaptionY + 24);
     gGraphics.PopColor();

@@ -13,7 +13,7 @@ namespace
 {
 struct Record
 {
-    unsigned char code;
+    char32_t code;
     std::int32_t page;
     float x, y, w1, h1;
     std::int32_t advance, ox, oy;
@@ -34,21 +34,43 @@ Description ReadDescription(const std::filesystem::path& path)
     std::int32_t count = 0;
     std::memcpy(&d.pages, bytes.data(), 4);
     std::memcpy(&count, bytes.data() + 4, 4);
-    if (count < 0 || bytes.size() != 8 + 33 * static_cast<std::size_t>(count)) return d;
+    if (count < 0 || bytes.size() < 8 + 33 * static_cast<std::size_t>(count)) return d;
+    auto rest = [](const char* at, Record& r) {
+        std::memcpy(&r.page, at, 4);
+        std::memcpy(&r.x, at + 4, 4);
+        std::memcpy(&r.y, at + 8, 4);
+        std::memcpy(&r.w1, at + 12, 4);
+        std::memcpy(&r.h1, at + 16, 4);
+        std::memcpy(&r.advance, at + 20, 4);
+        std::memcpy(&r.ox, at + 24, 4);
+        std::memcpy(&r.oy, at + 28, 4);
+    };
     for (std::int32_t i = 0; i < count; ++i)
     {
         const char* at = bytes.data() + 8 + 33 * i;
         Record r{};
         r.code = static_cast<unsigned char>(at[0]);
-        std::memcpy(&r.page, at + 1, 4);
-        std::memcpy(&r.x, at + 5, 4);
-        std::memcpy(&r.y, at + 9, 4);
-        std::memcpy(&r.w1, at + 13, 4);
-        std::memcpy(&r.h1, at + 17, 4);
-        std::memcpy(&r.advance, at + 21, 4);
-        std::memcpy(&r.ox, at + 25, 4);
-        std::memcpy(&r.oy, at + 29, 4);
+        rest(at + 1, r);
         d.records.push_back(r);
+    }
+    // The characters beyond Latin-1: "WIDE", a count, 36-byte records; nothing after them.
+    std::size_t at = 8 + 33 * static_cast<std::size_t>(count);
+    if (at < bytes.size())
+    {
+        std::int32_t wide = 0;
+        if (bytes.size() < at + 8 || bytes.compare(at, 4, "WIDE") != 0) return d;
+        std::memcpy(&wide, bytes.data() + at + 4, 4);
+        at += 8;
+        if (wide < 0 || bytes.size() != at + 36 * static_cast<std::size_t>(wide)) return d;
+        for (std::int32_t i = 0; i < wide; ++i, at += 36)
+        {
+            Record r{};
+            std::uint32_t code = 0;
+            std::memcpy(&code, bytes.data() + at, 4);
+            r.code = char32_t(code);
+            rest(bytes.data() + at + 4, r);
+            d.records.push_back(r);
+        }
     }
     d.valid = true;
     return d;
@@ -85,26 +107,23 @@ int Coverage(const Page& page, int x, int y)
 struct FontCase
 {
     const char* name;
-    std::string needed;
+    std::u32string needed;
     int advanceShrink; // the game's AdjustSpacing after loading
     int lineShrink;
     int maxLine; // largest line height the layout allows, 0 = any
 };
 
-std::string Printable()
+// Every character the game's languages write: printable ASCII, Latin-1, Latin
+// Extended-A (Polish, and the names of players), the basic Cyrillic letters
+// (Russian), and typographic dashes, quotes and the ellipsis.
+std::u32string Europe()
 {
-    std::string all;
-    for (int c = 32; c <= 126; ++c)
-        all += static_cast<char>(c);
-    return all;
-}
-
-// Every character of the game's 8-bit text: printable ASCII and Latin-1.
-std::string Latin1()
-{
-    std::string all = Printable();
-    for (int c = 160; c <= 255; ++c)
-        all += static_cast<char>(c);
+    std::u32string all;
+    for (char32_t c = 32; c <= 126; ++c) all += c;
+    for (char32_t c = 160; c <= 383; ++c)
+        if (c != 0x149) all += c;
+    for (char32_t c = 0x400; c <= 0x45F; ++c) all += c;
+    all += U"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2026";
     return all;
 }
 
@@ -127,14 +146,14 @@ float LineOf(const std::vector<Record>& records)
 }
 
 const FontCase kFonts[] = {
-    {"Fonts\\bauhaus9316", Latin1(), 0, 0, 0},
-    {"Fonts\\bauhaus9310", Latin1(), 0, 0, 0},
-    {"Fonts\\bauhaus9348", Latin1(), 0, 0, 0},
-    {"Fonts\\bauhaus9336", Latin1(), 0, 0, 0},
-    {"fonts\\harlowsoliditalic28bold", Latin1(), 4, 15, 0},
+    {"Fonts\\bauhaus9316", Europe(), 0, 0, 0},
+    {"Fonts\\bauhaus9310", Europe(), 0, 0, 0},
+    {"Fonts\\bauhaus9348", Europe(), 0, 0, 0},
+    {"Fonts\\bauhaus9336", Europe(), 0, 0, 0},
+    {"fonts\\harlowsoliditalic28bold", Europe(), 4, 15, 0},
     // Seven segments show numbers only.
-    {"Fonts\\texasled28", "0123456789 ", 0, 0, 32},
-    {"Fonts\\bauhaus9312", Latin1(), 0, 0, 0},
+    {"Fonts\\texasled28", U"0123456789 ", 0, 0, 32},
+    {"Fonts\\bauhaus9312", Europe(), 0, 0, 0},
 };
 } // namespace
 
@@ -146,7 +165,7 @@ TEST(KitFonts, EveryFontHasAReadableDescriptionPagesAndTheNeededGlyphs)
         const auto description = kit::Find(std::string(font.name) + "\\font.description", "");
         ASSERT_TRUE(description.has_value());
         const Description d = ReadDescription(*description);
-        ASSERT_TRUE(d.valid) << "size does not match 8 + 33 x glyph count";
+        ASSERT_TRUE(d.valid) << "size does not match 8 + 33 x glyph count (+ 8 + 36 x wide glyph count)";
         ASSERT_GE(d.pages, 1);
         std::vector<Page> pages;
         for (int p = 0; p < d.pages; ++p)
@@ -158,7 +177,7 @@ TEST(KitFonts, EveryFontHasAReadableDescriptionPagesAndTheNeededGlyphs)
             EXPECT_LE(pages.back().width, 512);
             EXPECT_LE(pages.back().height, 512);
         }
-        std::map<unsigned char, Record> glyphs;
+        std::map<char32_t, Record> glyphs;
         const float line = LineOf(d.records);
         for (const Record& r : d.records)
         {
@@ -173,8 +192,7 @@ TEST(KitFonts, EveryFontHasAReadableDescriptionPagesAndTheNeededGlyphs)
             // A cell is never shorter than the line: only ink beyond it makes one taller.
             EXPECT_GE(r.h1, line) << "character " << int(r.code);
         }
-        for (char c : font.needed)
-            EXPECT_TRUE(glyphs.count(static_cast<unsigned char>(c))) << "no glyph for character " << int(uint8_t(c));
+        for (char32_t c : font.needed) EXPECT_TRUE(glyphs.count(c)) << "no glyph for character " << int(c);
         EXPECT_GT(line - static_cast<float>(font.lineShrink), 0.0f)
             << "line height after the game's adjustment";
         if (font.maxLine)

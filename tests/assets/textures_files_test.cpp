@@ -77,6 +77,29 @@ TEST(TextureFiles, NothingButManifestTexturesInTheTree)
         EXPECT_NE(Find(key), nullptr) << paths.front() << " is not in the manifest";
 }
 
+// A language's pictures stand in for manifest textures, at the listed size,
+// and only pictures with words have them.
+TEST(TextureFiles, LanguagePicturesStandInForListedTexturesOfTheirSize)
+{
+    const auto& pictures = LanguageImageFiles();
+    EXPECT_FALSE(pictures.empty()) << "no picture was painted for a language";
+    for (const auto& [key, paths] : pictures)
+    {
+        const Entry* e = Find(key);
+        ASSERT_NE(e, nullptr) << paths.front() << " stands for no texture of the manifest";
+        EXPECT_NE(e->kit, "gloobs") << paths.front();
+        EXPECT_NE(e->kit, "faces") << paths.front();
+        for (const std::string& path : paths)
+        {
+            SCOPED_TRACE(path);
+            const Image img = LoadPng((std::filesystem::path(ProgramDir()) / path).string());
+            ASSERT_TRUE(img.ok);
+            EXPECT_EQ(img.width, e->width);
+            EXPECT_EQ(img.height, e->height);
+        }
+    }
+}
+
 // Sizes the game's layout fixes (hit areas, screen positions, frame layouts),
 // kept here apart from the manifest so that a wrong edit there is caught.
 struct FixedSize

@@ -83,22 +83,56 @@ const std::vector<std::string>& TreeEntries()
     return entries;
 }
 
+namespace
+{
+// A folder named like a language ("de", "pt_br" in lower case) holds that
+// language's pictures of the folder above it.
+bool IsLanguageFolder(const std::string& lowerName)
+{
+    return (lowerName.size() == 2 || (lowerName.size() == 5 && lowerName[2] == '_')) &&
+           std::all_of(lowerName.begin(), lowerName.end(), [](char c) { return c == '_' || (c >= 'a' && c <= 'z'); });
+}
+
+// "textures/de/menu.png" -> "textures/menu.png" when the parent is a language folder; else empty.
+std::string EnglishPathOf(const std::string& lower)
+{
+    const size_t leaf = lower.rfind('/');
+    if (leaf == std::string::npos) return {};
+    const size_t parent = lower.rfind('/', leaf - 1);
+    if (parent == std::string::npos) return {};
+    if (!IsLanguageFolder(lower.substr(parent + 1, leaf - parent - 1))) return {};
+    return lower.substr(0, parent) + lower.substr(leaf);
+}
+
+std::map<std::string, std::vector<std::string>> IndexImages(bool languages)
+{
+    std::map<std::string, std::vector<std::string>> index;
+    for (const std::string& rel : TreeEntries())
+    {
+        std::string lower = Lower(rel);
+        const std::string english = EnglishPathOf(lower);
+        if (english.empty() == languages) continue;
+        if (languages) lower = english;
+        for (const char* ext : {".png", ".gif", ".jpg"})
+        {
+            const std::string e = ext;
+            if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0)
+                index[lower.substr(0, lower.size() - e.size())].push_back(rel);
+        }
+    }
+    return index;
+}
+} // namespace
+
+const std::map<std::string, std::vector<std::string>>& LanguageImageFiles()
+{
+    static const std::map<std::string, std::vector<std::string>> files = IndexImages(true);
+    return files;
+}
+
 const std::map<std::string, std::vector<std::string>>& ImageFiles()
 {
-    static const std::map<std::string, std::vector<std::string>> files = [] {
-        std::map<std::string, std::vector<std::string>> index;
-        for (const std::string& rel : TreeEntries())
-        {
-            const std::string lower = Lower(rel);
-            for (const char* ext : {".png", ".gif", ".jpg"})
-            {
-                const std::string e = ext;
-                if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0)
-                    index[lower.substr(0, lower.size() - e.size())].push_back(rel);
-            }
-        }
-        return index;
-    }();
+    static const std::map<std::string, std::vector<std::string>> files = IndexImages(false);
     return files;
 }
 

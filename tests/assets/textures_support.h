@@ -26,8 +26,12 @@ const std::vector<Entry>& Manifest();
 const Entry* Find(const std::string& name);
 
 // Lower-case path (slashes, no extension) -> real relative paths of the image
-// files below the program folder's texture tree.
+// files below the program folder's texture tree; a language's pictures
+// ("textures/de/menu") are left out (see LanguageImageFiles).
 const std::map<std::string, std::vector<std::string>>& ImageFiles();
+// The pictures painted for a language, by the lower-case path of the English
+// picture they stand for ("textures/menu") -> real relative paths.
+const std::map<std::string, std::vector<std::string>>& LanguageImageFiles();
 // Every file and folder below the program folder's texture tree, relative.
 const std::vector<std::string>& TreeEntries();
 std::string ProgramDir();

@@ -4,6 +4,7 @@
 #include "base/SettingsStore.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -94,6 +95,9 @@ TEST_F(Profiles, NoNameCanReachOutsideItsOwnFolder)
         {"tab\there", "tab%09here"},
         {"", "%00"},
         {"\xE9t\xE9", "%E9t%E9"},
+        // The same name in UTF-8 keeps the folder earlier versions made for it.
+        {"\xC3\xA9t\xC3\xA9", "%E9t%E9"},
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "%D0%98%D0%B2%D0%B0%D0%BD"},
     };
     for (const auto& c : cases) EXPECT_EQ(ProfileManager::FolderNameFor(c.name), c.folder) << c.name;
 
@@ -110,6 +114,64 @@ TEST_F(Profiles, NoNameCanReachOutsideItsOwnFolder)
 
     p.AddProfile("../Ann");
     EXPECT_EQ(p.GetProfileFile("INFO.CFG"), DataPath("Profiles\\%2E.%2FAnn\\INFO.CFG"));
+}
+
+// Names are UTF-8 in the game; files keep a name of Latin-1 letters as
+// earlier versions wrote it (one byte a letter), and any other name as UTF-8.
+// A name in another script than the game's language (Latin-1 letters under
+// Russian, Cyrillic under German) comes back exactly as typed.
+TEST_F(Profiles, NamesOfEveryScriptSurviveTheFilesOfEveryVersion)
+{
+    const std::string oedegaard = "\xC3\x98" "deg\xC3\xA5rd", ivan = "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD";
+    // A list written by an earlier version: Latin-1 bytes, with the player's folder.
+    WriteFileText(data / "Profiles/CONFIG.CFG", "Profiles=Ann,\xD8" "deg\xE5rd\r\nCurrentProfile=\xD8" "deg\xE5rd\r\n");
+    WriteFileText(data / "Profiles/%D8deg%E5rd/INFO.CFG", "T1=1\r\n");
+    {
+        ProfileManager p;
+        p.Load(Settings());
+        ASSERT_EQ(p.GetCount(), 2);
+        EXPECT_EQ(p.GetProfileName(1), oedegaard);
+        EXPECT_EQ(p.GetCurrentName(), oedegaard);
+        EXPECT_EQ(p.GetProfileFile("INFO.CFG"), DataPath("Profiles\\%D8deg%E5rd\\INFO.CFG"));
+        p.AddProfile(ivan);
+        p.SelectProfile(1);
+        p.Save();
+    }
+    // Written back: the Latin-1 name as before, the Cyrillic one in UTF-8.
+    EXPECT_NE(ReadFileText(data / "Profiles/CONFIG.CFG")
+                  .find("Profiles=Ann,\xD8" "deg\xE5rd," + ivan + "\r\nCurrentProfile=\xD8" "deg\xE5rd\r\n"),
+              std::string::npos);
+    ProfileManager again;
+    again.Load(Settings());
+    ASSERT_EQ(again.GetCount(), 3);
+    EXPECT_EQ(again.GetProfileName(1), oedegaard);
+    EXPECT_EQ(again.GetProfileName(2), ivan);
+    EXPECT_EQ(again.GetCurrentName(), oedegaard);
+    // Its folder lost from the list, a Cyrillic player is found again by folder name.
+    WriteFileText(data / "Profiles/CONFIG.CFG", "Profiles=Ann\r\n");
+    WriteFileText(data / ("Profiles/" + ProfileManager::FolderNameFor(ivan) + "/INFO.CFG"), "T2=1\r\n");
+    ProfileManager found;
+    found.Load(Settings());
+    std::vector<std::string> names;
+    for (int i = 0; i < found.GetCount(); i++) names.push_back(found.GetProfileName(i));
+    EXPECT_NE(std::find(names.begin(), names.end(), ivan), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), oedegaard), names.end());
+
+    // High-score lists likewise.
+    HighScoreList list;
+    list.SetSize(3);
+    list.Load(DataPath("Profiles\\HSNames.cfg"));
+    list.Insert(oedegaard, 300);
+    list.Insert(ivan, 200);
+    list.Save();
+    const std::string written = ReadFileText(data / "Profiles/HSNames.cfg");
+    EXPECT_NE(written.find("NAME0=\xD8" "deg\xE5rd\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("NAME1=" + ivan + "\r\n"), std::string::npos) << written;
+    HighScoreList read;
+    read.SetSize(3);
+    read.Load(DataPath("Profiles\\HSNames.cfg"));
+    EXPECT_EQ(read.GetName(0), oedegaard);
+    EXPECT_EQ(read.GetName(1), ivan);
 }
 
 TEST_F(Profiles, HighScoreListsInsertBelowEqualScores)

@@ -2,6 +2,7 @@
 // and key routing: buttons, hyperlinks, edit boxes and sliders.
 #include "gui/Button.h"
 #include "gui/EditBox.h"
+#include "base/Utf8.h"
 #include "base/ProfileManager.h"
 #include "render/Font.h"
 #include "gui/Hyperlink.h"
@@ -76,15 +77,16 @@ protected:
 
     // A binary font whose glyphs are white boxes as wide as their advance minus
     // one pixel, 12 high; `advances` lists every defined character.
-    Font* MakeFont(const std::map<unsigned char, int>& advances)
+    // Characters beyond 255 go into the font's section of wide glyphs.
+    Font* MakeFont(const std::map<char32_t, int>& advances)
     {
         IOBuffer out;
         out.WriteInt(1);
-        out.WriteInt(int(advances.size()));
+        int narrow = 0;
+        for (const auto& entry : advances) narrow += entry.first < 256 ? 1 : 0;
+        out.WriteInt(narrow);
         int slot = 0;
-        for (const auto& [code, advance] : advances)
-        {
-            out.WriteByte(code);
+        auto record = [&](int advance) {
             out.WriteInt(0);
             out.WriteFloat(float((slot % 10) * 24));
             out.WriteFloat(float((slot / 10) * 14));
@@ -94,6 +96,23 @@ protected:
             out.WriteInt(0);
             out.WriteInt(0);
             slot++;
+        };
+        for (const auto& [code, advance] : advances)
+            if (code < 256)
+            {
+                out.WriteByte(uint8_t(code));
+                record(advance);
+            }
+        if (narrow < int(advances.size()))
+        {
+            for (char c : std::string("WIDE")) out.WriteByte(uint8_t(c));
+            out.WriteInt(int(advances.size()) - narrow);
+            for (const auto& [code, advance] : advances)
+                if (code >= 256)
+                {
+                    out.WriteInt(int(code));
+                    record(advance);
+                }
         }
         std::string folder = "Fonts/widget" + std::to_string(fonts.size());
         EXPECT_TRUE(out.SaveToFile(data / (folder + "/font.description")));
@@ -107,7 +126,7 @@ protected:
     // Letters a-z, A-Z, digits, the space and a few signs, each 10 wide; 'i' is 4 and 'W' 16.
     Font* PlainFont()
     {
-        std::map<unsigned char, int> advances;
+        std::map<char32_t, int> advances;
         for (const char* c = " abcdefghjklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVXYZ0123456789-/."; *c; c++)
             advances[static_cast<unsigned char>(*c)] = 10;
         advances['i'] = 4;
@@ -441,20 +460,56 @@ TEST_F(WidgetTest, EditBoxTypingAndEditingKeys)
     }
 }
 
-TEST_F(WidgetTest, EditBoxKeepsTheLatinOneLettersOfANameTheFontDraws)
+TEST_F(WidgetTest, EditBoxKeepsNamesOfEveryScriptTheFontDraws)
 {
-    // "Jürgen Ødegård" as the window system types it (UTF-8), in the game's 8-bit text.
-    const std::string typed = platform::Utf8ToLatin1("J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd");
-    ASSERT_EQ(typed, "J\xFCrgen \xD8" "deg\xE5rd");
-    std::map<unsigned char, int> advances;
-    for (unsigned char c : typed) advances[c] = 10;
+    // Names as the window system types them: one code point per character.
+    struct Case
+    {
+        const char* name;
+        std::u32string typed;
+        const char* text;  // what the box holds: UTF-8
+        int caretSteps;    // Left presses that reach the start
+    };
+    const Case cases[] = {
+        {"Latin-1 letters", U"J\u00FCrgen \u00D8deg\u00E5rd", "J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd", 14},
+        {"Polish letters", U"\u0141ucja", "\xC5\x81ucja", 5},
+        {"Cyrillic letters", U"\u0418\u0432\u0430\u043D", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::map<char32_t, int> advances;
+        for (char32_t ch : c.typed) advances[ch] = 10;
+        auto* box = Add(new EditBox());
+        box->font = MakeFont(advances);
+        box->SetRect(100, 100, 300, 30);
+        box->SetRefusedChars(ProfileManager::kRefusedInNames);
+        for (char32_t ch : c.typed) box->OnChar(int(ch));
+        EXPECT_EQ(box->text, c.text);
+        EXPECT_EQ(box->caretX, 10 * int(c.typed.size()));
+        // The caret steps over whole characters, and Backspace takes one whole character.
+        box->OnKeyDown(platform::VkLeft);
+        EXPECT_EQ(box->caretX, 10 * int(c.typed.size()) - 10);
+        box->OnKeyDown(platform::VkRight);
+        box->OnChar(8);
+        std::string shorter(c.text);
+        shorter.resize(Utf8::PreviousStart(shorter, shorter.size()));
+        EXPECT_EQ(box->text, shorter);
+        for (int i = 0; i < c.caretSteps; i++) box->OnKeyDown(platform::VkLeft);
+        EXPECT_EQ(box->caret, 0);
+        box->OnKeyDown(platform::VkDelete);
+        size_t first = 0;
+        Utf8::Next(shorter, first);
+        EXPECT_EQ(box->text, shorter.substr(first));
+    }
+    // A letter the font cannot draw is left out rather than shown as nothing.
     auto* box = Add(new EditBox());
-    box->font = MakeFont(advances);
+    box->font = MakeFont({{U'a', 10}});
+    box->capitalizeFirst = false;
     box->SetRect(100, 100, 300, 30);
-    box->SetRefusedChars(ProfileManager::kRefusedInNames);
-    for (unsigned char c : typed) box->OnChar(c);
-    EXPECT_EQ(box->text, typed);
-    EXPECT_EQ(platform::Latin1ToUtf8(box->text), "J\xC3\xBCrgen \xC3\x98" "deg\xC3\xA5rd");
+    box->OnChar(int(U'\u0416'));
+    box->OnChar('a');
+    EXPECT_EQ(box->text, "a");
 }
 
 TEST_F(WidgetTest, EditBoxEnterTabAndFocus)

@@ -248,9 +248,9 @@ TEST_F(FocusTest, DialogsListTheirButtonsInReadingOrder)
         {"options", [&] { return new Options(app.get()); },
          [&](Gadget* g) {
              auto* o = static_cast<Options*>(g);
-             std::vector<Gadget*> v = {o->effectsSlider.get(), o->musicSlider.get(), &o->windowedBox,
-                                       &o->cursorsBox,         &o->hardwareBox,       &o->colorBlindBox,
-                                       &o->motionBox};
+             std::vector<Gadget*> v = {&o->languageButton,  o->effectsSlider.get(), o->musicSlider.get(),
+                                       &o->windowedBox,      &o->cursorsBox,         &o->hardwareBox,
+                                       &o->colorBlindBox,    &o->motionBox};
              // Only the resolutions the dialog offers (not greyed out) take the focus.
              for (Button* r : {&o->res640, &o->res800, &o->res1024, &o->res1280})
                  if (r->GetRect().width > 0 && !r->disabled) v.push_back(r);

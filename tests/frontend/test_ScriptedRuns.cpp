@@ -176,6 +176,54 @@ TEST_F(ScriptedRunTest, ANameInAnyLatinScriptIsKeptWholeAndFindsItsFolderAgain)
     EXPECT_EQ(later["CurrentProfile"], name);
 }
 
+// A name in another script than the language the game speaks: Latin-1
+// letters under Russian, Cyrillic under German. Both are kept as typed and
+// find their folders again, whatever the language of the next start.
+TEST_F(ScriptedRunTest, ANameInAnotherScriptThanTheLanguageIsKept)
+{
+    struct Case
+    {
+        const char* language;
+        std::string typed;   // UTF-8, as the window system types it
+        std::string stored;  // in the settings file
+        std::string folder;
+        const char* nextLanguage;
+    };
+    const Case cases[] = {
+        {"ru", "\xC3\x98" "deg\xC3\xA5rd", "\xD8" "deg\xE5rd", "%D8" "deg%E5rd", "de"},
+        {"de", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD",
+         "%D0%98%D0%B2%D0%B0%D0%BD", "ru"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        const fs::path data = Data() / c.language;
+        fs::create_directories(data);
+        std::ostringstream s;
+        s << "5 click 400 476\n"
+          << "45 text " << c.typed << "\n"
+          << "50 key Return\n"
+          << "200 click 440 540\n";
+        s << ToMainMenu(300);
+        s << QuitFromMenu(520);
+        RunResult first = RunScript(s.str(), data, std::string("--lang ") + c.language);
+        ASSERT_EQ(first.status, 0) << first.output;
+        auto settings = ReadSettings(data);
+        EXPECT_EQ(settings["Profiles"], c.stored);
+        EXPECT_EQ(settings["CurrentProfile"], c.stored);
+        EXPECT_TRUE(fs::is_directory(data / "Profiles" / c.folder)) << "the player's folder";
+
+        std::ostringstream again;
+        again << "5 click 400 476\n";
+        again << QuitFromMenu(100);
+        RunResult second = RunScript(again.str(), data, std::string("--lang ") + c.nextLanguage);
+        ASSERT_EQ(second.status, 0) << second.output;
+        auto later = ReadSettings(data);
+        EXPECT_EQ(later["Profiles"], c.stored);
+        EXPECT_EQ(later["CurrentProfile"], c.stored);
+    }
+}
+
 TEST_F(ScriptedRunTest, PlayersAreCreatedSwitchedAndDeleted)
 {
     std::ostringstream s;

@@ -82,6 +82,10 @@ TEST_F(HighScoreTest, TheNameEnteredIsTheTypedOneTheBlankOneStandsForThePlayer)
     } cases[] = {
         {"Ann", "Bob", "Ann"},       {"  Ann  ", "Bob", "Ann"}, {"   ", "Bob", "Bob"},
         {"", "Bob", ""},             {"   ", "", ""},          {"\t", " Bob ", "Bob"},
+        // Letters beyond ASCII at either end stay, in every script.
+        {" \xC3\x98" "deg\xC3\xA5rd ", "Bob", "\xC3\x98" "deg\xC3\xA5rd"},
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "Bob", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
+        {"  ", "\xC5\x81ucja", "\xC5\x81ucja"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(HighScoreDialog::NameToEnter(c.typed, c.player)), c.entered) << "[" << c.typed << "]";

@@ -1,6 +1,7 @@
 // The real puzzle file and fonts of the asset kit: every one of the hundred
 // puzzles is shuffled, solved back through real drags and seen solved; every
 // line of the credits fits the credits window.
+#include "base/Translation.h"
 #include "PuzzleSupport.h"
 
 #include "dialogs/CreditsDialog.h"
@@ -79,19 +80,31 @@ TEST_F(PuzzleTest, EveryCreditLineFitsTheCreditsWindow)
     Font heading, body;
     ASSERT_TRUE(heading.Load(ProgramFolder() + "/Fonts/bauhaus9316"));
     ASSERT_TRUE(body.Load(ProgramFolder() + "/Fonts/bauhaus9312"));
-    for (const std::string& line : CreditsDialog::CreditLines())
+    // In every language the game speaks, as the credits draw them.
+    for (const Translation::Language& language : Translation::Shipped())
     {
-        if (line.size() < 2 || line[0] == '{') continue;
-        Font& font = line[0] == '.' ? heading : body;
-        EXPECT_LE(font.TextWidth(line.substr(1)), 346) << line;
+        SCOPED_TRACE(language.code);
+        std::string error;
+        ASSERT_TRUE(Translation::Use(language.code, ProgramFolder() + "/locale", error)) << error;
+        for (const std::string& line : CreditsDialog::CreditLines())
+        {
+            if (line.size() < 2 || line[0] == '{') continue;
+            Font& font = line[0] == '.' ? heading : body;
+            const std::string shown = Tr(line.substr(1).c_str());
+            EXPECT_LE(font.TextWidth(shown), 346) << shown;
+            EXPECT_EQ(font.MissingGlyphs(shown), std::u32string()) << shown;
+        }
+        // Three team names to a row, 58 pixels either side of the centre: the
+        // middle name fits between the other two, the outer ones inside the window.
+        const auto& names = CreditsDialog::TeamNames();
+        for (size_t i = 0; i + 1 < names.size(); i++)
+        {
+            const std::string shown = Tr(names[i].c_str());
+            int width = body.TextWidth(shown);
+            if (i % 3 == 1) EXPECT_LE(width, 2 * 58 - 8) << shown;
+            else EXPECT_LE(width, 346 / 2 - 58) << shown;
+        }
     }
-    // Three team names to a row, 58 pixels either side of the centre: the
-    // middle name fits between the other two, the outer ones inside the window.
-    const auto& names = CreditsDialog::TeamNames();
-    for (size_t i = 0; i + 1 < names.size(); i++)
-    {
-        int width = body.TextWidth(names[i]);
-        if (i % 3 == 1) EXPECT_LE(width, 2 * 58 - 8) << names[i];
-        else EXPECT_LE(width, 346 / 2 - 58) << names[i];
-    }
+    std::string ignored;
+    Translation::Use("en", "", ignored);
 }

@@ -30,7 +30,8 @@ protected:
 
     // A binary font: every listed character an 8 x 12 white box, advance 10,
     // offsets (1, 2); the space advances 10 too.
-    void WriteBinaryFont(const std::string& folder, const std::string& characters, std::vector<GlyphRecord> extra = {})
+    void WriteBinaryFont(const std::string& folder, const std::string& characters, std::vector<GlyphRecord> extra = {},
+                         std::vector<std::pair<char32_t, GlyphRecord>> wide = {})
     {
         std::vector<GlyphRecord> records;
         int slot = 0;
@@ -56,10 +57,30 @@ protected:
             out.WriteInt(r.xOffset);
             out.WriteInt(r.yOffset);
         }
+        // The characters beyond Latin-1, as the font tool writes them after the one-byte records.
+        if (!wide.empty())
+        {
+            for (char c : std::string("WIDE")) out.WriteByte(uint8_t(c));
+            out.WriteInt(int(wide.size()));
+            for (const auto& [code, r] : wide)
+            {
+                out.WriteInt(int(code));
+                out.WriteInt(r.page);
+                out.WriteFloat(r.x);
+                out.WriteFloat(r.y);
+                out.WriteFloat(r.wMinus1);
+                out.WriteFloat(r.hMinus1);
+                out.WriteInt(r.advance);
+                out.WriteInt(r.xOffset);
+                out.WriteInt(r.yOffset);
+            }
+        }
         ASSERT_TRUE(out.SaveToFile(data / (folder + "/font.description")));
         // Grey page: red carries the coverage, so boxes are white at full strength.
+        std::vector<GlyphRecord> inked = records;
+        for (const auto& [code, r] : wide) inked.push_back(r);
         Image page = MakeImage(256, 256, [&](int x, int y) {
-            for (const GlyphRecord& r : records)
+            for (const GlyphRecord& r : inked)
                 if (x >= r.x && x <= r.x + r.wMinus1 && y >= r.y && y <= r.y + r.hMinus1) return 0xFFFFFFFFu;
             return 0xFF000000u;
         });
@@ -129,6 +150,54 @@ TEST_F(FontTest, LatinOneGlyphsDrawAndATallerAccentedCellKeepsTheLine)
     EXPECT_EQ(font.CharOffset(0xC5), Point(1, 0));
     EXPECT_EQ(font.TextWidth("\xC5" "e\xE9"), 32);
     EXPECT_FLOAT_EQ(font.MeasureText("\xC5\n\xE9").y, 22);
+}
+
+TEST_F(FontTest, UtfEightTextFindsGlyphsByCodePoint)
+{
+    Start();
+    // ASCII and e acute in one-byte records; Polish l-stroke (U+0142, advance 14)
+    // and Cyrillic Zhe (U+0416, advance 20) in the section of wide glyphs.
+    WriteBinaryFont("Fonts/wide", " ab\xE9", {},
+                    {{U'\u0142', {0, 0, 120, 0, 7, 11, 14, 1, 2}}, {U'\u0416', {0, 0, 140, 0, 9, 11, 20, 1, 2}}});
+    Font font;
+    ASSERT_TRUE(font.Load("Fonts\\wide"));
+    EXPECT_TRUE(font.IsDefined(U'\u0142'));
+    EXPECT_TRUE(font.IsDefined(U'\u0416'));
+    EXPECT_FALSE(font.IsDefined(U'\u0417'));
+    EXPECT_NE(font.CharSprite(U'\u0416'), nullptr);
+    struct Case
+    {
+        const char* text;
+        int width;
+    };
+    const Case cases[] = {
+        {"a\xC5\x82" "b", 34},           // a, l-stroke in UTF-8, b
+        {"\xD0\x96\xD0\x96", 40},        // two Zhe: one glyph each, not four bytes
+        {"\xC3\xA9", 10},                // e acute in UTF-8
+        {"\xE9", 10},                     // e acute as a Latin-1 byte of an old name
+        {"a\xD0\x97" "b", 20},           // a letter the font lacks takes no room
+        {"\xD0\x96\n\xC5\x82", 20},      // the widest line
+    };
+    for (const Case& c : cases) EXPECT_EQ(font.TextWidth(c.text), c.width) << c.text;
+    EXPECT_EQ(font.MissingGlyphs("a\xD0\x97\xD0\x96\xD0\x97\n"), std::u32string(U"\u0417"));
+    EXPECT_EQ(font.MissingGlyphs("ab \xC5\x82"), std::u32string());
+    // One position per character, wide ones included.
+    std::vector<Point> positions;
+    font.GetCharPositions("\xD0\x96" "a\xC5\x82", positions);
+    ASSERT_EQ(positions.size(), 3u);
+    EXPECT_EQ(positions[1], Point(21, 2));
+    EXPECT_EQ(positions[2], Point(31, 2));
+    // Wrapping breaks between whole characters, never inside one.
+    EXPECT_EQ(font.WrapText("\xD0\x96\xD0\x96\xD0\x96", 45), "\xD0\x96\xD0\x96\n\xD0\x96");
+    EXPECT_EQ(font.WrapText("ab \xD0\x96\xD0\x96", 60), "ab\n\xD0\x96\xD0\x96");
+    // Drawn: the Zhe box lands at its pen plus offset.
+    Frame([&] {
+        gGraphics.SetColor(1, 1, 1, 1);
+        font.Draw("a\xD0\x96", 100, 50);
+    });
+    EXPECT_NE(Pixel(111, 52), 0u);
+    EXPECT_NE(Pixel(120, 63), 0u);
+    EXPECT_EQ(Pixel(121, 52), 0u);
 }
 
 TEST_F(FontTest, WrapTextBreaksAtSpacesHyphensAndLongWords)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -16,7 +17,7 @@ constexpr int kMaxPage = 512;
 
 struct Raster
 {
-    unsigned char code;
+    char32_t code;
     int advance;   // natural advance in pixels
     int left, top; // bitmap offsets from the pen (top is above the baseline)
     int width, rows;
@@ -67,24 +68,40 @@ void PutF32(std::vector<std::uint8_t>& out, float v)
 }
 } // namespace
 
-bool FontBaker::IsBakedCode(int code) { return (code >= 32 && code <= 126) || (code >= 160 && code <= 255); }
+const std::vector<char32_t>& FontBaker::BakedCodes()
+{
+    static const std::vector<char32_t> codes = [] {
+        std::vector<char32_t> all;
+        for (char32_t c = 32; c <= 126; ++c) all.push_back(c);
+        for (char32_t c = 160; c <= 383; ++c) all.push_back(c);
+        for (char32_t c = 0x400; c <= 0x45F; ++c) all.push_back(c);
+        for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2026}) all.push_back(c);
+        return all;
+    }();
+    return codes;
+}
+
+bool FontBaker::IsBakedCode(char32_t code)
+{
+    const auto& codes = BakedCodes();
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 namespace
 {
-bool Required(const FontSpec& spec, int code)
-{
-    return spec.required.find(static_cast<char>(code)) != std::string::npos;
-}
+bool Required(const FontSpec& spec, char32_t code) { return spec.required.find(code) != std::u32string::npos; }
 
-std::string Named(int code)
+std::string Named(char32_t code)
 {
     if (code < 127) return "'" + std::string(1, static_cast<char>(code)) + "'";
-    return "character " + std::to_string(code);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", unsigned(code));
+    return "character " + std::string(hex);
 }
 
 // Characters drawn with another character's glyph when the face has none of
 // their own, or an empty one (faces often leave the soft hyphen blank).
-int StandIn(int code)
+char32_t StandIn(char32_t code)
 {
     switch (code)
     {
@@ -96,11 +113,11 @@ int StandIn(int code)
 
 // Renders one character of a face; false when the face has no glyph for it or
 // the glyph holds no ink (a blank space-like glyph is fine for the blanks).
-bool Render(FT_Face face, const FontSpec& spec, int code, int drawn, Raster& out)
+bool Render(FT_Face face, const FontSpec& spec, char32_t code, char32_t drawn, Raster& out)
 {
     const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(drawn));
     const bool blank = drawn == ' ';
-    out = Raster{static_cast<unsigned char>(code), 0, 0, 0, 0, 0, {}};
+    out = Raster{code, 0, 0, 0, 0, 0, {}};
     if (index == 0)
     {
         if (!blank) return false;
@@ -108,7 +125,7 @@ bool Render(FT_Face face, const FontSpec& spec, int code, int drawn, Raster& out
         return true;
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT))
-        throw std::runtime_error(spec.name + ": FreeType cannot render character " + std::to_string(drawn));
+        throw std::runtime_error(spec.name + ": FreeType cannot render " + Named(drawn));
     const FT_GlyphSlot slot = face->glyph;
     out.advance = static_cast<int>(std::lround(slot->advance.x / 64.0));
     if (blank) return true;
@@ -136,9 +153,8 @@ BakedFont FontBaker::Bake(const FontSpec& spec)
     if (!spec.fallbackPath.empty())
         fallback = std::make_unique<FreeTypeFace>(spec.fallbackPath, spec.pixelSize, spec.slant);
     std::vector<Raster> rasters;
-    for (int code = 32; code <= 255; ++code)
+    for (char32_t code : BakedCodes())
     {
-        if (!IsBakedCode(code)) continue;
         Raster raster;
         bool found = Render(face, spec, code, code, raster);
         if (!found && StandIn(code)) found = Render(face, spec, code, StandIn(code), raster);
@@ -254,7 +270,7 @@ BakedFont FontBaker::Bake(const FontSpec& spec)
         const int column = r.left + c.margin;
         const int row = baseline - r.top - offsetY + c.grow;
         if (row < 0 || row + r.rows > c.height)
-            throw std::runtime_error(spec.name + ": glyph " + std::to_string(r.code) +
+            throw std::runtime_error(spec.name + ": glyph " + Named(r.code) +
                                      " does not fit its cell");
         BakedPage& page = font.pages.back();
         for (int gy = 0; gy < r.rows; ++gy)
@@ -273,11 +289,11 @@ BakedFont FontBaker::Bake(const FontSpec& spec)
 std::vector<std::uint8_t> FontBaker::Describe(const BakedFont& font)
 {
     std::vector<std::uint8_t> out;
+    std::vector<const BakedGlyph*> narrow, wide;
+    for (const BakedGlyph& g : font.glyphs) (g.code < 256 ? narrow : wide).push_back(&g);
     PutU32(out, static_cast<std::uint32_t>(font.pages.size()));
-    PutU32(out, static_cast<std::uint32_t>(font.glyphs.size()));
-    for (const BakedGlyph& g : font.glyphs)
-    {
-        out.push_back(g.code);
+    PutU32(out, static_cast<std::uint32_t>(narrow.size()));
+    auto record = [&out](const BakedGlyph& g) {
         PutU32(out, static_cast<std::uint32_t>(g.page));
         PutF32(out, static_cast<float>(g.x));
         PutF32(out, static_cast<float>(g.y));
@@ -286,6 +302,22 @@ std::vector<std::uint8_t> FontBaker::Describe(const BakedFont& font)
         PutU32(out, static_cast<std::uint32_t>(g.advance));
         PutU32(out, static_cast<std::uint32_t>(g.offsetX));
         PutU32(out, static_cast<std::uint32_t>(g.offsetY));
+    };
+    for (const BakedGlyph* g : narrow)
+    {
+        out.push_back(static_cast<std::uint8_t>(g->code));
+        record(*g);
+    }
+    // Earlier readers stop after the counted records and never see this part.
+    if (!wide.empty())
+    {
+        for (char c : std::string("WIDE")) out.push_back(static_cast<std::uint8_t>(c));
+        PutU32(out, static_cast<std::uint32_t>(wide.size()));
+        for (const BakedGlyph* g : wide)
+        {
+            PutU32(out, static_cast<std::uint32_t>(g->code));
+            record(*g);
+        }
     }
     return out;
 }

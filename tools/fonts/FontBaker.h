@@ -15,12 +15,12 @@ struct FontSpec
     int extraAdvance = 0; // stored on top of every advance (the game subtracts it again)
     int extraLine = 0;    // stored on top of the line height (the game subtracts it again)
     int maxLine = 0;      // largest allowed line height after the game's adjustment, 0 = any
-    std::string required; // characters that must have a glyph
+    std::u32string required; // characters that must have a glyph
 };
 
 struct BakedGlyph
 {
-    unsigned char code = 0;
+    char32_t code = 0;
     int page = 0;
     int x = 0, y = 0, width = 0, height = 0; // cell in the page
     int advance = 0, offsetX = 0, offsetY = 0;
@@ -39,8 +39,9 @@ struct BakedFont
     int lineHeight = 0; // as stored (before the game's adjustment)
 };
 
-// Rasterises the characters of the game's 8-bit text, printable ASCII (32..126)
-// and Latin-1 (160..255), of a font face with FreeType into glyph cells on page
+// Rasterises the characters of the game's text, printable ASCII (32..126),
+// Latin-1 (160..255), Latin Extended-A (256..383), the basic Cyrillic letters
+// (1024..1119) and the typographic dashes, quotes and ellipsis, of a font face with FreeType into glyph cells on page
 // images, in the layout the game's bitmap-font loader reads. A character the
 // face lacks comes from the fallback face when there is one; the no-break space
 // and the soft hyphen fall back to the space and the hyphen of the face itself.
@@ -59,9 +60,12 @@ class FontBaker final
     // Rasterises the font. Throws std::runtime_error when the face cannot be loaded, a
     // required character is missing or the line is taller than maxLine.
     static BakedFont Bake(const FontSpec& spec);
-    // The characters Bake tries: 32..126 and 160..255.
-    static bool IsBakedCode(int code);
+    // The characters Bake tries, in order.
+    static const std::vector<char32_t>& BakedCodes();
+    static bool IsBakedCode(char32_t code);
 
-    // The binary description: page count, glyph count and 33-byte glyph records, little-endian.
+    // The binary description: page count, glyph count and 33-byte glyph records
+    // of the characters 0..255, little-endian, then "WIDE", a count and 36-byte
+    // records (a 32-bit code point first) of the characters beyond.
     static std::vector<std::uint8_t> Describe(const BakedFont& font);
 };

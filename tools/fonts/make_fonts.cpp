@@ -5,12 +5,14 @@
 // Output: OUTPUT_DIR/<name with '/' for '\'>/font.description (binary glyph table)
 //         and data0.png, data1.png, ... (white glyphs, coverage in alpha); folder
 //         names take the letter case of their first spelling. A stamp file is touched last.
-// Limits: the game's 8-bit text only (printable ASCII 32..126 and Latin-1 160..255);
+// Limits: the characters of the game's languages only (printable ASCII, Latin-1,
+//         Latin Extended-A, basic Cyrillic, typographic dashes and quotes);
 //         pages of at most 512 x 512 pixels; fails when a required character is
 //         missing from a face and its fallback. Output is deterministic.
 #include "FontBaker.h"
 #include "PngWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -30,17 +32,19 @@ std::string Lower(std::string text)
     return text;
 }
 
-std::string Required(const std::string& need, const std::string& where)
+std::u32string Required(const std::string& need, const std::string& where)
 {
-    if (need == "digits") return "0123456789 ";
-    if (need == "ascii" || need == "latin1")
+    if (need == "digits") return U"0123456789 ";
+    if (need == "ascii" || need == "latin1" || need == "europe")
     {
-        std::string all;
-        for (int c = 32; c <= 255; ++c)
-            if (c <= 126 || (need == "latin1" && FontBaker::IsBakedCode(c))) all += static_cast<char>(c);
+        std::u32string all;
+        for (char32_t c : FontBaker::BakedCodes())
+            if (c <= 126 || (need == "latin1" && c <= 255) || need == "europe") all += c;
+        // U+0149 is deprecated and left out of most faces; no language of the game uses it.
+        if (need == "europe") all.erase(std::remove(all.begin(), all.end(), U'\u0149'), all.end());
         return all;
     }
-    throw std::runtime_error(where + ": need must be latin1, ascii or digits");
+    throw std::runtime_error(where + ": need must be europe, latin1, ascii or digits");
 }
 
 std::vector<FontSpec> ReadList(const std::string& path, const std::map<std::string, std::string>& faces)

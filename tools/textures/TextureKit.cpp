@@ -5,12 +5,72 @@
 #include <filesystem>
 #include <fstream>
 
+namespace
+{
+// The text of a quoted PO string with its escapes undone.
+std::string Unquote(const std::string& line)
+{
+    const size_t open = line.find('"'), close = line.rfind('"');
+    std::string out;
+    if (open == std::string::npos || close <= open) return out;
+    for (size_t i = open + 1; i < close; i++)
+    {
+        if (line[i] != '\\' || i + 1 >= close)
+        {
+            out += line[i];
+            continue;
+        }
+        const char e = line[++i];
+        out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+    }
+    return out;
+}
+
+// The plain (not plural, not fuzzy) translations of a PO file.
+bool ReadCatalogue(const std::string& path, std::map<std::string, std::string>& words)
+{
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line, id, str, * field = nullptr;
+    bool fuzzy = false, plural = false;
+    auto finish = [&] {
+        if (!id.empty() && !str.empty() && !fuzzy && !plural) words[id] = str;
+        id.clear(), str.clear(), fuzzy = plural = false, field = nullptr;
+    };
+    while (std::getline(in, line))
+    {
+        if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos) fuzzy = true;
+        else if (line.rfind("msgid_plural", 0) == 0) plural = true, field = nullptr;
+        else if (line.rfind("msgid ", 0) == 0)
+        {
+            if (!id.empty() || !str.empty()) { const bool f = fuzzy; finish(); fuzzy = f; }
+            id = Unquote(line), field = &id;
+        }
+        else if (line.rfind("msgstr", 0) == 0) str = Unquote(line), field = &str;
+        else if (line.rfind("\"", 0) == 0 && field) *field += Unquote(line);
+        else if (line.empty()) finish();
+    }
+    finish();
+    return true;
+}
+} // namespace
+
 TextureKit::TextureKit(std::string kitName, int argc, char** argv) : kit(std::move(kitName))
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 6)
     {
-        std::fprintf(stderr, "usage: %s <manifest> <program folder> <stamp file>\n", argc > 0 ? argv[0] : "make");
+        std::fprintf(stderr, "usage: %s <manifest> <program folder> <stamp file> [<language> <catalogue.po>]\n",
+                     argc > 0 ? argv[0] : "make");
         return;
+    }
+    if (argc == 6)
+    {
+        language = argv[4];
+        if (!ReadCatalogue(argv[5], words))
+        {
+            std::fprintf(stderr, "textures: cannot read the catalogue %s\n", argv[5]);
+            return;
+        }
     }
     programDir = argv[2];
     stampFile = argv[3];
@@ -52,7 +112,17 @@ void TextureKit::Save(const std::string& name, Canvas& canvas)
     }
     if (e.tinted)
         canvas.MakeGrey();
-    const std::filesystem::path file = std::filesystem::path(programDir) / e.path;
+    // For a language only the pictures whose words it changed; the game takes
+    // the English picture for every other.
+    const bool changed = wordsChanged;
+    wordsChanged = false;
+    if (Translating() && !changed)
+    {
+        written.insert(e.name);
+        return;
+    }
+    std::filesystem::path file = std::filesystem::path(programDir) / e.path;
+    if (Translating()) file = file.parent_path() / language / file.filename();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (!canvas.SavePng(file.string()))
@@ -84,12 +154,21 @@ void TextureKit::PaintFrames(const std::string& name,
     Save(name, *canvas);
 }
 
+std::string TextureKit::Say(const char* english)
+{
+    const auto found = words.find(english);
+    if (found == words.end() || found->second == english) return english;
+    wordsChanged = true;
+    return found->second;
+}
+
 int TextureKit::Finish()
 {
     if (!ok)
         return 1;
+    // A language's run paints only what has words; English paints everything.
     for (const auto& e : manifest.Entries())
-        if (e.kit == kit && !written.count(e.name))
+        if (e.kit == kit && !written.count(e.name) && !Translating())
         {
             std::fprintf(stderr, "textures: the %s kit did not paint %s\n", kit.c_str(), e.name.c_str());
             failed = true;

@@ -589,7 +589,7 @@ void ModeArt(TextureKit& kit)
         PaintGloob(*c, 42, 52, 24, 0, 0, 0, 10, 91);
         PaintGloob(*c, 80, 48, 27, 1, 1, 3, 90, 92);
         PaintGloob(*c, 118, 52, 24, 2, 2, 1, 170, 93);
-        Lettering::Draw(*c, "CLASSIC", 80, 102, 18, 150, label);
+        Lettering::Draw(*c, kit.Say("CLASSIC"), 80, 102, 18, 150, label);
         kit.Save("Textures\\classicgloob_menu", *c);
     }
     {
@@ -622,7 +622,7 @@ void ModeArt(TextureKit& kit)
         cairo_line_to(cr, 134, 15);
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        Lettering::Draw(*c, "SPEED", 80, 102, 18, 150, label);
+        Lettering::Draw(*c, kit.Say("SPEED"), 80, 102, 18, 150, label);
         kit.Save("Textures\\speedgloob_menu", *c);
     }
     {
@@ -650,7 +650,7 @@ void ModeArt(TextureKit& kit)
         const FurBall ball(95, 26, 8);
         ball.PaintTinted(*c, 80, 46, FurPose{}, Palette::base[7], Palette::highlight[7]);
         GloobFace::Closed(cr, 81, 58, 18, 0.8, true);
-        Lettering::Draw(*c, "ZEN", 80, 104, 18, 150, label);
+        Lettering::Draw(*c, kit.Say("ZEN"), 80, 104, 18, 150, label);
         kit.Save("Textures\\zengloob_menu", *c);
     }
     {
@@ -698,7 +698,7 @@ void HowToPlay(TextureKit& kit)
         title.sticker = 2.5;
         title.stickerColor = Palette::cream;
         title.bounce = 3;
-        Lettering::Draw(*c, "HOW TO PLAY", 440, 62, 50, 460, title);
+        Lettering::Draw(*c, kit.Say("HOW TO PLAY"), 440, 62, 50, 460, title);
         // Demo tray.
         cairo_new_path(cr);
         Draw::RoundedRect(cr, 270, 134, 340, 340, 20);
@@ -717,25 +717,72 @@ void HowToPlay(TextureKit& kit)
         step.gloss = 0;
         // The steps, then what a hint costs (the game takes back the points
         // and the bottle of the last moves when a hint is used), in gold.
-        const char* lines[] = {"DRAG ANY ROW",   "OR COLUMN.",     "",
-                               "LINE UP THREE",  "OR MORE GLOOBS", "OF ONE COLOUR.", "",
-                               "THEY POP INTO",  "THE BOTTLE!",    "",
-                               "STUCK? A HINT",  "SHOWS A MOVE BUT", "TAKES BACK THE", "POINTS OF YOUR", "LAST MOVES!"};
+        // Each step a paragraph with its own line breaks; a language's words are
+        // wrapped again to the card, and set smaller when they would not fit it.
+        struct Step
+        {
+            std::string text;
+            bool cost;
+        };
+        const std::vector<Step> steps = {
+            {kit.Say("DRAG ANY ROW\nOR COLUMN."), false},
+            {kit.Say("LINE UP THREE\nOR MORE GLOOBS\nOF ONE COLOUR."), false},
+            {kit.Say("THEY POP INTO\nTHE BOTTLE!"), false},
+            {kit.Say("STUCK? A HINT\nSHOWS A MOVE BUT\nTAKES BACK THE\nPOINTS OF YOUR\nLAST MOVES!"), true},
+        };
         TextStyle cost = step;
         cost.top = Palette::goldLight;
         cost.bottom = {1, 0.75, 0.3};
+        constexpr double kRoom = 210, kBottom = 470;
+        auto layout = [&](double size, std::vector<std::pair<std::string, bool>>& out) {
+            out.clear();
+            for (const Step& s : steps)
+            {
+                if (!out.empty()) out.push_back({"", false});
+                std::string rest = s.text;
+                while (!rest.empty())
+                {
+                    const size_t nl = rest.find('\n');
+                    std::string line = rest.substr(0, nl);
+                    rest = nl == std::string::npos ? "" : rest.substr(nl + 1);
+                    // Words that run past the card move to a line of their own.
+                    std::string current;
+                    size_t start = 0;
+                    while (start <= line.size())
+                    {
+                        size_t space = line.find(' ', start);
+                        if (space == std::string::npos) space = line.size();
+                        const std::string word = line.substr(start, space - start);
+                        const std::string longer = current.empty() ? word : current + " " + word;
+                        if (!current.empty() && Lettering::Width(step, longer, size) > kRoom)
+                        {
+                            out.push_back({current, s.cost});
+                            current = word;
+                        }
+                        else current = longer;
+                        start = space + 1;
+                    }
+                    out.push_back({current, s.cost});
+                }
+            }
+            double lineStep = 23 * size / 16;
+            double height = 0;
+            for (const auto& l : out) height += l.first.empty() ? 12 : lineStep;
+            return 160 + height - lineStep <= kBottom;
+        };
+        double size = 16;
+        std::vector<std::pair<std::string, bool>> lines;
+        while (!layout(size, lines) && size > 10) size -= 0.5;
         double y = 160;
-        bool costLines = false;
-        for (const char* line : lines)
+        for (const auto& [line, isCost] : lines)
         {
-            if (!*line)
+            if (line.empty())
             {
                 y += 12;
                 continue;
             }
-            costLines = costLines || std::string(line).rfind("STUCK", 0) == 0;
-            Lettering::Draw(*c, line, 136, y, 16, 210, costLines ? cost : step);
-            y += 23;
+            Lettering::Draw(*c, line, 136, y, size, kRoom, isCost ? cost : step);
+            y += 23 * size / 16;
         }
         PaintGloob(*c, 70, 520, 44, 0, 0, 0, -60, 121);
         PaintGloob(*c, 730, 520, 44, 4, 1, 3, -120, 122);
@@ -799,7 +846,7 @@ void HighScores(TextureKit& kit)
         title.sticker = 2.5;
         title.stickerColor = Palette::cream;
         title.bounce = 3;
-        Lettering::Draw(*c, "HIGH SCORES", 400, 58, 56, 520, title);
+        Lettering::Draw(*c, kit.Say("HIGH SCORES"), 400, 58, 56, 520, title);
         // Two translucent plates behind the lists; titles and rows are drawn over them.
         for (int k = 0; k < 2; ++k)
         {
@@ -906,7 +953,7 @@ void TrophyRoom(TextureKit& kit)
     t.embolden = 0.5;
     t.shadow = 0.4;
     t.shadowOffset = 2;
-    Lettering::Draw(*c, "TROPHY ROOM", 400, 17, 18, 180, t);
+    Lettering::Draw(*c, kit.Say("TROPHY ROOM"), 400, 17, 18, 180, t);
     kit.Save("Textures\\TrophyRoomBG", *c);
 }
 } // namespace
@@ -916,9 +963,13 @@ int main(int argc, char** argv)
     TextureKit kit("backdrops", argc, argv);
     if (!kit.Ok())
         return 1;
-    Backdrops(kit);
-    Title(kit);
-    MenuBackground(kit);
+    // The scenes hold no words: a language's run leaves them to English.
+    if (!kit.Translating())
+    {
+        Backdrops(kit);
+        Title(kit);
+        MenuBackground(kit);
+    }
     ModeArt(kit);
     HowToPlay(kit);
     HighScores(kit);

@@ -288,10 +288,13 @@ void PaintButton(TextureKit& kit, const Button& b)
 {
     const ManifestEntry& e = kit.Entry(b.name);
     auto strip = kit.Begin(b.name);
+    Button said = b;
+    const std::string label = b.label && *b.label ? kit.Say(b.label) : std::string();
+    said.label = label.c_str();
     for (int f = 0; f < e.frames; ++f)
     {
         Canvas frame(e.FrameWidth(), e.height);
-        PaintButtonFrame(frame, b, f);
+        PaintButtonFrame(frame, said, f);
         strip->Stamp(frame, f * e.FrameWidth(), 0);
     }
     kit.Save(b.name, *strip);
@@ -328,43 +331,43 @@ int main(int argc, char** argv)
     if (!kit.Ok())
         return 1;
     const std::vector<Button> buttons = {
-        {"Textures\\MainMenuButton", "MENU", Shape::Pill, kPlum},
-        {"Textures\\HintButton", "HINT", Shape::Circle, kGold, Icon::Bulb, 15, true},
-        {"Textures\\scrambulator_button", "SCRAMBLE!", Shape::Pill, kBerry, Icon::None, 22},
-        {"Textures\\YesButton", "YES", Shape::Circle, kGreen, Icon::None, 19},
-        {"Textures\\NoButton", "NO", Shape::Circle, kRed, Icon::None, 20},
-        {"Textures\\OKButton", "OK", Shape::Circle, kAqua, Icon::None, 21},
-        {"Textures\\Profiles_Accept", "ACCEPT", Shape::Pill, kGreen},
-        {"Textures\\Profiles_Delete", "DELETE", Shape::Pill, kRed},
-        {"Textures\\Profiles_Cancel", "CANCEL", Shape::Pill, kPlum},
-        {"Textures\\Profiles_New", "NEW", Shape::Pill, kAqua},
+        {"Textures\\MainMenuButton", PaintedWords("MENU"), Shape::Pill, kPlum},
+        {"Textures\\HintButton", PaintedWords("HINT"), Shape::Circle, kGold, Icon::Bulb, 15, true},
+        {"Textures\\scrambulator_button", PaintedWords("SCRAMBLE!"), Shape::Pill, kBerry, Icon::None, 22},
+        {"Textures\\YesButton", PaintedWords("YES"), Shape::Circle, kGreen, Icon::None, 19},
+        {"Textures\\NoButton", PaintedWords("NO"), Shape::Circle, kRed, Icon::None, 20},
+        {"Textures\\OKButton", PaintedWords("OK"), Shape::Circle, kAqua, Icon::None, 21},
+        {"Textures\\Profiles_Accept", PaintedWords("ACCEPT"), Shape::Pill, kGreen},
+        {"Textures\\Profiles_Delete", PaintedWords("DELETE"), Shape::Pill, kRed},
+        {"Textures\\Profiles_Cancel", PaintedWords("CANCEL"), Shape::Pill, kPlum},
+        {"Textures\\Profiles_New", PaintedWords("NEW"), Shape::Pill, kAqua},
         {"Textures\\ScrollDown", "", Shape::Rounded, kAqua, Icon::Down},
         {"Textures\\ScrollUp", "", Shape::Rounded, kAqua, Icon::Up},
-        {"Textures\\newgamebutton", "NEW GAME", Shape::Pill, kAqua},
-        {"Textures\\continuegamebutton", "CONTINUE GAME", Shape::Pill, kGreen},
-        {"Textures\\Options_Update", "UPDATE", Shape::Pill, kAqua},
-        {"Textures\\Options_Help", "HELP", Shape::Pill, kAqua},
-        {"Textures\\Options_Done", "DONE", Shape::Pill, kGreen},
-        {"Textures\\Options_Credits", "CREDITS", Shape::Pill, kAqua},
-        {"Textures\\clickheretoplayagain", "CLICK HERE TO PLAY AGAIN", Shape::Pill, kGold, Icon::None, 15},
-        {"Textures\\clickherenextpuzzle", "CLICK HERE FOR NEXT PUZZLE", Shape::Pill, kGreen, Icon::None, 15},
-        {"Textures\\GM_ReturnToGame", "RETURN TO GAME", Shape::Pill, kGreen, Icon::None, 24},
-        {"Textures\\GM_Options", "OPTIONS", Shape::Pill, kAqua, Icon::None, 24},
-        {"Textures\\GM_MainMenu", "MAIN MENU", Shape::Pill, kAqua, Icon::None, 24},
-        {"Textures\\GM_PlayAgain", "PLAY AGAIN", Shape::Pill, kGold, Icon::None, 24},
-        {"Textures\\QuitButton", "QUIT", Shape::Rounded, kRed, Icon::Exit, 17},
-        {"Textures\\OptionsButton", "OPTIONS", Shape::Rounded, kAqua, Icon::Gear, 17},
-        {"Textures\\TrophyRoomButton", "TROPHIES", Shape::Rounded, kBerry, Icon::Trophy, 12},
-        {"Textures\\HighScoresButton", "HIGH SCORES", Shape::Rounded, kPlum, Icon::Podium, 12},
+        {"Textures\\newgamebutton", PaintedWords("NEW GAME"), Shape::Pill, kAqua},
+        {"Textures\\continuegamebutton", PaintedWords("CONTINUE GAME"), Shape::Pill, kGreen},
+        {"Textures\\Options_Update", PaintedWords("UPDATE"), Shape::Pill, kAqua},
+        {"Textures\\Options_Help", PaintedWords("HELP"), Shape::Pill, kAqua},
+        {"Textures\\Options_Done", PaintedWords("DONE"), Shape::Pill, kGreen},
+        {"Textures\\Options_Credits", PaintedWords("CREDITS"), Shape::Pill, kAqua},
+        {"Textures\\clickheretoplayagain", PaintedWords("CLICK HERE TO PLAY AGAIN"), Shape::Pill, kGold, Icon::None, 15},
+        {"Textures\\clickherenextpuzzle", PaintedWords("CLICK HERE FOR NEXT PUZZLE"), Shape::Pill, kGreen, Icon::None, 15},
+        {"Textures\\GM_ReturnToGame", PaintedWords("RETURN TO GAME"), Shape::Pill, kGreen, Icon::None, 24},
+        {"Textures\\GM_Options", PaintedWords("OPTIONS"), Shape::Pill, kAqua, Icon::None, 24},
+        {"Textures\\GM_MainMenu", PaintedWords("MAIN MENU"), Shape::Pill, kAqua, Icon::None, 24},
+        {"Textures\\GM_PlayAgain", PaintedWords("PLAY AGAIN"), Shape::Pill, kGold, Icon::None, 24},
+        {"Textures\\QuitButton", PaintedWords("QUIT"), Shape::Rounded, kRed, Icon::Exit, 17},
+        {"Textures\\OptionsButton", PaintedWords("OPTIONS"), Shape::Rounded, kAqua, Icon::Gear, 17},
+        {"Textures\\TrophyRoomButton", PaintedWords("TROPHIES"), Shape::Rounded, kBerry, Icon::Trophy, 12},
+        {"Textures\\HighScoresButton", PaintedWords("HIGH SCORES"), Shape::Rounded, kPlum, Icon::Podium, 12},
         {"Textures\\GameButton", "", Shape::Plate, kPlum},
         {"Textures\\bonus\\secretbutton", "", Shape::Circle, kBerry, Icon::Gem},
-        {"Textures\\CasualButton", "CASUAL", Shape::Circle, kGreen, Icon::OneStar, 16},
-        {"Textures\\ExpertButton", "EXPERT", Shape::Circle, kRed, Icon::ThreeStars, 16},
+        {"Textures\\CasualButton", PaintedWords("CASUAL"), Shape::Circle, kGreen, Icon::OneStar, 16},
+        {"Textures\\ExpertButton", PaintedWords("EXPERT"), Shape::Circle, kRed, Icon::ThreeStars, 16},
         {"Textures\\mindbendermini", "", Shape::Circle, kAqua, Icon::Grid},
         {"Textures\\mindbendersmallstarleft", "", Shape::Star, kGold, Icon::Left},
         {"Textures\\mindbendersmallstarright", "", Shape::Star, kGold, Icon::Right},
-        {"Textures\\clickheretoplay", "CLICK HERE TO PLAY", Shape::Pill, kBerry, Icon::None, 18},
-        {"Textures\\dontshowthisagain", "DON'T SHOW THIS AGAIN", Shape::Pill, kPlum, Icon::None, 12},
+        {"Textures\\clickheretoplay", PaintedWords("CLICK HERE TO PLAY"), Shape::Pill, kBerry, Icon::None, 18},
+        {"Textures\\dontshowthisagain", PaintedWords("DON'T SHOW THIS AGAIN"), Shape::Pill, kPlum, Icon::None, 12},
     };
     for (const Button& b : buttons)
         PaintButton(kit, b);

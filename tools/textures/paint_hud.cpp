@@ -292,7 +292,7 @@ void Marquee(TextureKit& kit)
     const FurBall ball(808, 11, 4);
     ball.PaintTinted(*c, 196, 30, FurPose{}, Palette::base[7], Palette::highlight[7]);
     GloobFace::Eyes(cr, 0, 0, 200, 0.8, 196 - 43.5 * 0.42, 30 + 2 - 61 * 0.42, 0.42);
-    Lettering::Draw(*c, "SCORE", 116, 96, 13, 120, Label(1.8));
+    Lettering::Draw(*c, kit.Say("SCORE"), 116, 96, 13, 120, Label(1.8));
     ScoreWell(cr);
     // Slot for the game-mode title.
     Draw::Well(cr, 18, 166, 196, 36, 18, 0.6);
@@ -374,7 +374,7 @@ void SideTabs(TextureKit& kit)
         cairo_set_line_width(cr, 2.2);
         Draw::Linear(cr, 0, 0, 0, 46, {{0, Palette::goldLight}, {1, Palette::goldDark}});
         cairo_stroke(cr);
-        Lettering::Draw(*c, "SCRAMBLES", 94, 20, 17, 156, Label());
+        Lettering::Draw(*c, kit.Say("SCRAMBLES"), 94, 20, 17, 156, Label());
         for (int k = 0; k < 3; ++k)
         {
             const double sx = 178 + 36 * k + 18, sy = 18;
@@ -405,7 +405,7 @@ void SideTabs(TextureKit& kit)
         Draw::PanelStyle style;
         style.trimInset = 0;
         Draw::Panel(*c, tab, nullptr, 4, 16, 196, 50, style);
-        Lettering::Draw(*c, "LEVEL", 36, 45, 14, 60, Label(1.8));
+        Lettering::Draw(*c, kit.Say("LEVEL"), 36, 45, 14, 60, Label(1.8));
         Draw::Shadow(*c, [](cairo_t* k) { Draw::Star(k, 110, 39, 5, 36, 18, 0, 0.15); }, 2, 3, 3, Palette::ink, 0.5);
         cairo_new_path(cr);
         Draw::Star(cr, 110, 39, 5, 36, 18, 0, 0.15);
@@ -595,7 +595,7 @@ void NoMoves(TextureKit& kit)
         TextStyle title = Label(2.4);
         title.top = {1, 1, 1};
         title.bottom = {1, 0.9, 0.6};
-        Lettering::Draw(*c, "NO MORE MOVES!", 130, 36, 19, 176, title);
+        Lettering::Draw(*c, kit.Say("NO MORE MOVES!"), 130, 36, 19, 176, title);
         // The well for the count of scrambles left (the digit goes at (82, 52), 40 x 50).
         cairo_new_path(cr);
         cairo_arc(cr, 102, 78, 27, 0, 2 * M_PI);
@@ -604,8 +604,8 @@ void NoMoves(TextureKit& kit)
         cairo_set_line_width(cr, 2.5);
         Draw::Linear(cr, 0, 51, 0, 105, {{0, Palette::ink}, {1, Palette::goldLight}});
         cairo_stroke(cr);
-        Lettering::Draw(*c, "SCRAMBLES", 178, 70, 13, 84, Label(1.6));
-        Lettering::Draw(*c, "LEFT", 178, 90, 13, 84, Label(1.6));
+        Lettering::Draw(*c, kit.Say("SCRAMBLES"), 178, 70, 13, 84, Label(1.6));
+        Lettering::Draw(*c, kit.Say("LEFT"), 178, 90, 13, 84, Label(1.6));
         // Three worried little gloobs along the bottom.
         for (int k = 0; k < 3; ++k)
         {
@@ -674,7 +674,7 @@ void OptionParts(TextureKit& kit)
     }
     {
         auto c = kit.Begin("Textures\\OptionDisplayBox");
-        Lettering::Draw(*c, "RESOLUTION", 71, 10, 11, 130, Label(1.6));
+        Lettering::Draw(*c, kit.Say("RESOLUTION"), 71, 10, 11, 130, Label(1.6));
         Draw::Well(c->Cr(), 2, 20, 138, 86, 8, 0.88);
         kit.Save("Textures\\OptionDisplayBox", *c);
     }

@@ -92,35 +92,35 @@ void TwoLines(TextureKit& kit, const std::string& name, const std::string& a, co
 void Headings(TextureKit& kit)
 {
     const TextStyle h = Heading();
-    Word(kit, "Textures\\Profiles", "PROFILES", 34, h);
-    Word(kit, "Textures\\NewProfile", "NEW PROFILE", 32, h);
-    Word(kit, "Textures\\AreYouSure", "ARE YOU SURE?", 32, h);
-    Word(kit, "Textures\\Oops", "OOPS!", 44, h);
-    Word(kit, "Textures\\GameOptions", "OPTIONS", 36, h);
-    Word(kit, "Textures\\GameCredits", "CREDITS", 36, h);
-    Word(kit, "Textures\\Update", "CHECK FOR UPDATES", 28, h);
-    Word(kit, "Textures\\Menu", "MENU", 38, h);
-    Word(kit, "Textures\\Difficulty", "DIFFICULTY", 34, h);
-    Word(kit, "Textures\\ContinueDialog", "CONTINUE?", 40, h);
-    Word(kit, "Textures\\GameSaved", "GAME SAVED", 32, h);
-    Word(kit, "Textures\\HighScoreHeader", "HIGH SCORES", 46, h);
+    Word(kit, "Textures\\Profiles", kit.Say("PROFILES"), 34, h);
+    Word(kit, "Textures\\NewProfile", kit.Say("NEW PROFILE"), 32, h);
+    Word(kit, "Textures\\AreYouSure", kit.Say("ARE YOU SURE?"), 32, h);
+    Word(kit, "Textures\\Oops", kit.Say("OOPS!"), 44, h);
+    Word(kit, "Textures\\GameOptions", kit.Say("OPTIONS"), 36, h);
+    Word(kit, "Textures\\GameCredits", kit.Say("CREDITS"), 36, h);
+    Word(kit, "Textures\\Update", kit.Say("CHECK FOR UPDATES"), 28, h);
+    Word(kit, "Textures\\Menu", kit.Say("MENU"), 38, h);
+    Word(kit, "Textures\\Difficulty", kit.Say("DIFFICULTY"), 34, h);
+    Word(kit, "Textures\\ContinueDialog", kit.Say("CONTINUE?"), 40, h);
+    Word(kit, "Textures\\GameSaved", kit.Say("GAME SAVED"), 32, h);
+    Word(kit, "Textures\\HighScoreHeader", kit.Say("HIGH SCORES"), 46, h);
     // The main menu's welcome plate: its gold trim, where the rounded corners
     // come in at the heading's height, leaves 252 pixels (the game checks the
     // painted words against the same room).
-    PlateWord(kit, "Textures\\mainmenuwelcome", "WELCOME!", 36, h, 236);
-    PlateWord(kit, "Textures\\mainmenuwelcomeback", "WELCOME BACK!", 32, h, 236);
-    Word(kit, "Textures\\reallyquit", "REALLY QUIT?", 34, h);
+    PlateWord(kit, "Textures\\mainmenuwelcome", kit.Say("WELCOME!"), 36, h, 236);
+    PlateWord(kit, "Textures\\mainmenuwelcomeback", kit.Say("WELCOME BACK!"), 32, h, 236);
+    Word(kit, "Textures\\reallyquit", kit.Say("REALLY QUIT?"), 34, h);
 }
 
 void Banners(TextureKit& kit)
 {
-    Word(kit, "Textures\\ScoreUp", "CASCADE!", 40, Pop({0.7, 1, 1}, {0.1, 0.55, 0.95}));
-    Word(kit, "Textures\\Combo", "COMBO!", 42, Pop({1, 0.75, 0.95}, {0.9, 0.15, 0.55}));
-    Word(kit, "Textures\\Chaboom", "CHABOOM!", 40, Pop({1, 0.95, 0.4}, {1, 0.3, 0.05}));
-    Word(kit, "Textures\\matched", "MATCHED!", 40, Pop({0.8, 1, 0.55}, {0.15, 0.7, 0.2}));
-    Word(kit, "Textures\\LevelupBonus", "LEVEL BONUS", 44, Pop({1, 0.97, 0.6}, {1, 0.6, 0.08}));
-    Word(kit, "Textures\\HighScore", "HIGH SCORE!", 40, Pop({1, 0.97, 0.6}, {1, 0.6, 0.08}));
-    Word(kit, "Textures\\Ready", "READY!", 56, Pop({0.8, 1, 0.6}, {0.1, 0.65, 0.2}));
+    Word(kit, "Textures\\ScoreUp", kit.Say("CASCADE!"), 40, Pop({0.7, 1, 1}, {0.1, 0.55, 0.95}));
+    Word(kit, "Textures\\Combo", kit.Say("COMBO!"), 42, Pop({1, 0.75, 0.95}, {0.9, 0.15, 0.55}));
+    Word(kit, "Textures\\Chaboom", kit.Say("CHABOOM!"), 40, Pop({1, 0.95, 0.4}, {1, 0.3, 0.05}));
+    Word(kit, "Textures\\matched", kit.Say("MATCHED!"), 40, Pop({0.8, 1, 0.55}, {0.15, 0.7, 0.2}));
+    Word(kit, "Textures\\LevelupBonus", kit.Say("LEVEL BONUS"), 44, Pop({1, 0.97, 0.6}, {1, 0.6, 0.08}));
+    Word(kit, "Textures\\HighScore", kit.Say("HIGH SCORE!"), 40, Pop({1, 0.97, 0.6}, {1, 0.6, 0.08}));
+    Word(kit, "Textures\\Ready", kit.Say("READY!"), 56, Pop({0.8, 1, 0.6}, {0.1, 0.65, 0.2}));
     {
         // Start sign: big word over a soft burst.
         auto c = kit.Begin("Textures\\Go");
@@ -133,7 +133,7 @@ void Banners(TextureKit& kit)
         go.outlineWidth = 5;
         go.sticker = 4;
         go.bounce = 6;
-        Lettering::Draw(*c, "GO!", 150, 75, 100, 280, go);
+        Lettering::Draw(*c, kit.Say("GO!"), 150, 75, 100, 280, go);
         kit.Save("Textures\\Go", *c);
     }
     {
@@ -142,13 +142,13 @@ void Banners(TextureKit& kit)
         s.outlineWidth = 4;
         s.sticker = 3.5;
         s.bounce = 3;
-        Lettering::Draw(*c, "GAME OVER", 200, 50, 64, 390, s);
+        Lettering::Draw(*c, kit.Say("GAME OVER"), 200, 50, 64, 390, s);
         kit.Save("Textures\\GameOver", *c);
     }
     {
         TextStyle s = Pop({1, 0.97, 0.6}, {1, 0.55, 0.08});
         s.bounce = 3;
-        TwoLines(kit, "Textures\\LevelupDisplay", "LEVEL", "COMPLETE!", 48, 46, s);
+        TwoLines(kit, "Textures\\LevelupDisplay", kit.Say("LEVEL"), kit.Say("COMPLETE!"), 48, 46, s);
     }
     {
         auto c = kit.Begin("Textures\\SodaPop");
@@ -167,7 +167,7 @@ void Banners(TextureKit& kit)
         }
         TextStyle s = Pop({1, 0.8, 0.95}, {0.85, 0.2, 0.7});
         s.bounce = 7;
-        Lettering::Draw(*c, "SODA POP!", 150, 60, 54, 290, s);
+        Lettering::Draw(*c, kit.Say("SODA POP!"), 150, 60, 54, 290, s);
         kit.Save("Textures\\SodaPop", *c);
     }
     {
@@ -182,14 +182,16 @@ void Banners(TextureKit& kit)
         s.shadow = 0.4;
         s.shadowOffset = 2;
         s.bounce = 3;
-        Lettering::Draw(*c, "WARNING!", 120, 24, 36, 232, s);
+        Lettering::Draw(*c, kit.Say("WARNING!"), 120, 24, 36, 232, s);
         kit.Save("Textures\\SpeedWarning", *c);
     }
 }
 
 void ModeTitles(TextureKit& kit)
 {
-    const char* titles[5] = {"VODA REZIRA", "ZEN GLOOB", "CLASSIC GLOOB", "SPEED GLOOB", "BEGLOOBED"};
+    // The puzzle mode and the secret mode are names of the game's world.
+    const char* titles[5] = {"VODA REZIRA", PaintedWords("ZEN GLOOB"), PaintedWords("CLASSIC GLOOB"),
+                             PaintedWords("SPEED GLOOB"), "BEGLOOBED"};
     const Rgb tops[5] = {{0.85, 0.75, 1}, {0.75, 1, 0.85}, {0.7, 1, 1}, {1, 0.85, 0.6}, {1, 0.75, 0.95}};
     const Rgb bottoms[5] = {{0.6, 0.4, 1}, {0.25, 0.85, 0.5}, {0.2, 0.75, 1}, {1, 0.45, 0.15}, {0.95, 0.3, 0.6}};
     const ManifestEntry& e = kit.Entry("Textures\\gamemodetitle");
@@ -201,7 +203,7 @@ void ModeTitles(TextureKit& kit)
         s.top = tops[f];
         s.bottom = bottoms[f];
         s.embolden = 0.8;
-        Lettering::Draw(frame, titles[f], e.FrameWidth() / 2.0, e.height / 2.0, 21, e.FrameWidth() - 12, s);
+        Lettering::Draw(frame, kit.Say(titles[f]), e.FrameWidth() / 2.0, e.height / 2.0, 21, e.FrameWidth() - 12, s);
         strip->Stamp(frame, f * e.FrameWidth(), 0);
     }
     kit.Save("Textures\\gamemodetitle", *strip);
@@ -209,8 +211,8 @@ void ModeTitles(TextureKit& kit)
 
 void Captions(TextureKit& kit)
 {
-    Word(kit, "Textures\\clicktocontinue", "CLICK TO CONTINUE", 18, Caption());
-    Word(kit, "Textures\\matchthis", "MATCH THIS!", 15, Heading());
+    Word(kit, "Textures\\clicktocontinue", kit.Say("CLICK TO CONTINUE"), 18, Caption());
+    Word(kit, "Textures\\matchthis", kit.Say("MATCH THIS!"), 15, Heading());
     {
         // Title screen words: light art (the play word is tinted yellow on hover).
         TextStyle s = Caption(3.5);
@@ -220,11 +222,11 @@ void Captions(TextureKit& kit)
         s.sticker = 0;
         s.shadow = 0.55;
         s.shadowOffset = 3;
-        Word(kit, "Textures\\TitleScreen_Loading", "LOADING...", 30, s);
+        Word(kit, "Textures\\TitleScreen_Loading", kit.Say("LOADING..."), 30, s);
         s.bounce = 6;
         s.glow = 0.45;
         s.glowColor = {1, 0.9, 1};
-        Word(kit, "Textures\\TitleScreen_Play", "PLAY!", 54, s);
+        Word(kit, "Textures\\TitleScreen_Play", kit.Say("PLAY!"), 54, s);
     }
     {
         auto c = kit.Begin("Textures\\mindbendersolvedsmall");
@@ -235,7 +237,7 @@ void Captions(TextureKit& kit)
         TextStyle s = Caption(1.4);
         s.embolden = 0.3;
         s.shadow = 0;
-        Lettering::Draw(*c, "SOLVED!", 40, 12, 12, 70, s);
+        Lettering::Draw(*c, kit.Say("SOLVED!"), 40, 12, 12, 70, s);
         kit.Save("Textures\\mindbendersolvedsmall", *c);
     }
     {
@@ -247,14 +249,14 @@ void Captions(TextureKit& kit)
         Draw::JellyShape(c->Cr(), pill, 3, 3, 124, 36, j);
         TextStyle s = Caption(1.6);
         s.embolden = 0.4;
-        Lettering::Draw(*c, "CHANGE", 65, 14.5, 11, 110, s);
-        Lettering::Draw(*c, "PROFILE", 65, 28, 11, 110, s);
+        Lettering::Draw(*c, kit.Say("CHANGE"), 65, 14.5, 11, 110, s);
+        Lettering::Draw(*c, kit.Say("PROFILE"), 65, 28, 11, 110, s);
         kit.Save("Textures\\ChangeProfile", *c);
     }
     // Drag markers of the hint: little tags.
     for (const auto& [name, word, top, bottom] :
-         {std::tuple{"Textures\\dragfrom", "DRAG", Rgb{0.55, 0.95, 0.95}, Rgb{0.04, 0.5, 0.62}},
-          std::tuple{"Textures\\dragto", "HERE", Rgb{1, 0.96, 0.62}, Rgb{0.88, 0.48, 0.04}}})
+         {std::tuple{"Textures\\dragfrom", PaintedWords("DRAG"), Rgb{0.55, 0.95, 0.95}, Rgb{0.04, 0.5, 0.62}},
+          std::tuple{"Textures\\dragto", PaintedWords("HERE"), Rgb{1, 0.96, 0.62}, Rgb{0.88, 0.48, 0.04}}})
     {
         auto c = kit.Begin(name);
         auto tag = [](cairo_t* k) { Draw::RoundedRect(k, 4, 5, 88, 30, 15); };
@@ -262,7 +264,7 @@ void Captions(TextureKit& kit)
         Draw::Jelly j{top, bottom};
         j.outlineWidth = 2.2;
         Draw::JellyShape(c->Cr(), tag, 4, 5, 88, 30, j);
-        Lettering::Draw(*c, word, 48, 20, 17, 80, Caption(1.8));
+        Lettering::Draw(*c, kit.Say(word), 48, 20, 17, 80, Caption(1.8));
         kit.Save(name, *c);
     }
 }

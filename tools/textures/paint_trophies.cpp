@@ -548,7 +548,7 @@ void NewTrophyPanel(TextureKit& kit)
     title.sticker = 2.4;
     title.stickerColor = Palette::cream;
     title.bounce = 4;
-    Lettering::Draw(*c, "NEW TROPHY!", 180, 52, 38, 300, title);
+    Lettering::Draw(*c, kit.Say("NEW TROPHY!"), 180, 52, 38, 300, title);
     // Space for the trophy's title and description.
     Draw::Well(cr, 34, 88, 292, 112, 16, 0.55);
     // Spotlight and pedestal where the trophy lands.

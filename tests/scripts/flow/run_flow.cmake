@@ -4,6 +4,10 @@
 #
 # Input:  -DGLOOB=<the game program> -DSCRIPT=<script file> -DWORK=<scratch folder>
 #         -DSAFE_MODE=ON (optional): the run draws on the safe-mode path
+#         -DLANG=CODE (optional): the run speaks that language (--lang CODE)
+#         -DTEXT_AUDIT=ON (optional): the run lists the texts of every frame it
+#             photographs (GLOOB_TEXT_AUDIT); a missing glyph, a text off the
+#             screen or run into another text fails the run
 # Output: the run's data folder and screenshots in WORK; a failure message.
 #
 # Directives in the script, on comment lines that the game itself skips:
@@ -73,7 +77,7 @@ if(tunings)
   set(copy "${WORK}/program")
   file(MAKE_DIRECTORY "${copy}")
   file(CREATE_LINK "${GLOOB}" "${copy}/gloob" COPY_ON_ERROR)
-  foreach(folder Textures Sounds Fonts music properties)
+  foreach(folder Textures Sounds Fonts music properties locale)
     file(CREATE_LINK "${bin}/${folder}" "${copy}/${folder}" SYMBOLIC)
   endforeach()
   # The data files are copied one by one from where they really are (the
@@ -100,7 +104,16 @@ if(tunings)
   set(program "${copy}/gloob")
 endif()
 
-execute_process(COMMAND "${program}" --headless --data "${WORK}/data" --script "${run_script}" ${args}
+if(LANG)
+  list(APPEND args --lang ${LANG})
+endif()
+set(audit "${WORK}/text-audit.txt")
+set(audit_env "")
+if(TEXT_AUDIT)
+  set(audit_env "GLOOB_TEXT_AUDIT=${audit}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${audit_env}
+                        "${program}" --headless --data "${WORK}/data" --script "${run_script}" ${args}
                 WORKING_DIRECTORY "${WORK}/shots"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 600)
 if(NOT status EQUAL 0)
@@ -137,3 +150,26 @@ if(count GREATER 0)
   endforeach()
 endif()
 message(STATUS "${SCRIPT}: exit status 0, ${output}")
+
+if(TEXT_AUDIT)
+  if(NOT EXISTS "${audit}")
+    message(FATAL_ERROR "the run wrote no text audit (${audit})")
+  endif()
+  file(STRINGS "${audit}" audited)
+  list(LENGTH shots shot_count)
+  set(listed 0)
+  set(faults "")
+  foreach(line IN LISTS audited)
+    if(line MATCHES ": FAULT ")
+      string(APPEND faults "${line}\n")
+    elseif(line MATCHES ": [0-9]+ texts$")
+      math(EXPR listed "${listed} + 1")
+    endif()
+  endforeach()
+  if(NOT listed EQUAL shot_count)
+    message(FATAL_ERROR "the text audit lists ${listed} frames, the script photographs ${shot_count}")
+  endif()
+  if(faults)
+    message(FATAL_ERROR "texts drawn wrongly (${audit}):\n${faults}")
+  endif()
+endif()
