@@ -1,0 +1,42 @@
+// Writes the journal of the game being played as it goes: the start when the
+// game begins, the events of each update in one write at its end, the ending
+// when the game closes. What reached the file before a crash or a kill stays
+// readable up to its last whole event (see Journal).
+#pragma once
+
+#include "core/Journal.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class JournalRecorder final
+{
+public:
+    JournalRecorder() = default;
+    ~JournalRecorder();
+    JournalRecorder(const JournalRecorder&) = delete;
+    JournalRecorder& operator=(const JournalRecorder&) = delete;
+
+    // Starts a journal in every file of `paths` (game paths), replacing what
+    // they held. A file that cannot be made is left out with a log line.
+    // True when at least one was made.
+    bool Begin(const Journal::Header& header, const std::vector<std::string>& paths);
+    // Keeps the event for the next Flush; events come in the order they reached the game.
+    void Add(const Journal::Event& event);
+    // Hands what Add kept to the files (one write each, no wait for the disk).
+    void Flush();
+    // Writes the ending and closes the files.
+    void End(const Journal::Ending& ending);
+    // Closes the files where they stand (the journal reads as cut short).
+    void Close();
+    bool Active() const { return !files.empty(); }
+    // The files being written, in the order given to Begin.
+    const std::vector<std::string>& Paths() const { return paths; }
+
+private:
+    std::vector<std::FILE*> files;
+    std::vector<std::string> paths;
+    std::string pending;
+    int lastUpdate = 0;
+};

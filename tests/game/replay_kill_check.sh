@@ -1,0 +1,33 @@
+#!/bin/bash
+# A recording killed at random moments (kill -9, nothing flushed on the way
+# out) leaves a journal that replays to its last whole event.
+#   replay_kill_check.sh PROGRAM WORK
+set -u
+gloob="$1"
+work="$2"
+rm -rf "$work"
+mkdir -p "$work"
+for round in 1 2 3 4 5; do
+  journal="$work/killed-$round.journal"
+  "$gloob" --headless --selfplay classic --seed "$round" --updates 2000000 --record "$journal" >/dev/null 2>&1 &
+  pid=$!
+  # Somewhere between the start and a few seconds of play.
+  sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.2f", 0.8 + (r % 300) / 100 }')"
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null
+  if [ ! -s "$journal" ]; then
+    echo "round $round: the killed run left no journal (killed before it began?)"
+    continue
+  fi
+  if ! output=$("$gloob" --headless --replay "$journal" 2>&1); then
+    echo "round $round: the journal of a killed run did not replay:"
+    echo "$output"
+    exit 1
+  fi
+  if ! grep -q "replay: the journal ends early" <<<"$output"; then
+    echo "round $round: the replay did not say the journal was cut short:"
+    echo "$output"
+    exit 1
+  fi
+  echo "round $round: $(grep '^replay:' <<<"$output")"
+done
