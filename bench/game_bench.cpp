@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         auto r0 = Clock::now();
         for (int u = 0; u < updates; u++)
         {
-            recorder.Add({u, Journal::Kind::MouseMove, 0, 100 + u % 600, 50 + u % 500});
+            recorder.Add({u, Journal::Kind::MouseMove, 0, float(100 + u % 600), float(50 + u % 500)});
             recorder.Flush();
         }
         double recordUs = Ms(Clock::now() - r0) * 1000.0 / updates;

@@ -89,6 +89,8 @@ public:
     void DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam) override;
     // A game is being played: on screen, neither paused nor over.
     bool KeepsDisplayAwake() const override;
+    // The crash report's extra: the journal of the game in progress.
+    String GetExtraInfo() override;
 
     // The textures, strips, fonts, sounds and music of the game (also Res()).
     Resources resources;

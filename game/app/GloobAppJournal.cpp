@@ -3,6 +3,7 @@
 // plays a journal's events into a game begun exactly as the recorded one was.
 #include "app/GloobApp.h"
 
+#include "app/CrashReport.h"
 #include "app/JournalRecorder.h"
 #include "app/StateHash.h"
 #include "base/DiagnosticLog.h"
@@ -13,6 +14,7 @@
 #include "modes/GameInterface.h"
 #include "render/Graphics.h"
 #include "Platform.h"
+#include "PlatformCrash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,13 @@ long JournalNumber(const std::string& name)
     return std::strtol(digits.c_str(), nullptr, 10);
 }
 } // namespace
+
+String GloobApp::GetExtraInfo()
+{
+    // The game in progress, for the crash report (which reads the file).
+    if (!recorder || !recorder->Active()) return {};
+    return "<JOURNAL>" + platform::ResolvePath(recorder->Paths().front()) + "</JOURNAL>";
+}
 
 std::vector<std::string> GloobApp::JournalPaths() const
 {
@@ -118,6 +127,8 @@ void GloobApp::GameStarting()
     }
     recorder->Begin(h, paths);
     journalStart = playedUpdates;
+    // A crash from now on names this game's journal in its report.
+    if (!options.headless) platform::SetCrashDescription(CrashReport::DescriptionFor(*this));
     PruneJournals(journals);
 }
 
@@ -159,6 +170,7 @@ void GloobApp::GameEnding()
     lastJournal = recorder->Paths().front();
     recorder->End(e);
     KeepJournalForScore(lastJournal);
+    if (!options.headless) platform::SetCrashDescription(CrashReport::DescriptionFor(*this));
 }
 
 void GloobApp::JournalQuitting()
