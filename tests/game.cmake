@@ -60,7 +60,7 @@ endif()
 
 # Game journals: the reader (cut at every byte, damaged, other rules), and
 # recorded games of every mode replayed headless to the same ending.
-gloob_add_tests(gloob_journal_tests game/test_Journal.cpp)
+gloob_add_tests(gloob_journal_tests game/test_Journal.cpp game/test_JournalKeeping.cpp)
 if(GLOOB_ASSETS)
   add_test(NAME gloob_replay_runs
            COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replay-runs

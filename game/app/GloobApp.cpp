@@ -125,6 +125,9 @@ void GloobApp::Startup(int argc, char** argv)
         }
     }
     else SetDataFolderPath(options.dataFolder);
+    // A replay runs beside the game it was started from (the high-score
+    // screen's "watch"), in a folder of its own: the one-copy rule is the game's.
+    if (IsReplay()) ownsInstanceLock = true;
     // 4. The window, hidden until the first frame, and then the single-instance
     // lock: a second copy only calls the running one forward and leaves before
     // it has touched anything of its folders; without a display the game says
@@ -370,10 +373,11 @@ void GloobApp::GameUpdate()
 
 void GloobApp::Draw()
 {
-    // Headless self-play draws only the frames it keeps (the final one and
-    // those a script photographs): drawing is most of the cost.
+    // Headless self-play and replays draw only the frames they keep (the
+    // final one and those a script photographs): drawing is most of the cost,
+    // and nothing of play depends on it.
     bool photographed = options.script && !options.script->PendingShot().empty();
-    if (options.headless && options.selfPlay && !finishing && !photographed) return;
+    if (options.headless && (options.selfPlay || IsReplay()) && !finishing && !photographed) return;
     App::Draw();
 }
 

@@ -129,8 +129,6 @@ public:
     bool ReplayOver() const { return replayOver; }
     // The journal of the game that ended last (empty when none was written).
     const std::string& LastJournal() const { return lastJournal; }
-    // The journal behind a high-score entry, or empty (list: Classic or Speed's).
-    std::string JournalForScore(GameMode listMode, const std::string& name, int score) const;
 
     // The screen flow: the screens, their operations and the transitions.
     ScreenDirector screens{*this};

@@ -11,6 +11,8 @@
 #include "base/Random.h"
 #include "core/Draw.h"
 #include "core/Journal.h"
+#include "core/JournalIndex.h"
+#include "board/Board.h"
 #include "modes/GameInterface.h"
 #include "render/Graphics.h"
 #include "Platform.h"
@@ -70,10 +72,13 @@ std::vector<std::string> GloobApp::JournalPaths() const
 
 void GloobApp::GameStarting()
 {
-    // A game still being written (none should be) is left as it stands.
+    // A game replaced by the next one at once ("play again") ends here.
+    if (game) GameEnding();
     recorder->Close();
     if (IsReplay())
     {
+        // A replay plays one game; what its player starts after it is not replayed.
+        if (replayBegun) return;
         const Journal::Header& h = options.replay->header;
         gRandom.RestoreState(h.sharedRandom.data());
         BeginBoardSeeds(h.boardSeedStart);
@@ -153,7 +158,8 @@ Journal::Ending GloobApp::EndingNow(int update, bool closed) const
     e.closed = closed;
     e.score = game ? game->score : 0;
     e.level = game ? game->level : 0;
-    e.moves = stats.moves;
+    // The game's own moves: the run's statistics count the games before it too.
+    e.moves = game && game->board ? game->board->movesMade : 0;
     e.stateHash = GameStateHash(*this);
     return e;
 }
@@ -239,6 +245,7 @@ void GloobApp::ApplyReplaySetup()
         profiles.Save();
     }
     const String folder = profiles.GetProfileFolder();
+    MakeFolders(folder + "\\");
     for (const Journal::PlayerFile& f : h.playerFiles)
         if (!platform::WriteWholeFileAtomic(folder + "\\" + f.name, f.bytes.data(), f.bytes.size()))
             gLog.Write("Replay: cannot write the player's file %s", f.name.c_str());
@@ -407,95 +414,22 @@ void GloobApp::DrawReplayBanner()
     gGraphics.PopColor();
 }
 
-namespace
-{
-// One line per high-score entry that has its game: mode, score, name and
-// the journal's path, separated by tabs.
-const char kKeptIndex[] = "Profiles\\HighScoreGames.cfg";
-
-struct KeptEntry
-{
-    int mode = 0, score = 0;
-    std::string name, path;
-};
-
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true)
-    {
-        size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-
-std::vector<KeptEntry> ReadKeptIndex()
-{
-    std::vector<KeptEntry> entries;
-    std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(DataPath(kKeptIndex), bytes, 1 << 20)) return entries;
-    const std::string text(bytes.begin(), bytes.end());
-    size_t start = 0;
-    while (start < text.size())
-    {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::vector<std::string> f = SplitTabs(text.substr(start, end - start));
-        start = end + 1;
-        if (f.size() != 4 || f[0].empty() || f[1].empty() || f[3].empty()) continue;
-        char* rest = nullptr;
-        KeptEntry e;
-        e.mode = int(std::strtol(f[0].c_str(), &rest, 10));
-        if (*rest) continue;
-        e.score = int(std::strtol(f[1].c_str(), &rest, 10));
-        if (*rest) continue;
-        e.name = f[2];
-        e.path = f[3];
-        entries.push_back(e);
-    }
-    return entries;
-}
-} // namespace
-
 std::vector<std::string> GloobApp::KeptJournals() const
 {
     std::vector<std::string> paths;
-    for (const KeptEntry& e : ReadKeptIndex()) paths.push_back(e.path);
+    for (const JournalIndex::Entry& e : JournalIndex::Read()) paths.push_back(e.path);
     return paths;
-}
-
-std::string GloobApp::JournalForScore(GameMode listMode, const std::string& name, int score) const
-{
-    for (const KeptEntry& e : ReadKeptIndex())
-        if (e.mode == int(listMode) && e.score == score && e.name == name && platform::PathExists(e.path))
-            return e.path;
-    return {};
 }
 
 void GloobApp::KeepJournalForScore(const std::string& journal)
 {
     HighScoreList* list = ListFor(mode);
     if (!game || !list || game->score <= 0) return;
-    std::vector<KeptEntry> entries = ReadKeptIndex();
     for (int i = 0; i < list->GetCount(); i++)
         if (list->GetScore(i) == game->score)
         {
-            entries.push_back({int(mode), game->score, list->GetName(i), journal});
-            break;
+            JournalIndex::Add({int(mode), game->score, list->GetName(i), journal},
+                              [](GameMode m) { return State().ListFor(m); });
+            return;
         }
-    // The index names only games still on a list: one that fell off is pruned
-    // with the player's other old games.
-    std::string text;
-    for (const KeptEntry& e : entries)
-    {
-        HighScoreList* of = ListFor(GameMode(e.mode));
-        bool listed = false;
-        for (int i = 0; of && i < of->GetCount(); i++)
-            listed = listed || (of->GetScore(i) == e.score && std::string(of->GetName(i)) == e.name);
-        if (listed) text += std::to_string(e.mode) + "\t" + std::to_string(e.score) + "\t" + e.name + "\t" + e.path + "\n";
-    }
-    platform::WriteWholeFileAtomic(DataPath(kKeptIndex), text.data(), text.size());
 }

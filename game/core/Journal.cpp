@@ -318,7 +318,11 @@ bool Journal::Read(const std::string& bytes, std::string& error)
         f.bytes = in.Text(kMaxRecord);
         if (in.ok && !IsPlainFileName(f.name)) in.ok = false;
     }
-    if (!in.ok || !in.AtEnd() || h.sharedRandom.size() != kRandomWords)
+    // The generator's state as Random keeps it: 30-bit words, taps inside the table.
+    bool randomWhole = h.sharedRandom.size() == kRandomWords;
+    for (size_t i = 0; randomWhole && i < kRandomWords; i++)
+        randomWhole = i < 55 ? h.sharedRandom[i] < (1u << 30) : h.sharedRandom[i] < 55;
+    if (!in.ok || !in.AtEnd() || !randomWhole)
     {
         error = "the journal is damaged: its header does not hold what a header holds";
         return false;
