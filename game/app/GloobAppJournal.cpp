@@ -166,6 +166,13 @@ Journal::Ending GloobApp::EndingNow(int update, bool closed) const
 
 void GloobApp::GameEnding()
 {
+    // Going away, the application writes nothing: a game it had not ended
+    // (quitting ends it) keeps its journal as it stands.
+    if (IsTearingDown())
+    {
+        recorder->Drop();
+        return;
+    }
     if (IsReplay())
     {
         if (replayBegun && !replayOver) EndReplay(EndingNow(JournalClock(), true), false);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-JournalRecorder::~JournalRecorder() { Close(); }
+JournalRecorder::~JournalRecorder() { Drop(); }
 
 bool JournalRecorder::Begin(const Journal::Header& header, const std::vector<std::string>& gamePaths)
 {
@@ -57,7 +57,14 @@ void JournalRecorder::End(const Journal::Ending& ending)
 void JournalRecorder::Close()
 {
     Flush();
+    Drop();
+}
+
+void JournalRecorder::Drop()
+{
+    // Flush handed every byte to the system already: closing adds none.
     for (std::FILE* file : files) std::fclose(file);
     files.clear();
     paths.clear();
+    pending.clear();
 }

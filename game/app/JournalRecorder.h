@@ -14,6 +14,7 @@ class JournalRecorder final
 {
 public:
     JournalRecorder() = default;
+    // Drops: a destructor writes nothing.
     ~JournalRecorder();
     JournalRecorder(const JournalRecorder&) = delete;
     JournalRecorder& operator=(const JournalRecorder&) = delete;
@@ -28,8 +29,10 @@ public:
     void Flush();
     // Writes the ending and closes the files.
     void End(const Journal::Ending& ending);
-    // Closes the files where they stand (the journal reads as cut short).
+    // Writes what Add kept and closes the files (the journal reads as cut short).
     void Close();
+    // Closes the files without writing anything more.
+    void Drop();
     bool Active() const { return !files.empty(); }
     // The files being written, in the order given to Begin.
     const std::vector<std::string>& Paths() const { return paths; }
