@@ -9,9 +9,9 @@
 // 2. The move search on a full board without any move (the worst case, every
 //    line and rotation is tried): microseconds per search (target: under 20).
 //
-// 3. Recording the game's journal: one input event added and handed to the
-//    file every update (more than play ever makes), against the busy update
-//    of 1. (target: under 1 % of it).
+// 3. Recording the game's journal: one input event added every update (more
+//    than play ever makes) and the recorder's end-of-update step, against the
+//    busy update of 1. (target: under 1 % of it).
 //
 // The program folder holds the generated assets; by default the folder of
 // this executable.
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
                 "(target under 20 us)%s\n",
                 findUs, anyUs, found ? " [unexpected move found]" : "");
 
-    // The journal's cost per update: encode one event, then the update's one write.
+    // The journal's cost per update: encode one event, then the end-of-update step.
     {
         JournalRecorder recorder;
         Journal::Header header;

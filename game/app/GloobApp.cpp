@@ -253,7 +253,7 @@ void GloobApp::Update()
     resources.Update();
     screens.ShowPlayerNotices(false);
     App::Update();
-    // The update's events reach the journal's files in one write.
+    // The events reach the journal's files a few updates at a time.
     recorder->Flush();
     inUpdate = outerInUpdate;
 }

@@ -39,6 +39,13 @@ void JournalRecorder::Add(const Journal::Event& event)
 
 void JournalRecorder::Flush()
 {
+    if (++updatesSinceWrite < kWriteEvery && pending.size() < kWriteBytes) return;
+    WriteOut();
+}
+
+void JournalRecorder::WriteOut()
+{
+    updatesSinceWrite = 0;
     if (pending.empty()) return;
     // fflush hands the bytes to the system: a killed process loses nothing of
     // them, and nothing here waits for the disk itself.
@@ -56,13 +63,13 @@ void JournalRecorder::End(const Journal::Ending& ending)
 
 void JournalRecorder::Close()
 {
-    Flush();
+    WriteOut();
     Drop();
 }
 
 void JournalRecorder::Drop()
 {
-    // Flush handed every byte to the system already: closing adds none.
+    // What Add kept since the last write is dropped with the files.
     for (std::FILE* file : files) std::fclose(file);
     files.clear();
     paths.clear();

@@ -1,7 +1,8 @@
 // Writes the journal of the game being played as it goes: the start when the
-// game begins, the events of each update in one write at its end, the ending
-// when the game closes. What reached the file before a crash or a kill stays
-// readable up to its last whole event (see Journal).
+// game begins, the events in one write every few updates, the ending when the
+// game closes. What reached the file before a crash or a kill stays readable
+// up to its last whole event (see Journal); a kill loses at most the events
+// of the last kWriteEvery updates.
 #pragma once
 
 #include "core/Journal.h"
@@ -25,8 +26,13 @@ public:
     bool Begin(const Journal::Header& header, const std::vector<std::string>& paths);
     // Keeps the event for the next Flush; events come in the order they reached the game.
     void Add(const Journal::Event& event);
-    // Hands what Add kept to the files (one write each, no wait for the disk).
+    // Called at the end of every update: every kWriteEvery updates, or once
+    // kWriteBytes have gathered, hands what Add kept to the files (one write
+    // each, no wait for the disk). A write per update would cost more than
+    // the events themselves.
     void Flush();
+    static constexpr int kWriteEvery = 8;
+    static constexpr size_t kWriteBytes = 2048;
     // Writes the ending and closes the files.
     void End(const Journal::Ending& ending);
     // Writes what Add kept and closes the files (the journal reads as cut short).
@@ -42,4 +48,6 @@ private:
     std::vector<std::string> paths;
     std::string pending;
     int lastUpdate = 0;
+    int updatesSinceWrite = 0;
+    void WriteOut();
 };
