@@ -9,6 +9,10 @@
 // 2. The move search on a full board without any move (the worst case, every
 //    line and rotation is tried): microseconds per search (target: under 20).
 //
+// 3. Recording the game's journal: one input event added every update (more
+//    than play ever makes) and the recorder's end-of-update step, against the
+//    busy update of 1. (target: under 1 % of it).
+//
 // The program folder holds the generated assets; by default the folder of
 // this executable.
 #include "board/Board.h"
@@ -16,6 +20,7 @@
 #include "modes/GameInterface.h"
 #include "board/Gloob.h"
 #include "app/GloobApp.h"
+#include "app/JournalRecorder.h"
 #include "render/Graphics.h"
 #include "Platform.h"
 
@@ -122,6 +127,28 @@ int main(int argc, char** argv)
     std::printf("move search, full board without a move: FindMove %.2f us, HasAnyMove %.2f us per search "
                 "(target under 20 us)%s\n",
                 findUs, anyUs, found ? " [unexpected move found]" : "");
+
+    // The journal's cost per update: encode one event, then the end-of-update step.
+    {
+        JournalRecorder recorder;
+        Journal::Header header;
+        header.sharedRandom.assign(57, 0);
+        const std::string path = (data / "bench.journal").string();
+        recorder.Begin(header, {path});
+        const int updates = 200000;
+        auto r0 = Clock::now();
+        for (int u = 0; u < updates; u++)
+        {
+            recorder.Add({u, Journal::Kind::MouseMove, 0, float(100 + u % 600), float(50 + u % 500)});
+            recorder.Flush();
+        }
+        double recordUs = Ms(Clock::now() - r0) * 1000.0 / updates;
+        recorder.Close();
+        std::printf("journal recording: %.3f us per update with an event in each (%.3f %% of the busy update; "
+                    "target under 1 %%), %lld bytes for %d events\n",
+                    recordUs, recordUs / 10.0 / updateMs, static_cast<long long>(std::filesystem::file_size(path)),
+                    updates);
+    }
 
     app->Quit();
     delete app;

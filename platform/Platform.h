@@ -291,6 +291,9 @@ std::string Latin1ToUtf8(const std::string& text);
 // Opens an address in the user's browser. The address is handed to the opener as
 // one argument, never through a shell. Returns true when the opener started.
 bool OpenURL(const std::string& address);
+// Starts this program once more with the arguments (each one argument, no
+// shell) and does not wait for it. Returns true when it started.
+bool StartProgramAgain(const std::vector<std::string>& arguments);
 // A short description of the operating system, e.g. "Linux 6.1.0 x86_64".
 std::string OperatingSystemName();
 

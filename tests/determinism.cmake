@@ -7,11 +7,11 @@
 set(GLOOB_GUARD_SEED 5)
 set(GLOOB_GUARD_UPDATES 30000)
 set(GLOOB_GUARD_HASHES
-    classic    038aa614ae18dc4e
-    speed      6bff7260cc50002a
-    zen        7171bb7488fb2c99
-    mindbender 4b9315625585e608
-    begloobed  d54e7821b005aeda)
+    classic    7cd0cab65ff345ae
+    speed      8ccbc84e45c6d156
+    zen        0b95a405ce18cf26
+    mindbender ae4dc5fb7adfe995
+    begloobed  79a64b4726fab50f)
 
 if(GLOOB_ASSETS OR EXISTS ${GLOOB_PROGRAM_DIR}/data/gamedata.cfg)
   list(LENGTH GLOOB_GUARD_HASHES count)

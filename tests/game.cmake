@@ -58,6 +58,21 @@ if(GLOOB_ASSETS)
   set_tests_properties(gloob_save_continue_run PROPERTIES TIMEOUT 600)
 endif()
 
+# Game journals: the reader (cut at every byte, damaged, other rules), and
+# recorded games of every mode replayed headless to the same ending.
+gloob_add_tests(gloob_journal_tests game/test_Journal.cpp game/test_JournalKeeping.cpp)
+if(GLOOB_ASSETS)
+  add_test(NAME gloob_replay_runs
+           COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replay-runs
+                   -DCONTINUE_SCRIPT=${CMAKE_CURRENT_LIST_DIR}/game/save_continue_run.txt
+                   -P ${CMAKE_CURRENT_LIST_DIR}/game/replay_check.cmake)
+  set_tests_properties(gloob_replay_runs PROPERTIES TIMEOUT 900)
+  add_test(NAME gloob_replay_after_kill
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game/replay_kill_check.sh $<TARGET_FILE:gloob>
+                   ${CMAKE_CURRENT_BINARY_DIR}/replay-kill)
+  set_tests_properties(gloob_replay_after_kill PROPERTIES TIMEOUT 600)
+endif()
+
 # Long self-play over many seeds in every mode with the board's invariants
 # checked at every settle (GLOOB_SOAK_SCALE=N for a longer run by hand).
 gloob_add_tests(gloob_soak_tests game/test_Soak.cpp)

@@ -90,7 +90,12 @@ void ProfileManager::RelistUnnamedFolders()
         String name = NameForFolder(entry.name);
         // "Nobody" is the folder of play without a player, not a player's own.
         if (name.empty() || name == "Nobody" || Exists(name)) continue;
-        if (platform::ListFolder(DataPath("Profiles\\" + entry.name)).empty()) continue;  // nothing of a player's in it
+        // A player's own files lie at the top of the folder (saved games, trophies,
+        // statistics); folders below it alone (kept games) make nobody a player.
+        bool holdsFiles = false;
+        for (const auto& inside : platform::ListFolder(DataPath("Profiles\\" + entry.name)))
+            holdsFiles = holdsFiles || !inside.folder;
+        if (!holdsFiles) continue;
         found.push_back(name);
     }
     std::sort(found.begin(), found.end());

@@ -3,6 +3,7 @@
 #include "Platform.h"
 
 Random gRandom;
+Random gLookRandom;
 
 namespace
 {
@@ -35,6 +36,24 @@ uint64_t Random::Fingerprint() const
     mix(uint32_t(j));
     mix(uint32_t(k));
     return h;
+}
+
+void Random::SaveState(uint32_t words[kStateWords]) const
+{
+    for (int i = 0; i < 55; i++) words[i] = state[i];
+    words[55] = uint32_t(j);
+    words[56] = uint32_t(k);
+}
+
+bool Random::RestoreState(const uint32_t words[kStateWords])
+{
+    if (words[55] >= 55 || words[56] >= 55) return false;
+    for (int i = 0; i < 55; i++)
+        if (words[i] & ~kMask) return false;
+    for (int i = 0; i < 55; i++) state[i] = words[i];
+    j = int(words[55]);
+    k = int(words[56]);
+    return true;
 }
 
 int Random::Next()

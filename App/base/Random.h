@@ -35,6 +35,15 @@ public:
     // fingerprints give the same sequence from here on (determinism checks).
     uint64_t Fingerprint() const;
 
+    // The whole state as words (the 55 of the table, then the two taps), to
+    // be stored and put back: a restored generator goes on exactly where the
+    // stored one was.
+    static constexpr int kStateWords = 57;
+    void SaveState(uint32_t words[kStateWords]) const;
+    // False (and the generator unchanged) when the words cannot be a state:
+    // a tap out of range or a table word wider than 30 bits.
+    bool RestoreState(const uint32_t words[kStateWords]);
+
 private:
     uint32_t state[55];
     int j = 0, k = 31;
@@ -42,3 +51,8 @@ private:
 
 // The application's shared generator.
 extern Random gRandom;
+// The generator of what is only drawn (a glint, a shaking view). How many
+// frames are drawn depends on the machine, so nothing that changes play may
+// draw from it, and drawing draws from nothing else: a game then plays the
+// same on every machine and in its replays.
+extern Random gLookRandom;

@@ -30,7 +30,10 @@ void InputRouter::SetCursor(CursorKind cursor)
     if (host) host->SetCursor(cursor);
 }
 
-Point InputRouter::ToLogical(int x, int y) { return gGraphics.WindowToLogical(x, y); }
+Point InputRouter::ToLogical(int x, int y) const
+{
+    return logicalGiven ? givenLogical : gGraphics.WindowToLogical(x, y);
+}
 
 void InputRouter::MouseMove(int x, int y)
 {

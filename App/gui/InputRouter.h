@@ -90,9 +90,21 @@ public:
     // A gadget going away: focus, capture and hover it holds are dropped.
     void Forget(Gadget* gadget);
 
+    // The pointer events routed until ClearLogicalPoint are at this logical
+    // point, whatever window pixels they carry: a replay gives the exact
+    // point its recording saw, at any window size.
+    void UseLogicalPoint(Point logical)
+    {
+        givenLogical = logical;
+        logicalGiven = true;
+    }
+    void ClearLogicalPoint() { logicalGiven = false; }
+
 private:
     void SetCursor(CursorKind cursor);
-    static Point ToLogical(int x, int y);
+    Point ToLogical(int x, int y) const;
+    Point givenLogical;
+    bool logicalGiven = false;
 
     GadgetManager* top = nullptr;
     GadgetHost* host = nullptr;

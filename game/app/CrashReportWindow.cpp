@@ -7,7 +7,9 @@
 #include "PlatformCrash.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <zlib.h>
 
 namespace
 {
@@ -96,6 +98,34 @@ std::vector<std::string> Wrap(const std::string& text, int columns)
     return lines;
 }
 
+// The text of the first element NAME in the body, or empty.
+std::string ElementOf(const std::string& body, const std::string& name)
+{
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    size_t start = body.find(open);
+    if (start == std::string::npos) return {};
+    start += open.size();
+    size_t end = body.find(close, start);
+    return end == std::string::npos ? std::string() : body.substr(start, end - start);
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        uint32_t v = uint32_t(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= uint32_t(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) v |= bytes[i + 2];
+        out += digits[(v >> 18) & 63];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[v & 63] : '=';
+    }
+    return out;
+}
+
 // The report's own description of the application: the PRODUCT element.
 std::string ProductOf(const std::string& body)
 {
@@ -112,6 +142,15 @@ CrashReportWindow::CrashReportWindow(const std::string& name, const std::string&
     appName(name), body(report), host(server), sendingAllowed(sendingEnabled), sendEnabled(sendingEnabled)
 {
     display = body.empty() ? String("(null)") : CrashReport::DisplayText(body);
+    const std::string journal = ElementOf(body, "JOURNAL");
+    if (!journal.empty())
+    {
+        journalElement = JournalElement(journal, kLongestJournal);
+        journalNote = journalElement.empty() ? String("The game that was being played is too long to go with the report.")
+                                             : String::Format("Include the game that was being played (%d KB), so that "
+                                                              "we can play it again up to the error",
+                                                              int((journalElement.size() + 1023) / 1024));
+    }
     // The player is told where the report goes before anything is sent.
     if (SavesToFile())
     {
@@ -148,12 +187,36 @@ int CrashReportWindow::RunFromFile(const std::string& path, const std::string& s
 CrashReportWindow::Box CrashReportWindow::SendBox() const { return {10, 385, kWidth / 2 - 15, 30}; }
 CrashReportWindow::Box CrashReportWindow::CloseBox() const { return {kWidth / 2 + 5, 385, kWidth / 2 - 15, 30}; }
 CrashReportWindow::Box CrashReportWindow::TextBox() const { return {15, 110, kWidth - 30, 260}; }
+CrashReportWindow::Box CrashReportWindow::JournalBox() const { return {10, 424, kWidth - 20, 28}; }
 
 const String& CrashReportWindow::ShownText() const
 {
     if (sending) return status;
     if (describing) return description;
     return display;
+}
+
+String CrashReportWindow::JournalElement(const std::string& journal, size_t longest)
+{
+    std::vector<uint8_t> raw;
+    // A journal is a few KB a game; anything far larger is not one to send.
+    if (!platform::ReadWholeFile(journal, raw, 16 * longest * 4) || raw.empty()) return {};
+    uLongf size = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(size);
+    if (compress2(packed.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK || size > longest)
+        return {};
+    packed.resize(size);
+    return "<GAMEJOURNAL>" + Base64(packed) + "</GAMEJOURNAL>";
+}
+
+String CrashReportWindow::BodyToSend() const
+{
+    // Where the journal lay on this machine is the player's business, not the report's.
+    std::string sent = body;
+    size_t start = sent.find("<JOURNAL>"), end = sent.find("</JOURNAL>");
+    if (start != std::string::npos && end != std::string::npos && end > start)
+        sent.erase(start, end + std::strlen("</JOURNAL>") - start);
+    return JournalIncluded() ? sent + journalElement : sent;
 }
 
 void CrashReportWindow::PressSend()
@@ -177,7 +240,7 @@ void CrashReportWindow::PressSend()
 
 void CrashReportWindow::SaveToFile()
 {
-    String report = CrashReport::Build(appName, body, description);
+    String report = CrashReport::Build(appName, BodyToSend(), description);
     // A name of its own (the time, then a number if that is taken), so that
     // saving again or a later crash keeps this file.
     std::time_t now = std::time(nullptr);
@@ -218,7 +281,7 @@ void CrashReportWindow::Send()
         client->SetUserAgent("VantorelBugTracker");
     }
     sendEnabled = false;
-    String report = CrashReport::Build(appName, body, description);
+    String report = CrashReport::Build(appName, BodyToSend(), description);
     gLog.Write("Crash String: %s", report.c_str());
     String url = CrashReport::SendURL(host, report);
     gLog.Write("Send String: %s", url.c_str());
@@ -272,6 +335,9 @@ void CrashReportWindow::HandleMouse(int kind, int x, int y)
     Hover over = SendBox().Contains(x, y) ? Hover::Send : CloseBox().Contains(x, y) ? Hover::Close : Hover::None;
     hover = over;
     if (kind == platform::ReportEvent::MouseDown) pressed = over;
+    // The journal's box turns it on and off until the report has gone.
+    if (kind == platform::ReportEvent::MouseUp && HasJournal() && !sentOnce && JournalBox().Contains(x, y))
+        includeJournal = !includeJournal;
     if (kind == platform::ReportEvent::MouseUp)
     {
         if (pressed == over && over == Hover::Send) PressSend();
@@ -333,6 +399,26 @@ void CrashReportWindow::Render(std::vector<uint32_t>& pixels) const
     };
     button(SendBox(), sendText, sendEnabled, hover == Hover::Send, pressed == Hover::Send);
     button(CloseBox(), "Close " + appName, true, hover == Hover::Close, pressed == Hover::Close);
+
+    // Whether the game goes with the report: a box to tick, and what it means.
+    if (!journalNote.empty())
+    {
+        Box j = JournalBox();
+        int textX = j.x;
+        if (HasJournal())
+        {
+            c.Fill(j.x, j.y + 2, 12, 12, kWhite);
+            c.Edge(j.x, j.y + 2, 12, 12, true);
+            if (includeJournal) c.Text("x", j.x + 3, j.y + 5, kBlack, 1, j.x, j.y, 12, 16);
+            textX += 18;
+        }
+        int lineY = j.y + 2;
+        for (const std::string& line : Wrap(journalNote, (j.x + j.w - textX) / DebugFont::kCellWidth))
+        {
+            c.Text(line, textX, lineY, sentOnce ? Rgb(110, 110, 110) : kBlack, 1, textX, j.y, j.x + j.w - textX, j.h);
+            lineY += DebugFont::kCellHeight + 1;
+        }
+    }
 }
 
 bool CrashReportWindow::Run()

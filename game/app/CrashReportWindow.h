@@ -60,6 +60,21 @@ public:
     // Looks at the transfer and shows its result once it has ended.
     void Poll();
 
+    // ---- The game that crashed ----
+    // The journal of the game in progress goes with the report (compressed,
+    // at most kLongestJournal bytes of it), so the crash can be played again,
+    // unless the player leaves it out. The report names the journal's file
+    // (<JOURNAL>path</JOURNAL>); none, or one too long, goes without.
+    static constexpr size_t kLongestJournal = 24 * 1024;
+    bool HasJournal() const { return !journalElement.empty(); }
+    bool JournalIncluded() const { return HasJournal() && includeJournal; }
+    void SetJournalIncluded(bool value) { includeJournal = value; }
+    // The body as it is sent or saved: the report, and the journal when included.
+    String BodyToSend() const;
+    // "<GAMEJOURNAL>" the file compressed with zlib, in base64 "</GAMEJOURNAL>";
+    // empty when the file cannot be read or compresses to more than `longest`.
+    static String JournalElement(const std::string& journal, size_t longest);
+
     // Draws the whole window into 0xAARRGGBB pixels (kWidth x kHeight).
     void Render(std::vector<uint32_t>& pixels) const;
 
@@ -86,6 +101,7 @@ private:
     Box SendBox() const;
     Box CloseBox() const;
     Box TextBox() const;
+    Box JournalBox() const;
     const String& ShownText() const;
 
     String appName, body, host, display;
@@ -96,6 +112,8 @@ private:
     bool sendEnabled = true;
     bool closed = false, describing = false, sentOnce = false, sending = false, resultShown = false;
     int retries = 0;
+    String journalElement, journalNote;
+    bool includeJournal = true;
     int scrollLines = 0;
     enum class Hover { None, Send, Close } hover = Hover::None, pressed = Hover::None;
 };

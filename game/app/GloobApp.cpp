@@ -1,5 +1,6 @@
 #include "app/GloobApp.h"
 
+#include "app/JournalRecorder.h"
 #include "core/Resources.h"
 
 #include "audio/Audio.h"
@@ -68,6 +69,9 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
     BindResources(&resources);
     BindGameState(this);
     seed = options.seed;
+    recorder = std::make_unique<JournalRecorder>();
+    screens.gameStarting = [this] { GameStarting(); };
+    screens.gameEnding = [this] { GameEnding(); };
 }
 
 GloobApp::~GloobApp()
@@ -105,7 +109,11 @@ void GloobApp::Startup(int argc, char** argv)
     // 1. The logical screen.
     gGraphics.SetLogicalSize(800, 600);
     // A seeded run repeats from its first frame, title screen and menus included.
-    if (options.seed >= 0) gRandom.Seed(uint32_t(options.seed));
+    if (options.seed >= 0)
+    {
+        gRandom.Seed(uint32_t(options.seed));
+        gLookRandom.Seed(uint32_t(options.seed));
+    }
     // 2. A partner's title, company, default display mode and update policy.
     PartnerProperties::Load("properties\\partner.xml");
     // 3. Where the files go: the player's per-user folders, or the one folder
@@ -120,6 +128,9 @@ void GloobApp::Startup(int argc, char** argv)
         }
     }
     else SetDataFolderPath(options.dataFolder);
+    // A replay runs beside the game it was started from (the high-score
+    // screen's "watch"), in a folder of its own: the one-copy rule is the game's.
+    if (IsReplay()) ownsInstanceLock = true;
     // 4. The window, hidden until the first frame, and then the single-instance
     // lock: a second copy only calls the running one forward and leaves before
     // it has touched anything of its folders; without a display the game says
@@ -203,6 +214,9 @@ void GloobApp::Startup(int argc, char** argv)
     }
     resources.LoadStartupFonts();
 
+    // 11b. A replay plays as the recorded player, with their lists, files and choices.
+    if (IsReplay()) ApplyReplaySetup();
+
     // 12. The title screen, which shows the loading bar.
     auto* title = new TitleScreen(this);
     screens.titleScreen = title;
@@ -249,6 +263,25 @@ void GloobApp::Update()
         while (IsLoaderRunning() && !IsLoaded() && !IsQuitting())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // A paused replay runs no update: only its controls are read.
+    if (IsReplay() && replayPaused && !replayStep)
+    {
+        updateSkipped = true;
+        App::ProcessInput();
+        return;
+    }
+    updateSkipped = false;
+    replayStep = false;
+    playedUpdates++;
+    // Modal loops run updates inside an update: each restores what it found.
+    const bool outerInUpdate = inUpdate;
+    inUpdate = true;
+    if (IsReplay()) CheckReplayEnd();
+    if (IsQuitting())
+    {
+        inUpdate = outerInUpdate;
+        return;
+    }
     if (!options.headless && gGraphics.FrameCounter() > 0) CrashReport::MarkStarted();
     if (musicWanted && !resources.GetMusic() && gGraphics.FrameCounter() > 0) resources.StartMusic();
     if (options.script) options.script->Feed(scriptUpdates);
@@ -256,6 +289,27 @@ void GloobApp::Update()
     resources.Update();
     screens.ShowPlayerNotices(false);
     App::Update();
+    // The events reach the journal's files a few updates at a time.
+    recorder->Flush();
+    inUpdate = outerInUpdate;
+}
+
+void GloobApp::ProcessInput()
+{
+    App::ProcessInput();
+    if (IsReplay() && replayBegun && !replayOver) FeedReplay();
+}
+
+void GloobApp::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    // A replay takes its input from the journal; the player's keys steer it.
+    if (IsReplay() && !feedingReplay)
+    {
+        ReplayControl(message, wParam);
+        return;
+    }
+    if (recorder->Active()) RecordEvent(message, wParam, lParam);
+    App::DispatchInput(message, wParam, lParam);
 }
 
 void GloobApp::Load() { resources.LoadAll(options.silent); }
@@ -264,6 +318,14 @@ void GloobApp::LoadFinished()
 {
     // Whatever failed to load is said once, not once per file.
     ShowLoadFailures(Tr("Please reinstall Gloob."));
+    if (IsReplay())
+    {
+        // A game the menus began was built under the covering star, in the
+        // update's screen step; one begun at once, here.
+        if (options.replay->header.openedByTransition) replayStartPending = true;
+        else StartReplayGame();
+        return;
+    }
     if (options.directPlay)
     {
         StartGame();
@@ -326,21 +388,32 @@ void GloobApp::StartGame()
 
 void GloobApp::GameUpdate()
 {
+    if (updateSkipped) return;
     shake = std::max(0.0f, shake - 1);
+    const bool outerInGameUpdate = inGameUpdate;
+    inGameUpdate = true;
     screens.UpdateTransition();
+    if (replayStartPending)
+    {
+        replayStartPending = false;
+        StartReplayGame();
+    }
+    inGameUpdate = outerInGameUpdate;
     if (options.script && options.script->Finished() && !finishing) finishing = true;
     // --updates counts play from the first game when starting straight into
     // one, and every update from the title screen otherwise.
     if (screens.GamesStarted() > 0 || !options.directPlay) gameUpdates++;
     if (options.updates > 0 && gameUpdates >= options.updates && !finishing) finishing = true;
+    if (game && game->board) game->board->PlaceForDrawing();
 }
 
 void GloobApp::Draw()
 {
-    // Headless self-play draws only the frames it keeps (the final one and
-    // those a script photographs): drawing is most of the cost.
+    // Headless self-play and replays draw only the frames they keep (the
+    // final one and those a script photographs): drawing is most of the cost,
+    // and nothing of play depends on it.
     bool photographed = options.script && !options.script->PendingShot().empty();
-    if (options.headless && options.selfPlay && !finishing && !photographed) return;
+    if (options.headless && (options.selfPlay || IsReplay()) && !finishing && !photographed) return;
     App::Draw();
 }
 
@@ -393,9 +466,9 @@ void GloobApp::BeginFrame()
     if (shake != 0)
     {
         int k = int(shake * 0.5f);
-        // Drawn with reduced motion too, so that a seed's sequence does not
+        // Drawn with reduced motion too, so that a seed's look does not
         // depend on the setting.
-        int angle = gRandom.Get(k, true);
+        int angle = gLookRandom.Get(k, true);
         if (!reducedMotion) gGraphics.SetViewRotation(float(angle) * 3.1415925f / 180.0f);
     }
 }
@@ -428,6 +501,7 @@ void GloobApp::PreDraw()
 void GloobApp::PostDraw()
 {
     screens.DrawTransition();
+    if (IsReplay() && !options.headless) DrawReplayBanner();
 }
 
 void GloobApp::SaveAll()
@@ -435,6 +509,8 @@ void GloobApp::SaveAll()
     // The process may end right after this (the display went away): nothing
     // may wait for a box.
     HoldNoticesForNextStart(true);
+    // A replay keeps nothing: its game, lists and players are the recording's.
+    if (IsReplay()) return;
     // A game on screen (or waiting behind the trophy room) is kept for later,
     // with the trophies it won and the player's lifetime statistics.
     if (game)
@@ -457,6 +533,8 @@ void GloobApp::Quit()
     if (IsQuitting()) return;
     // Before saving: settling the board for the save plays on a little.
     if (options.stateHash) finalStateHash = StateHash(*this);
+    inQuit = true;
+    JournalQuitting();
     // From here on a failed save opens no box: closing never waits on a click.
     HoldNoticesForNextStart(true);
     App::Quit();  // SaveAll, then the window goes
@@ -467,8 +545,11 @@ void GloobApp::Quit()
 void GloobApp::SetActive(bool value)
 {
     App::SetActive(value);
+    // A replay's game pauses when its recording's did, not with this window.
+    if (IsReplay()) return;
     if (!value && game)
     {
+        RecordInactive();
         game->SetPaused(1);
         // Paint once more, so the pause panel shows on the inactive window.
         WindowProc(platform::MsgPaint, 0, 0);

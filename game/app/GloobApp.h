@@ -11,6 +11,7 @@
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
 #include "core/GameState.h"
+#include "core/Journal.h"
 #include "core/PlayStats.h"
 #include "core/Resources.h"
 #include "screens/ScreenDirector.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 class GameInterface;
+class Journal;
+class JournalRecorder;
 class ScriptRunner;
 class SelfPlay;
 
@@ -54,6 +57,10 @@ struct LaunchOptions
     bool stateHash = false;
     // --lang: the language for this run, over the options' choice and the desktop's.
     std::string language;
+    // Also write the journal of the run's first game here (--record).
+    std::string recordFile;
+    // Play this journal instead of taking input (--replay).
+    std::shared_ptr<const Journal> replay;
 };
 
 class GloobApp final : public App, public GameState
@@ -80,8 +87,12 @@ public:
     void SaveAll() override;
     void SetActive(bool active) override;
     void CheatKeys() override;
+    void ProcessInput() override;
+    void DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam) override;
     // A game is being played: on screen, neither paused nor over.
     bool KeepsDisplayAwake() const override;
+    // The crash report's extra: the journal of the game in progress.
+    String GetExtraInfo() override;
 
     // The textures, strips, fonts, sounds and music of the game (also Res()).
     Resources resources;
@@ -113,6 +124,19 @@ public:
     void SelfPlayStalled(const std::string& what);
     bool SelfPlayHasStalled() const { return selfPlayStalled; }
 
+    // ---- Journals and replays ----
+    // The files the journal of the game in progress goes to (empty: none).
+    std::vector<std::string> JournalPaths() const;
+    // A replay is playing; it writes none of the player's files.
+    bool IsReplay() const { return options.replay != nullptr; }
+    // Replay controls (windowed): pause, speed 1, 2, 4 or 8 times, one step.
+    bool ReplayPaused() const { return replayPaused; }
+    int ReplaySpeed() const { return replaySpeed; }
+    // The replay has played its last event or reached the recorded ending.
+    bool ReplayOver() const { return replayOver; }
+    // The journal of the game that ended last (empty when none was written).
+    const std::string& LastJournal() const { return lastJournal; }
+
     // The screen flow: the screens, their operations and the transitions.
     ScreenDirector screens{*this};
     // The running game: the director's slot, named here for the hooks (saving
@@ -133,6 +157,48 @@ private:
     int exitStatus = 0;
     bool selfPlayStalled = false;
     void FinishHeadlessRun();
+
+    // Updates that ran (a paused replay runs none): the clock of journals.
+    int playedUpdates = 0;
+    // The update the journal's game began in, on that clock.
+    int journalStart = 0;
+    // Inside an update (rather than between two).
+    bool inUpdate = false;
+    bool inGameUpdate = false;
+    // This update did not run (a paused replay).
+    bool updateSkipped = false;
+    bool inQuit = false;
+    std::unique_ptr<JournalRecorder> recorder;
+    bool recordFileUsed = false;
+    // Replay: the next event to play, whether the game has begun, and the controls.
+    size_t replayNext = 0;
+    bool replayBegun = false;
+    bool replayStartPending = false;
+    bool replayOver = false;
+    bool replayPaused = false;
+    bool replayStep = false;
+    bool feedingReplay = false;
+    int replaySpeed = 1;
+    int JournalClock() const { return playedUpdates - journalStart; }
+    std::string lastJournal;
+    std::string replayVerdict;
+    void GameStarting();
+    void GameEnding();
+    void JournalQuitting();
+    void RecordInactive();
+    void CheckReplayEnd();
+    void PruneJournals(const std::string& journals);
+    // The journals behind the high-score entries, from the index beside the lists.
+    std::vector<std::string> KeptJournals() const;
+    void KeepJournalForScore(const std::string& journal);
+    Journal::Ending EndingNow(int update, bool closed) const;
+    void RecordEvent(uint32_t message, uint32_t wParam, uint32_t lParam);
+    void ApplyReplaySetup();
+    void StartReplayGame();
+    void FeedReplay();
+    void EndReplay(const Journal::Ending& reached, bool atUpdateStart);
+    void ReplayControl(uint32_t message, uint32_t wParam);
+    void DrawReplayBanner();
 };
 
 // The running game application.

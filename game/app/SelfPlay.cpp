@@ -131,7 +131,7 @@ bool SelfPlay::NextDrag(DragPlan& plan)
 {
     Board* b = app->game->board;
     if (dynamic_cast<Board_Mindbender*>(b)) return NextPuzzleSlide(plan);
-    return b->PlanDrag(b->FindMove(true), plan);
+    return b->PlanDrag(b->FindMove(true, searchOrder), plan);
 }
 
 bool SelfPlay::NextPuzzleSlide(DragPlan& plan)

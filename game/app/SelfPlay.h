@@ -29,6 +29,7 @@
 
 #include "base/Object.h"
 #include "base/Point.h"
+#include "base/Random.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,9 @@ public:
     static std::string KeysLine(const KeyFigures& figures);
 
 private:
+    // The order its move searches try the lines in: its own, so that a
+    // self-played game is only its input (and its journal replays it).
+    Random searchOrder{20240607};
     bool BoardReady() const;
     // The drag of the next move: the board's move search, or on the puzzle
     // board the next slide that undoes its shuffle. False when there is none.

@@ -108,6 +108,17 @@ uint64_t StateHash(const GloobApp& app)
     return h.Value();
 }
 
+uint64_t GameStateHash(const GloobApp& app)
+{
+    StateHasher h;
+    h.Add(int(app.mode));
+    h.Add(int(app.difficulty));
+    h.Add(gRandom.Fingerprint());
+    h.Add(app.game != nullptr);
+    if (app.game) AddGame(h, *app.game);
+    return h.Value();
+}
+
 std::string StateHashText(uint64_t hash)
 {
     char text[17];

@@ -27,6 +27,10 @@ private:
 // The digest of the application's play state now (no game running: the
 // counters and the shared generator only).
 uint64_t StateHash(const GloobApp& app);
+// The digest of the game alone: mode, difficulty, the shared generator and
+// the running game, without the run's counters (games started, updates,
+// statistics), so that a game and its replay compare however the run began.
+uint64_t GameStateHash(const GloobApp& app);
 
 // The digest as 16 lower-case hex digits.
 std::string StateHashText(uint64_t hash);

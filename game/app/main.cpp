@@ -6,6 +6,7 @@
 //   gloob --headless --play MODE --seed N --updates K --screenshot FILE
 //   gloob --headless --selfplay classic|speed|zen|mindbender|begloobed [--keys] --seed N --updates K
 //   gloob --headless --script FILE [--play MODE] [--seed N] [--data FOLDER]
+//   gloob [--headless] --replay JOURNAL [--state-hash]
 //   gloob --version
 //
 // Options follow the usual conventions (getopt_long): "--seed=5" or "--seed 5",
@@ -24,6 +25,7 @@
 #include "app/SelfPlay.h"
 #include "app/StateHash.h"
 #include "base/Translation.h"
+#include "core/Journal.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -72,6 +74,7 @@ const char kUsage[] = "usage: gloob [--play classic|speed|zen|mindbender|begloob
                       "             [--headless] [--updates K] [--screenshot FILE.png]\n"
                       "             [--selfplay classic|speed|zen|mindbender|begloobed] [--keys]\n"
                       "             [--script FILE] [--silent] [--data FOLDER] [--state-hash]\n"
+                      "             [--record JOURNAL] [--replay JOURNAL]\n"
                       "       gloob --help | --version\n";
 
 // Every option the game takes, in the order --help lists them. The manual
@@ -89,6 +92,8 @@ enum OptionId
     kKeys,
     kScript,
     kStateHash,
+    kRecord,
+    kReplay,
     kData,
     kLang,
     kHardwareTest,
@@ -120,6 +125,13 @@ constexpr OptionInfo kOptions[] = {
     {kStateHash, "state-hash", nullptr,
      "headless: print a digest of the play state (board, score, counters,\n"
      "random generators) as the run's last line, \"state-hash: HEX\""},
+    {kRecord, "record", "JOURNAL",
+     "also write the journal of the run's first game (its start and every\n"
+     "input event) to JOURNAL, to be played again with --replay"},
+    {kReplay, "replay", "JOURNAL",
+     "play a game's journal again: in a window with pause (Space), a step\n"
+     "(Right) and 1, 2, 4 or 8 times the speed; headless as fast as possible,\n"
+     "ending with its figures, whether it ended as recorded, and the state hash"},
     {kData, "data", "FOLDER",
      "keep settings, profiles, scores, caches and the log in FOLDER\n"
      "(headless runs use a fresh temporary folder otherwise)"},
@@ -300,6 +312,26 @@ int main(int argc, char** argv)
             break;
         case kKeys: SelfPlay::PlayThroughKeys(true); break;
         case kStateHash: options.stateHash = true; break;
+        case kRecord: options.recordFile = std::filesystem::absolute(value).string(); break;
+        case kReplay:
+        {
+            std::vector<uint8_t> bytes;
+            if (!platform::ReadWholeFile(std::filesystem::absolute(value).string(), bytes, Journal::kMaxRecord * 4))
+            {
+                std::fprintf(stderr, "gloob: cannot read the journal %s\n", value);
+                return 1;
+            }
+            auto journal = std::make_shared<Journal>();
+            std::string error;
+            if (!journal->Read(std::string(bytes.begin(), bytes.end()), error))
+            {
+                std::fprintf(stderr, "gloob: %s: %s\n", value, error.c_str());
+                return 1;
+            }
+            if (!journal->damage.empty()) std::fprintf(stderr, "gloob: %s: %s\n", value, journal->damage.c_str());
+            options.replay = journal;
+            break;
+        }
         case kSeed:
         {
             long long seed = 0;
@@ -359,13 +391,27 @@ int main(int argc, char** argv)
     if (!options.headless) CrashReport::InstallEarly("Gloob", GLOOB_VERSION);
     if (options.script && !options.headless) return Usage("--script needs --headless");
     if (options.stateHash && !options.headless) return Usage("--state-hash needs --headless");
+    if (options.replay)
+    {
+        if (options.script || options.selfPlay || options.directPlay)
+            return Usage("--replay plays the journal's own game: no --script, --play or --selfplay with it");
+        if (!options.recordFile.empty()) return Usage("a replay is not recorded again: no --record with --replay");
+        // Its own fresh folder, windowed too: a replay never touches the player's files.
+        if (!options.dataFolder.empty()) return Usage("a replay keeps its files in a folder of its own: no --data");
+        const Journal::Header& h = options.replay->header;
+        options.mode = GameMode(h.mode);
+        options.difficulty = Difficulty(h.difficulty);
+        options.seed = h.launchSeed;
+        options.directPlay = true;
+        if (options.headless) options.stateHash = true;
+    }
     // Headless runs are reproducible and leave the player's settings, profiles
     // and high scores alone: they get a fresh data folder of their own.
     std::filesystem::path scratch;
-    if (options.headless)
+    if (options.headless) platform::UseHeadless();
+    if (options.headless) options.silent = true;
+    if (options.headless || options.replay)
     {
-        platform::UseHeadless();
-        options.silent = true;
         if (options.dataFolder.empty())
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "gloob-run-XXXXXX").string();

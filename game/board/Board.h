@@ -207,7 +207,15 @@ public:
 
     // ---- Moves and hints ----
     bool HasAnyMove();
-    MoveLine FindMove(bool respectLocks);
+    // The lines are tried in an order drawn from `shuffle`: the game's own
+    // searches (hints, the end of moves) draw from the shared generator; a
+    // searching tool brings its own, so that play goes on as without it.
+    MoveLine FindMove(bool respectLocks, Random& shuffle = gRandom);
+    // Places every gloob where a frame drawn now would show it. Called after
+    // every update whether or not a frame follows: what play reads of those
+    // places (a gloob's squash, the preview's sparkles) must not depend on
+    // how many frames the machine draws.
+    void PlaceForDrawing();
     void PlantMove();
     void CheckForMoves();
 

@@ -20,6 +20,12 @@ using namespace BoardInternal;
 // ---------------------------------------------------------------------------
 // Drawing
 
+void Board::PlaceForDrawing()
+{
+    // Where Draw builds them.
+    if (!fullRefill && doorsPosition != 0) BuildDrawPositions();
+}
+
 void Board::BuildDrawPositions()
 {
     for (int i = 0; i < pieces.Count(); i++) static_cast<Gloob*>(pieces.Get(i))->drawPositions.clear();

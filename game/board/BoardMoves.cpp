@@ -60,14 +60,14 @@ struct SearchLine
 struct LineOrder
 {
     SearchLine lines[12];
-    LineOrder()
+    explicit LineOrder(Random& shuffle = gRandom)
     {
         for (int i = 0; i < 6; i++)
         {
             lines[2 * i] = {false, i};
             lines[2 * i + 1] = {true, i};
         }
-        for (int i = 0; i < 12; i++) std::swap(lines[i], lines[gRandom.Get(12)]);
+        for (int i = 0; i < 12; i++) std::swap(lines[i], lines[shuffle.Get(12)]);
     }
     const SearchLine* begin() const { return lines; }
     const SearchLine* end() const { return lines + 12; }
@@ -169,9 +169,9 @@ bool Board::LineHasLock(bool row, int line, int partner) const
     return false;
 }
 
-MoveLine Board::FindMove(bool respectLocks)
+MoveLine Board::FindMove(bool respectLocks, Random& shuffle)
 {
-    LineOrder order;
+    LineOrder order(shuffle);
     MoveLine result;
     hintIsFat = false;
     // Holes get new gloobs, so that a search also works while holes exist.

@@ -453,13 +453,13 @@ void Gloob::Update()
     // 8. A locked gloob mostly stands still; now and then its lock glints.
     if (locked && scale < 10 && board->doorsPosition > 100)
     {
-        if (scale == 1 && gRandom.Get(25) == 0)
+        if (scale == 1 && gLookRandom.Get(25) == 0)
         {
             Sprite* lockImage = Res().Tex("Textures\\Lock");
             int w = lockImage ? lockImage->Width() : 0, h = lockImage ? lockImage->Height() : 0;
             if (w > 0 && h > 0)
             {
-                int px = gRandom.Get(w), py = gRandom.Get(h);
+                int px = gLookRandom.Get(w), py = gLookRandom.Get(h);
                 if (Draw::AlphaAt(lockImage, px, py) > 0.5f)
                 {
                     for (const Point& p : drawPositions)
@@ -563,8 +563,8 @@ void Gloob::DrawAt(float x, float y)
     bool paused = board->host && board->host->IsPaused();
     if (shake != 0 && !locked && !paused)
     {
-        shakeX = gRandom.GetFloat(true) * 3 * shake;
-        shakeY = gRandom.GetFloat(true) * 3 * shake;
+        shakeX = gLookRandom.GetFloat(true) * 3 * shake;
+        shakeY = gLookRandom.GetFloat(true) * 3 * shake;
         gGraphics.offsetX += shakeX;
         gGraphics.offsetY += shakeY;
     }

@@ -9,7 +9,14 @@ namespace
 GameState* boundState = nullptr;
 } // namespace
 
-uint32_t GameState::BoardSeed() const { return seed >= 0 ? uint32_t(seed) : platform::TimeSeed(); }
+uint32_t GameState::BoardSeed() const { return seed >= 0 ? uint32_t(seed) : uint32_t(boardSeeds.Next()); }
+
+uint32_t GameState::BeginBoardSeeds(int64_t start)
+{
+    const uint32_t used = start >= 0 ? uint32_t(start) : platform::TimeSeed();
+    boardSeeds.Seed(used);
+    return used;
+}
 
 void GameState::SelectMode(GameMode newMode, Difficulty newDifficulty, bool resumeSaved)
 {

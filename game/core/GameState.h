@@ -6,6 +6,7 @@
 
 #include "base/HighScoreList.h"
 #include "base/ProfileManager.h"
+#include "base/Random.h"
 #include "core/GameMode.h"
 #include "core/PlayStats.h"
 
@@ -15,8 +16,14 @@ class GameState
 {
 public:
     // The seed for a new Board's generator: the launch seed when one was
-    // given (a seeded run repeats), else the clock.
+    // given (a seeded run repeats), else the next of the game's board seeds.
     uint32_t BoardSeed() const;
+    // A game begins: an unseeded run draws its board seeds from `start` (the
+    // clock when none is given), so that a game's journal, which keeps that
+    // start, builds the same boards again. Returns the start used.
+    uint32_t BeginBoardSeeds(int64_t start = -1);
+    // The launch seed, or -1 for the clock.
+    int64_t LaunchSeed() const { return seed; }
     // Sets the game-mode flags for a new game: exactly one mode, its difficulty
     // (Classic and Speed only; the others play Casual), and whether the saved
     // game is continued.
@@ -61,6 +68,10 @@ public:
 protected:
     // The launch seed, or -1 for the clock.
     int64_t seed = -1;
+
+private:
+    // Seeds for the boards of an unseeded game (see BeginBoardSeeds).
+    mutable Random boardSeeds;
 };
 
 // The running game's state (bound by the application while it lives).

@@ -987,8 +987,8 @@ void GameInterface::DrawBottle()
     float sx = 0, sy = 0;
     if (hintShakeActive)
     {
-        sx = float(gRandom.Get(5, true));
-        sy = float(gRandom.Get(5, true));
+        sx = float(gLookRandom.Get(5, true));
+        sy = float(gLookRandom.Get(5, true));
     }
     float bx = bottleOffsetX + sx, by = bottleOffsetY + sy + bottleShake * Draw::SinDeg(float(app->UpdateCount()) * 40);
     Draw::TopLeft(Res().Tex("Textures\\bottle"), 7 + bx, 312 + by);

@@ -12,6 +12,8 @@
 #include "base/HighScoreList.h"
 #include "audio/Music.h"
 #include "base/Random.h"
+#include "core/JournalIndex.h"
+#include "Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +28,7 @@ constexpr float kLift = 8;
 constexpr float kTitleY[2] = {210, 377};
 constexpr float kFirstRowY[2] = {228, 395};
 constexpr float kRowStep = 23;
-constexpr float kNameRight = 415, kScoreLeft = 420;
+constexpr float kNameRight = 415, kScoreLeft = 420, kWatchLeft = 540;
 constexpr float kScoreRaise = 3;
 constexpr float kClipLeft = 187;
 // The titles are drawn smaller than their font, so they stand clear of the first row.
@@ -93,13 +95,39 @@ HighScores::HighScores(App* owner) : app(owner)
         for (int i = 0; i < 2; i++) titles[i].Render(kTitleFont, Tr(kTitles[i]), TitleStyle());
         RenderList(0, State().classicList);
         RenderList(1, State().speedList);
+        OfferGames(0, GameMode::Classic, State().classicList);
+        OfferGames(1, GameMode::Speed, State().speedList);
     }
     else menuButton.SetTarget(this, true);
     SetCommands<Command>({{&menuButton, Command::MainMenu}});
     TakeKeyboardFocus();
 }
 
-HighScores::~HighScores() { RemoveChild(&menuButton); }
+HighScores::~HighScores()
+{
+    RemoveChild(&menuButton);
+    for (auto& list : watch)
+        for (Hyperlink& link : list) RemoveChild(&link);
+}
+
+void HighScores::OfferGames(int index, GameMode mode, HighScoreList& list)
+{
+    for (int row = 0; row < kRows; row++)
+    {
+        watchJournal[index][row] = list.GetScore(row) > 0 ? JournalIndex::Find(mode, list.GetName(row), list.GetScore(row))
+                                                          : std::string();
+        if (watchJournal[index][row].empty()) continue;
+        Hyperlink& link = watch[index][row];
+        link.text = "watch";
+        link.font = Res().GetFont(kRowFont);
+        link.normalColor = Color(1, 0.9f, 0.5f, 1);
+        link.underlineThickness = 1;
+        link.x = kWatchLeft;
+        link.y = kFirstRowY[index] + float(row) * kRowStep - kLift - kScoreRaise;
+        link.Layout(false);
+        link.SetTarget(this, true);
+    }
+}
 
 void HighScores::RenderList(int index, HighScoreList& list)
 {
@@ -125,6 +153,14 @@ Color HighScores::TintAfter(int steps) const
 
 void HighScores::OnCommand(Gadget& sender)
 {
+    for (int index = 0; index < 2; index++)
+        for (int row = 0; row < kRows; row++)
+            if (&sender == &watch[index][row])
+            {
+                // In a window of its own, beside the game: the replay changes nothing of the player's.
+                platform::StartProgramAgain({"--replay", watchJournal[index][row]});
+                return;
+            }
     if (CommandOf<Command>(sender) != Command::MainMenu || !app || TheDirector().InTransition()) return;
     menuButton.hidden = true;
     menuButton.disabled = true;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "gui/Button.h"
+#include "gui/Hyperlink.h"
 #include "base/Color.h"
 #include "gui/Gadget.h"
+#include "core/GameMode.h"
 #include "core/GlowText.h"
 
 
@@ -37,6 +39,10 @@ public:
     float StarAngle() const { return starAngle; }
 
     Button menuButton;
+    // "watch" beside each entry whose game was kept: plays it again in a window of its own.
+    Hyperlink watch[2][kRows];
+    // The journal each link plays (empty: no link on that row).
+    const std::string& WatchJournal(int list, int row) const { return watchJournal[list][row]; }
 
 private:
     enum class Command
@@ -44,10 +50,13 @@ private:
         MainMenu = 1,
     };
     void RenderList(int index, HighScoreList& list);
+    // Sets up the "watch" links of a list's entries that have their games.
+    void OfferGames(int index, GameMode mode, HighScoreList& list);
     // The tint `steps` steps of the drift after the current one.
     Color TintAfter(int steps) const;
 
     App* app;
+    std::string watchJournal[2][kRows];
     GlowText titles[2];
     GlowText names[2][kRows];
     GlowText scores[2][kRows];

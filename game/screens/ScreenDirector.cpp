@@ -46,6 +46,7 @@ void ScreenDirector::ClearScreens()
     }
     if (game)
     {
+        if (gameEnding) gameEnding();
         game->Kill();
         game = nullptr;
     }
@@ -68,12 +69,14 @@ void ScreenDirector::GoToMainMenu()
 
 void ScreenDirector::StartClassic()
 {
+    if (gameStarting) gameStarting();
     BeginGame(new GameInterface());
 }
 
 void ScreenDirector::StartZen()
 {
     State().mode = GameMode::Zen;
+    if (gameStarting) gameStarting();
     BeginGame(new GameInterface_Zen());
 }
 
@@ -86,6 +89,7 @@ void ScreenDirector::StartSpeed()
 void ScreenDirector::StartMindBender()
 {
     State().mode = GameMode::Mindbender;
+    if (gameStarting) gameStarting();
     BeginGame(new GameInterface_Mindbender());
 }
 
@@ -172,6 +176,15 @@ void ScreenDirector::RunScreenOperation(ScreenOperation operation)
     case ScreenOperation::Dance: GoToDance(); break;
     case ScreenOperation::None: break;
     }
+}
+
+void ScreenDirector::RunOperationUncovering(ScreenOperation operation)
+{
+    if (transition) return;
+    auto* star = new TransitionStar(&app, ScreenOperation::None);
+    star->SkipToUncovering();
+    transition = star;
+    RunScreenOperation(operation);
 }
 
 void ScreenDirector::StartTransition(ScreenOperation operation)

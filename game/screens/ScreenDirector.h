@@ -6,7 +6,8 @@
 #pragma once
 
 #include "core/Screens.h"
-#include "screens/ScreenDirector.h"
+
+#include <functional>
 
 class Gadget;
 class GameInterface;
@@ -44,6 +45,16 @@ public:
     void BeginGame(GameInterface* newGame);
     // Runs one screen operation now (None does nothing).
     void RunScreenOperation(ScreenOperation operation);
+
+    // Called as every new game is about to be built, its mode and difficulty
+    // chosen and nothing of it drawn yet (the application's journal begins here).
+    std::function<void()> gameStarting;
+    // Called as the running game is about to go away, still whole.
+    std::function<void()> gameEnding;
+    // Runs the operation as the star transition does at its midpoint, and
+    // lets the transition uncover the new screen from there (a replay starts
+    // a game the way the menus did).
+    void RunOperationUncovering(ScreenOperation operation);
 
     // ---- Screens ----
     void StartTransition(ScreenOperation operation) override;

@@ -12,6 +12,13 @@ public:
     void Update() override;
     void Draw() override;
 
+    // Starts at the midpoint: the screen covered, the star about to open it.
+    void SkipToUncovering()
+    {
+        phase = 1;
+        scale = 0.2f;
+    }
+
     float Scale() const { return scale; }
     int Phase() const { return phase; }
 

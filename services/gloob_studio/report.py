@@ -27,6 +27,9 @@ MAX_FIELD_CHARS = 8 * 1024
 MAX_FRAMES = 256
 MAX_MODULES = 512
 MAX_USER_CHARS = 1024
+# The journal of the game that crashed: zlib-packed, at most 24 KB, in base64.
+MAX_JOURNAL_CHARS = 40 * 1024
+_BASE64 = re.compile(r"[A-Za-z0-9+/]*={0,2}")
 
 _NAME = re.compile(rb"[A-Z][A-Z0-9_]{0,31}")
 _PRODUCT = re.compile(r"[a-z0-9_][a-z0-9_.\-]{0,63}")
@@ -165,6 +168,12 @@ def decode(query: bytes) -> Report:
             modules = _parse_modules(value)
         elif name == "USER":
             user = clean_text(value, MAX_USER_CHARS).strip()
+        elif name == "GAMEJOURNAL":
+            # Kept whole or not at all: a cut journal cannot be unpacked. A
+            # bad one costs the report nothing else.
+            journal = value.decode("latin-1")
+            if len(journal) <= MAX_JOURNAL_CHARS and len(journal) % 4 == 0 and _BASE64.fullmatch(journal):
+                extra[name] = journal
         elif name in KNOWN_FIELDS:
             if name in fields:
                 raise ReportError(f"{name} given twice")

@@ -93,3 +93,15 @@ def test_mutated_reports_are_either_decoded_or_refused():
             continue
         assert all(0 <= f.module <= 0xFFFF and 0 <= f.offset <= 0xFFFFFFFF for f in r.frames)
         assert all(ord(ch) >= 32 for value in r.fields.values() for ch in value)
+
+
+def test_the_journal_of_the_crashed_game_is_kept_whole_or_not_at_all():
+    import base64
+    import zlib
+    journal = b"GLOOBJNL\x01" + bytes(random.Random(5).getrandbits(8) for _ in range(20000))
+    packed = base64.b64encode(zlib.compress(journal, 9))
+    report = codec.decode(report_query(report_body(extra=b"<GAMEJOURNAL>" + packed + b"</GAMEJOURNAL>")))
+    assert zlib.decompress(base64.b64decode(report.extra["GAMEJOURNAL"])) == journal
+    for bad in (packed[:-1], packed[:10] + b"%" + packed[11:], b"A" * (codec.MAX_JOURNAL_CHARS + 4)):
+        report = codec.decode(report_query(report_body(extra=b"<GAMEJOURNAL>" + bad + b"</GAMEJOURNAL>")))
+        assert "GAMEJOURNAL" not in report.extra and report.frames

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace
 {
@@ -352,6 +353,84 @@ TEST(CrashReportWindow, WithoutAServerTheReportIsSavedToAFileOfItsOwn)
     EXPECT_NE(nowhere.StatusText().find("could not be saved"), std::string::npos);
     EXPECT_TRUE(nowhere.IsSendEnabled());
     EXPECT_EQ(nowhere.SendButtonText(), "Save Report");
+}
+
+namespace
+{
+// The bytes of the report's GAMEJOURNAL element, unpacked; empty when there is none.
+std::string UnpackedJournal(const std::string& report)
+{
+    const std::string open = "<GAMEJOURNAL>", close = "</GAMEJOURNAL>";
+    size_t start = report.find(open), end = report.find(close);
+    if (start == std::string::npos || end == std::string::npos) return {};
+    const std::string text = report.substr(start + open.size(), end - start - open.size());
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<uint8_t> packed;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text)
+    {
+        size_t d = digits.find(c);
+        if (d == std::string::npos) continue;  // '=' padding
+        bits = (bits << 6) | uint32_t(d);
+        count += 6;
+        if (count >= 8)
+        {
+            count -= 8;
+            packed.push_back(uint8_t(bits >> count));
+        }
+    }
+    std::vector<uint8_t> raw(1 << 20);
+    uLongf size = uLongf(raw.size());
+    if (uncompress(raw.data(), &size, packed.data(), uLong(packed.size())) != Z_OK) return {};
+    return std::string(raw.begin(), raw.begin() + long(size));
+}
+} // namespace
+
+// The report of a crash during a game carries that game's journal, packed,
+// unless the player leaves it out; the file's place on the machine stays home.
+TEST(CrashReportWindow, TheGameInProgressGoesWithTheReportUnlessLeftOut)
+{
+    TempFolder folder;
+    const std::string journal = std::string(folder.path) + "/game-000007.journal";
+    std::string bytes = "GLOOBJNL\x01";
+    for (int i = 0; i < 3000; i++) bytes += "M\x05\x01\x02\x03\x04\x05 some events ";
+    WriteFileText(journal, bytes);
+    const std::string body = kBody + "<EXTENDED_INFO><JOURNAL>" + journal + "</JOURNAL></EXTENDED_INFO>";
+
+    CrashReportWindow window("Gloob", body, "");
+    window.SetSaveFolder(folder.path);
+    ASSERT_TRUE(window.HasJournal());
+    EXPECT_TRUE(window.JournalIncluded());
+    window.PressSend();
+    window.PressSend();
+    const std::string saved = ReadFileText(window.SavedPath());
+    EXPECT_EQ(UnpackedJournal(saved), bytes);
+    EXPECT_EQ(saved.find(journal), std::string::npos) << "the report names the journal's path";
+    EXPECT_LE(saved.size(), kBody.size() + CrashReportWindow::kLongestJournal * 4 / 3 + 200);
+
+    CrashReportWindow without("Gloob", body, "");
+    without.SetSaveFolder(folder.path);
+    without.SetJournalIncluded(false);
+    without.PressSend();
+    without.PressSend();
+    const std::string plain = ReadFileText(without.SavedPath());
+    EXPECT_EQ(plain.find("GAMEJOURNAL"), std::string::npos);
+    EXPECT_NE(plain.find("<STACKWALK>"), std::string::npos);
+
+    // A journal that packs to more than the bound, or none at all, is not offered.
+    std::string noise;
+    uint32_t x = 12345;
+    for (size_t i = 0; i < CrashReportWindow::kLongestJournal * 2; i++)
+    {
+        x = x * 1103515245u + 12345u;
+        noise += char(x >> 24);
+    }
+    WriteFileText(journal, noise);
+    EXPECT_FALSE(CrashReportWindow("Gloob", body, "").HasJournal());
+    EXPECT_FALSE(CrashReportWindow("Gloob", kBody, "").HasJournal());
+    std::remove(journal.c_str());
+    EXPECT_FALSE(CrashReportWindow("Gloob", body, "").HasJournal());
 }
 
 TEST(CrashHandler, FaultWritesTheReportStartsTheReporterAndEnds)
