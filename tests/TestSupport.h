@@ -13,9 +13,11 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <string>
+#ifndef _WIN32
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 // A fresh folder under the system temp folder, deleted with everything in it.
 class TempFolder
@@ -23,9 +25,8 @@ class TempFolder
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gloob-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        path = made ? made : "";
+        std::string problem;
+        path = platform::MakeScratchFolder("gloob-test", problem);
     }
     ~TempFolder()
     {
@@ -37,6 +38,16 @@ public:
 
     std::string path;
 };
+
+// Sets an environment variable for the process (and the libraries it reads it in).
+inline void SetEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
 
 inline std::string ReadFileText(const std::string& path)
 {
@@ -75,7 +86,7 @@ protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display is reachable";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetEnvironment("SDL_AUDIODRIVER", "dummy");
         SetDataFolderPath(data.path);
         platform::SetBaseFolder(data.path);
     }
@@ -119,6 +130,7 @@ protected:
     TempFolder data;
 };
 
+#ifndef _WIN32
 // An X server of the test's own (Xvfb): for tests that read the picture back
 // (no window of a test running beside it can lie over theirs) or that take
 // the display away. Display() is empty when no server could start.
@@ -175,3 +187,4 @@ private:
     int readEnd = -1;
     std::string display;
 };
+#endif

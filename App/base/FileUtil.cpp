@@ -3,8 +3,6 @@
 #include "base/DiagnosticLog.h"
 #include "Platform.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -251,10 +249,7 @@ bool OpenFolderToEveryone(const std::string& path)
     // The data folder is per user here, so "everyone who plays" is the owner:
     // make sure the owner can always read, write and enter it. Widening access
     // to other accounts would expose saved games for no gain.
-    std::string real = platform::ResolvePath(path);
-    struct stat st;
-    if (stat(real.c_str(), &st) != 0) return false;
-    return chmod(real.c_str(), st.st_mode | S_IRWXU) == 0;
+    return platform::OpenFolderToOwner(platform::ResolvePath(path));
 }
 
 bool IsVistaOrLater() { return true; }
@@ -324,7 +319,9 @@ String ErrorText(int error)
     case 0: return "unknown reason";
     case EROFS: return "the disk or folder is read-only";
     case ENOSPC: return "the disk is full";
+#ifdef EDQUOT
     case EDQUOT: return "the disk quota is used up";
+#endif
     case EFBIG: return "the file grew larger than allowed";
     case EACCES:
     case EPERM: return "permission denied";
