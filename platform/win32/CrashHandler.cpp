@@ -554,10 +554,9 @@ bool InstallCrashHandler(const CrashHandlerSetup& setup)
     {
         previousFilter = SetUnhandledExceptionFilter(OnUnhandledException);
         vectoredHandler = AddVectoredExceptionHandler(1, OnFirstChanceException);
+        // OnAbort never returns, so the C runtime's own "abort() was called"
+        // box never shows: the game's report window takes its place.
         previousAbort = std::signal(SIGABRT, OnAbort);
-        // No "abort() was called" box and no error reporting of the system's
-        // own: the game's report window takes their place.
-        _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
         // No dialog of the system's own when a fault gets past every handler.
         SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     }

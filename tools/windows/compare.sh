@@ -26,8 +26,11 @@ check() {
     mkdir -p "$work/linux/$name" "$work/windows/$name"
     (cd "$work/linux/$name" && "$linux" "$@" >out.txt 2>err.txt) || echo "linux $name: exit $?" >>"$work/linux/$name/out.txt"
     (cd "$work/windows/$name" && "$WINE" "$windows" "$@" >out.txt 2>err.txt) || echo "windows $name: exit $?" >>"$work/windows/$name/out.txt"
-    # Windows ends its lines with CR LF only where a program asks for it; compare the text.
-    if ! diff <(tr -d '\r' <"$work/linux/$name/out.txt") <(tr -d '\r' <"$work/windows/$name/out.txt") >"$work/$name.diff"; then
+    # The text without CRs (Windows ends lines with CR LF where a program asks
+    # for it) and without the screenshot lines, which name each run's own path;
+    # the pictures themselves are compared below.
+    if ! diff <(tr -d '\r' <"$work/linux/$name/out.txt" | grep -v '^screenshot: ') \
+              <(tr -d '\r' <"$work/windows/$name/out.txt" | grep -v '^screenshot: ') >"$work/$name.diff"; then
         echo "DIFFERENT output: $name $*"
         head -20 "$work/$name.diff"
         failures=$((failures + 1))
@@ -51,8 +54,8 @@ for mode in classic speed zen; do
         check "shot-$mode-$seed" --headless --selfplay "$mode" --seed "$seed" --updates 1200 --screenshot shot.png
     done
 done
-# A scripted run: the title screen, the menu, a game's first moves by mouse and keyboard.
-check script --headless --seed 7 --script "$HERE/compare-script.txt" --state-hash
+# A scripted run: a Classic game played by mouse and keyboard.
+check script --headless --play classic --seed 5 --script "$HERE/compare-script.txt" --state-hash
 for f in "$work"/linux/script/*.png; do
     [ -e "$f" ] || continue
     cmp -s "$f" "$work/windows/script/$(basename "$f")" || { echo "DIFFERENT screenshot: script $(basename "$f")"; failures=$((failures + 1)); }
