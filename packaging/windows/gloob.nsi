@@ -5,7 +5,8 @@
 ; entry in "Apps & features" for this user only. The player's own files live
 ; in %APPDATA%\gloob and %LOCALAPPDATA%\gloob, which the uninstaller leaves
 ; alone: removing the game must not remove the saves.
-Unicode true
+; A 64-bit installer for a 64-bit game (it runs where the game runs).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
