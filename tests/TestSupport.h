@@ -49,7 +49,7 @@ inline void SetEnvironment(const char* name, const char* value)
 #endif
 }
 
-inline std::string ReadFileText(const std::string& path)
+inline std::string ReadFileText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -70,9 +70,9 @@ inline std::map<std::string, std::string> ReadSettings(const std::filesystem::pa
     return values;
 }
 
-inline void WriteFileText(const std::string& path, const std::string& text)
+inline void WriteFileText(const std::filesystem::path& path, const std::string& text)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << text;
 }

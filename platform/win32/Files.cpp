@@ -74,11 +74,16 @@ bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::s
     return true;
 }
 
-// "C:/...", "//server/share/..." and "/..." (the current drive's root) are
-// absolute; the number of leading characters that name the root, or 0.
+// "C:/...", "C:" (a drive alone, as callers that make a path's folders one by
+// one pass it first), "//server/share/..." and "/..." (the current drive's
+// root) are absolute; the number of leading characters that name the root, or 0.
 size_t RootLength(const std::string& p)
 {
-    if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '/') return 3;
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':')
+    {
+        if (p.size() == 2) return 2;
+        if (p[2] == '/') return 3;
+    }
     if (p.size() >= 2 && p[0] == '/' && p[1] == '/')
     {
         // //server/share/

@@ -69,7 +69,8 @@ stage_done "Linux/Windows comparison"
 
 echo "== Windows: installer and zip"
 cmake --build "$WIN_BUILD" --target gloob_installer gloob_zip
-bash "$HERE/install-check.sh" "$WIN_BUILD/packages"
+# The installer's windows need a display, even silent.
+on_display bash "$HERE/install-check.sh" "$WIN_BUILD/packages"
 stage_done "installer, zip, install check"
 
 echo "== Windows: done"
