@@ -54,6 +54,8 @@ inline std::string ReadFileText(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+inline std::string ReadFileText(const std::string& path) { return ReadFileText(std::filesystem::path(path)); }
+inline std::string ReadFileText(const char* path) { return ReadFileText(std::filesystem::path(path)); }
 
 // The global settings file of a data folder as key -> value (keys as written).
 inline std::map<std::string, std::string> ReadSettings(const std::filesystem::path& data)
@@ -76,6 +78,12 @@ inline void WriteFileText(const std::filesystem::path& path, const std::string& 
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
+// The game's own strings and plain text name paths too (UTF-8 on every system).
+inline void WriteFileText(const std::string& path, const std::string& text)
+{
+    WriteFileText(std::filesystem::path(path), text);
+}
+inline void WriteFileText(const char* path, const std::string& text) { WriteFileText(std::filesystem::path(path), text); }
 
 // A test on the real window (SDL on an X server, Xvfb in CI). It skips when no
 // display is reachable; settings and program files live in a scratch folder,
