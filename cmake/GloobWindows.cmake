@@ -25,3 +25,27 @@ function(gloob_sdl2_as_plain_library target)
     set_property(TARGET ${target} PROPERTY INTERFACE_LINK_OPTIONS "${link_options}")
   endif()
 endfunction()
+
+# Resource scripts (the manifest, the icon, the version).
+enable_language(RC)
+
+# ---- The asset kit from a Linux build ----
+# The asset generators are Linux programs: the Windows build takes the kit, the
+# icon and the window icon that a Linux build of the same sources made, and
+# lays the kit beside gloob.exe. Nothing is generated on Windows.
+set(GLOOB_HOST_BUILD "" CACHE PATH "A Linux build folder of the same sources whose generated assets the Windows build takes")
+set(GLOOB_ASSET_FOLDERS Textures Sounds Fonts music data properties)
+if(GLOOB_HOST_BUILD)
+  get_filename_component(GLOOB_HOST_BUILD "${GLOOB_HOST_BUILD}" ABSOLUTE)
+  foreach(folder IN LISTS GLOOB_ASSET_FOLDERS)
+    if(NOT IS_DIRECTORY "${GLOOB_HOST_BUILD}/bin/${folder}")
+      message(FATAL_ERROR "GLOOB_HOST_BUILD=${GLOOB_HOST_BUILD} has no bin/${folder}: build the Linux game there first")
+    endif()
+  endforeach()
+  if(NOT EXISTS "${GLOOB_HOST_BUILD}/icons/gloob.ico")
+    message(FATAL_ERROR "GLOOB_HOST_BUILD=${GLOOB_HOST_BUILD} has no icons/gloob.ico: build its gloob_windows_icon target")
+  endif()
+endif()
+
+# The executable's CodeView record (its build id in crash reports).
+add_link_options(-Wl,--build-id)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 namespace platform
 {
@@ -38,7 +39,7 @@ uint32_t MakeTone()
     for (int i = 0; i < frames && uint32_t(i) * 2 < bytes; i++)
     {
         double envelope = std::min(1.0, std::min(double(i) / fade, double(frames - 1 - i) / fade));
-        double phase = 2.0 * M_PI * kToneHz * double(i) / kOutputRate;
+        double phase = 2.0 * std::numbers::pi * kToneHz * double(i) / kOutputRate;
         samples[i] = int16_t(std::lround(12000.0 * envelope * std::sin(phase)));
     }
     SoundBufferUnlock(buffer);

@@ -96,6 +96,11 @@ inline uint32_t PackPoint(int x, int y) { return (uint32_t(uint16_t(int16_t(x)))
 void UseHeadless();
 // True when the headless backend is in use.
 bool IsHeadless();
+// Lets a program built as a window program (the Windows game) write to the
+// console it was started from, unless its output already goes elsewhere (a
+// pipe, a file). Linux: standard output and error are always the program's own;
+// nothing to do.
+void UseParentConsole();
 
 // ---- Clock and threads ----
 
@@ -364,5 +369,20 @@ void SetWriteFailureAfter(long bytes);
 // Removes those of processes no longer running (and this one's, meant for the
 // start), in the folder and `depth` levels of folders below. Returns the count.
 int RemoveStaleTemporaryFiles(const std::string& folder, int depth = 3);
+
+// Makes sure the owner can always read, write and enter a folder (a real path,
+// see ResolvePath). The data folders are per user, so nobody else gets access.
+// Windows: a folder under the user's profile needs nothing. False when it fails.
+bool OpenFolderToOwner(const std::string& realPath);
+// Makes a new empty folder "<stem>-XXXXXX" (a unique suffix) in the system's
+// temporary folder and returns its path; empty, with the reason in `problem`,
+// when none can be made.
+std::string MakeScratchFolder(const std::string& stem, std::string& problem);
+// A file path in a temporary folder of this user's own: $XDG_RUNTIME_DIR/<stem><ext>,
+// else /tmp/<stem>-<uid><ext> (Windows: the user's temporary folder, <stem><ext>).
+std::string PrivateTemporaryFile(const std::string& stem, const std::string& extension);
+// The path that starts the running program again: "/proc/self/exe" on Linux
+// (the running file even when it was renamed meanwhile), the module's own path on Windows.
+std::string RunningProgram();
 
 } // namespace platform

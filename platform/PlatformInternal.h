@@ -40,6 +40,12 @@ bool QueryWindowGeometry(SDL_Window* window, int& x, int& y, int& width, int& he
 // where it cannot be read back (WindowSystem.cpp).
 bool QueryWindowPicture(SDL_Window* window, int& width, int& height, std::vector<uint32_t>& pixels);
 
+// Watches a new main window for the desktop session's end (Signals.cpp). On
+// Windows those messages are sent to the window and never pass SDL's queue; an
+// X11 session's end reaches the program as SIGTERM or a lost display instead,
+// so there it has nothing to do. False when the window cannot be watched.
+bool WatchSessionEnd(SDL_Window* window);
+
 // Game controllers (Gamepad.cpp): opened once video is up, and again as they
 // are plugged in. TranslateGamepad turns one controller event into the key
 // messages the game already understands; it ignores every other event.

@@ -224,8 +224,8 @@ void NameTheApplication()
     // that docks and task switchers show the window under the game's own
     // entry and icon. SDL reads them once, as video starts; a value the
     // player set in the environment wins.
-    setenv("SDL_VIDEO_X11_WMCLASS", GLOOB_APP_ID, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", GLOOB_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", GLOOB_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", GLOOB_APP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Gloob");
 }
 
@@ -290,6 +290,7 @@ bool CreateMainWindow(const WindowDesc& desc)
         return false;
     }
     ApplyIcon();
+    internal::WatchSessionEnd(window);
     SDL_StartTextInput();
     return true;
 }

@@ -13,9 +13,11 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <string>
+#ifndef _WIN32
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 // A fresh folder under the system temp folder, deleted with everything in it.
 class TempFolder
@@ -23,9 +25,8 @@ class TempFolder
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gloob-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        path = made ? made : "";
+        std::string problem;
+        path = platform::MakeScratchFolder("gloob-test", problem);
     }
     ~TempFolder()
     {
@@ -38,11 +39,23 @@ public:
     std::string path;
 };
 
-inline std::string ReadFileText(const std::string& path)
+// Sets an environment variable for the process (and the libraries it reads it in).
+inline void SetEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+inline std::string ReadFileText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+inline std::string ReadFileText(const std::string& path) { return ReadFileText(std::filesystem::path(path)); }
+inline std::string ReadFileText(const char* path) { return ReadFileText(std::filesystem::path(path)); }
 
 // The global settings file of a data folder as key -> value (keys as written).
 inline std::map<std::string, std::string> ReadSettings(const std::filesystem::path& data)
@@ -59,12 +72,18 @@ inline std::map<std::string, std::string> ReadSettings(const std::filesystem::pa
     return values;
 }
 
-inline void WriteFileText(const std::string& path, const std::string& text)
+inline void WriteFileText(const std::filesystem::path& path, const std::string& text)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
+// The game's own strings and plain text name paths too (UTF-8 on every system).
+inline void WriteFileText(const std::string& path, const std::string& text)
+{
+    WriteFileText(std::filesystem::path(path), text);
+}
+inline void WriteFileText(const char* path, const std::string& text) { WriteFileText(std::filesystem::path(path), text); }
 
 // A test on the real window (SDL on an X server, Xvfb in CI). It skips when no
 // display is reachable; settings and program files live in a scratch folder,
@@ -75,7 +94,7 @@ protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display is reachable";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetEnvironment("SDL_AUDIODRIVER", "dummy");
         SetDataFolderPath(data.path);
         platform::SetBaseFolder(data.path);
     }
@@ -119,6 +138,7 @@ protected:
     TempFolder data;
 };
 
+#ifndef _WIN32
 // An X server of the test's own (Xvfb): for tests that read the picture back
 // (no window of a test running beside it can lie over theirs) or that take
 // the display away. Display() is empty when no server could start.
@@ -175,3 +195,4 @@ private:
     int readEnd = -1;
     std::string display;
 };
+#endif

@@ -13,7 +13,7 @@ set(GLOOB_GUARD_HASHES
     mindbender ae4dc5fb7adfe995
     begloobed  79a64b4726fab50f)
 
-if(GLOOB_ASSETS OR EXISTS ${GLOOB_PROGRAM_DIR}/data/gamedata.cfg)
+if(GLOOB_ASSETS OR GLOOB_HOST_BUILD OR EXISTS ${GLOOB_PROGRAM_DIR}/data/gamedata.cfg)
   list(LENGTH GLOOB_GUARD_HASHES count)
   math(EXPR last "${count} - 1")
   foreach(i RANGE 0 ${last} 2)

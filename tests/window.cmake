@@ -7,14 +7,16 @@ gloob_add_tests(gloob_window_size_tests
 # Resizing the real window on both drawing paths, and textures that let go of
 # their texels on the GL path, join the other real-window tests, which need a program of their own (the suites above switch the
 # process to the headless backend).
-if(TARGET gloob_window_tests)
+if(WIN32)
+  # Linux only (GLOOB_LINUX_ONLY_TESTS).
+elseif(TARGET gloob_window_tests)
   target_sources(gloob_window_tests PRIVATE window/test_Resize.cpp window/test_UploadedTexels.cpp)
 else()
   gloob_add_tests(gloob_window_tests window/test_Resize.cpp window/test_UploadedTexels.cpp)
 endif()
 # The real game started again and again on a display of the test's own:
 # its window must come on screen every time, and a second copy hands over.
-if(GLOOB_ASSETS)
+if(GLOOB_ASSETS AND NOT WIN32)
   pkg_check_modules(GLOOB_TEST_X11 REQUIRED IMPORTED_TARGET x11)
   gloob_add_tests(gloob_launch_tests window/test_Launch.cpp)
   target_link_libraries(gloob_launch_tests PRIVATE PkgConfig::GLOOB_TEST_X11)

@@ -4,8 +4,6 @@
 #include "base/DiagnosticLog.h"
 #include "Platform.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -253,10 +251,7 @@ bool OpenFolderToEveryone(const std::string& path)
     // The data folder is per user here, so "everyone who plays" is the owner:
     // make sure the owner can always read, write and enter it. Widening access
     // to other accounts would expose saved games for no gain.
-    std::string real = platform::ResolvePath(path);
-    struct stat st;
-    if (stat(real.c_str(), &st) != 0) return false;
-    return chmod(real.c_str(), st.st_mode | S_IRWXU) == 0;
+    return platform::OpenFolderToOwner(platform::ResolvePath(path));
 }
 
 bool IsVistaOrLater() { return true; }
@@ -326,7 +321,9 @@ String ErrorText(int error)
     case 0: return Tr("unknown reason");
     case EROFS: return Tr("the disk or folder is read-only");
     case ENOSPC: return Tr("the disk is full");
+#ifdef EDQUOT
     case EDQUOT: return Tr("the disk quota is used up");
+#endif
     case EFBIG: return Tr("the file grew larger than allowed");
     case EACCES:
     case EPERM: return Tr("permission denied");

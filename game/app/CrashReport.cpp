@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -179,7 +178,7 @@ bool CrashReport::Install(App& app)
     platform::CrashHandlerSetup setup;
     setup.reportPath = ReportPath();
     // The running executable itself, even when its file was renamed meanwhile.
-    setup.program = "/proc/self/exe";
+    setup.program = platform::RunningProgram();
     setup.arguments = {"--crash-report", setup.reportPath, "--report-host", ConfiguredHost()};
     setup.markerPath = platform::ResolvePath(DataPath(Graphics::kCrashMarker));
     platform::SetCrashDescription(DescriptionFor(app));
@@ -195,18 +194,14 @@ bool CrashReport::Install(App& app)
 
 String CrashReport::EarlyReportPath()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime && runtime[0] == '/' ? runtime : "/tmp";
-    if (folder.back() != '/') folder += '/';
-    if (folder == "/tmp/") return folder + "gloob-CrashReport-" + std::to_string(getuid()) + ".txt";
-    return folder + "gloob-CrashReport.txt";
+    return platform::PrivateTemporaryFile("gloob-CrashReport", ".txt");
 }
 
 bool CrashReport::InstallEarly(const std::string& product, const std::string& version)
 {
     platform::CrashHandlerSetup setup;
     setup.reportPath = EarlyReportPath();
-    setup.program = "/proc/self/exe";
+    setup.program = platform::RunningProgram();
     setup.arguments = {"--crash-report", setup.reportPath, "--report-host", kDefaultHost};
     platform::SetCrashMarkerText(Graphics::kCrashDuringStartup);
     platform::SetCrashDescription("<PRODUCT>" + product + "</PRODUCT><VERSION>" + version +

@@ -255,6 +255,7 @@ std::string FindAssetFolder(std::string& message)
 
 int main(int argc, char** argv)
 {
+    platform::UseParentConsole();
     // The process a crashed game starts: it only shows the report window.
     for (int i = 1; i + 1 < argc; i++)
         if (std::string(argv[i]) == "--crash-report")
@@ -414,15 +415,16 @@ int main(int argc, char** argv)
     {
         if (options.dataFolder.empty())
         {
-            std::string pattern = (std::filesystem::temp_directory_path() / "gloob-run-XXXXXX").string();
+            std::string problem;
+            std::string folder = platform::MakeScratchFolder("gloob-run", problem);
             // Never the player's own folders instead: a headless run would change them.
-            if (!mkdtemp(pattern.data()))
+            if (folder.empty())
             {
                 std::fprintf(stderr, "gloob: cannot make a temporary folder for the run (%s); name one with --data\n",
-                             std::strerror(errno));
+                             problem.c_str());
                 return 1;
             }
-            scratch = pattern;
+            scratch = folder;
             options.dataFolder = scratch.string();
         }
     }

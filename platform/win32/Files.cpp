@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <mutex>
@@ -72,11 +74,16 @@ bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::s
     return true;
 }
 
-// "C:/...", "//server/share/..." and "/..." (the current drive's root) are
-// absolute; the number of leading characters that name the root, or 0.
+// "C:/...", "C:" (a drive alone, as callers that make a path's folders one by
+// one pass it first), "//server/share/..." and "/..." (the current drive's
+// root) are absolute; the number of leading characters that name the root, or 0.
 size_t RootLength(const std::string& p)
 {
-    if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '/') return 3;
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':')
+    {
+        if (p.size() == 2) return 2;
+        if (p[2] == '/') return 3;
+    }
     if (p.size() >= 2 && p[0] == '/' && p[1] == '/')
     {
         // //server/share/
@@ -430,6 +437,82 @@ int RemoveStaleTemporaryFiles(const std::string& folder, int depth)
         if (stale && DeleteFileW(WidePath(path).c_str())) removed++;
     }
     return removed;
+}
+
+bool OpenFolderToOwner(const std::string& realPath)
+{
+    // A folder under the user's profile inherits the profile's permissions:
+    // the owner has full access already and nobody else is let in. Only check
+    // that it is there.
+    return IsDirectoryAt(realPath);
+}
+
+namespace
+{
+// The user's own temporary folder (%TEMP%, under the profile), with forward slashes and a trailing '/'.
+std::string UserTemporaryFolder()
+{
+    wchar_t buffer[MAX_PATH + 2];
+    DWORD n = GetTempPathW(DWORD(std::size(buffer)), buffer);
+    if (n == 0 || n >= std::size(buffer)) return std::string();
+    std::string folder = Narrow(buffer, n);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+} // namespace
+
+std::string MakeScratchFolder(const std::string& stem, std::string& problem)
+{
+    std::string folder = UserTemporaryFolder();
+    if (folder.empty())
+    {
+        problem = "the temporary folder cannot be found";
+        return std::string();
+    }
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    uint64_t mix = uint64_t(counter.QuadPart) ^ (uint64_t(GetCurrentProcessId()) << 32);
+    for (int attempt = 0; attempt < 100; attempt++)
+    {
+        std::string name = stem + "-";
+        for (int k = 0; k < 6; k++)
+        {
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+            name += kLetters[(mix >> 33) % (sizeof(kLetters) - 1)];
+        }
+        // CreateDirectoryW fails when the name is taken, so the folder is ours alone.
+        if (CreateDirectoryW(WidePath(folder + name).c_str(), nullptr)) return folder + name;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    win32::SetErrnoFromLastError();
+    problem = std::strerror(errno);
+    return std::string();
+}
+
+std::string PrivateTemporaryFile(const std::string& stem, const std::string& extension)
+{
+    // %TEMP% lies in the user's profile: nobody else writes there.
+    std::string folder = UserTemporaryFolder();
+    if (folder.empty()) folder = ExecutableFolder();
+    return folder + stem + extension;
+}
+
+std::string RunningProgram()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    while (true)
+    {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0) return std::string();
+        if (n < buffer.size())
+        {
+            buffer.resize(n);
+            return Narrow(buffer);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 } // namespace platform

@@ -87,6 +87,21 @@ void CatchStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 bool StopRequested() { return stopRequests.load() > 0; }
 
+void UseParentConsole()
+{
+    // A window program starts without a console. Started from one (cmd,
+    // PowerShell), --version, --selfplay and the headless runs print there;
+    // output that already goes to a pipe or a file stays where it goes.
+    auto goesSomewhere = [](DWORD which) {
+        HANDLE handle = GetStdHandle(which);
+        return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+    };
+    bool out = goesSomewhere(STD_OUTPUT_HANDLE), error = goesSomewhere(STD_ERROR_HANDLE);
+    if ((out && error) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!out) std::freopen("CONOUT$", "w", stdout);
+    if (!error) std::freopen("CONOUT$", "w", stderr);
+}
+
 // On Windows there is no display to lose; the same save serves the session's end.
 void CatchDisplayLoss(void (*save)()) { onSessionEnd = save; }
 

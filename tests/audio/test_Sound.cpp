@@ -257,7 +257,7 @@ TEST_F(SoundTest, ShortOrDamagedCacheFallsBackToTheOgg)
     Sound reference;
     ASSERT_TRUE(reference.Load("Sounds\\Chime", 0));
     std::vector<uint8_t> pcm = BufferBytes(reference.Instance(0));
-    ASSERT_FALSE(std::filesystem::exists(DataPath("cached/Sounds/Chime.cached"))); // the cache switch is off
+    ASSERT_FALSE(std::filesystem::exists(std::string(DataPath("cached/Sounds/Chime.cached")))); // the cache switch is off
 
     App app;
     app.useCacheDirectory = true;

@@ -2,6 +2,7 @@
 // it starts, and the input each step hands to the application.
 #include "app/ScriptRunner.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +36,8 @@ TEST(ScriptRunnerTest, ReadsEveryVerbWithItsArguments)
     // Text keeps its inner and trailing blanks: a name may hold them.
     EXPECT_EQ(steps[7].text, "Ann Lee  ");
     EXPECT_NE(steps[8].text.find("out.png"), std::string::npos);
-    EXPECT_EQ(steps[8].text.front(), '/');  // made absolute where the run started
+    // Made absolute where the run started ("/..." on Linux, "Z:\..." under Wine).
+    EXPECT_TRUE(std::filesystem::path(steps[8].text).is_absolute()) << steps[8].text;
     EXPECT_EQ(steps[9].verb, "quit");
 }
 

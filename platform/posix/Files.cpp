@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -436,5 +437,42 @@ int RemoveStaleTemporaryFiles(const std::string& folder, int depth)
     }
     return removed;
 }
+
+bool OpenFolderToOwner(const std::string& realPath)
+{
+    struct stat st;
+    if (stat(realPath.c_str(), &st) != 0) return false;
+    return chmod(realPath.c_str(), st.st_mode | S_IRWXU) == 0;
+}
+
+std::string MakeScratchFolder(const std::string& stem, std::string& problem)
+{
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error)
+    {
+        problem = error.message();
+        return std::string();
+    }
+    std::string pattern = (temporary / (stem + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+    {
+        problem = std::strerror(errno);
+        return std::string();
+    }
+    return pattern;
+}
+
+std::string PrivateTemporaryFile(const std::string& stem, const std::string& extension)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = runtime && runtime[0] == '/' ? runtime : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    // /tmp is shared by every account: the user id keeps the names apart.
+    if (folder == "/tmp/") return folder + stem + "-" + std::to_string(getuid()) + extension;
+    return folder + stem + extension;
+}
+
+std::string RunningProgram() { return "/proc/self/exe"; }
 
 } // namespace platform

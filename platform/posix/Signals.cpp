@@ -60,6 +60,8 @@ void CatchStopSignals()
 
 bool StopRequested() { return stopRequests.load() > 0; }
 
+void UseParentConsole() {}
+
 void CatchDisplayLoss(void (*save)())
 {
     onDisplayLost = save;
@@ -73,5 +75,9 @@ bool TakeStopRequest()
     if (stopRequests.load() == 0) return false;
     return !stopDelivered.exchange(true);
 }
+
+// The session's end arrives as SIGTERM (CatchStopSignals) or as the lost
+// display (CatchDisplayLoss): the window itself has nothing to watch.
+bool WatchSessionEnd(SDL_Window*) { return true; }
 } // namespace internal
 } // namespace platform
