@@ -216,22 +216,4 @@ void SetClipboardText(const std::string& text)
     if (internal::EnsureVideo()) SDL_SetClipboardText(TextToUtf8(text).c_str());
 }
 
-bool StartProgramAgain(const std::vector<std::string>& arguments)
-{
-    if (internal::headless) return false;
-    std::vector<std::string> words{"/proc/self/exe"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    std::thread([pid] {
-        PrepareThreadForFaults();
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
-
 } // namespace platform

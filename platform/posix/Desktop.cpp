@@ -6,7 +6,9 @@
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 extern char** environ;
@@ -35,6 +37,24 @@ std::string OperatingSystemName()
     utsname info{};
     if (uname(&info) != 0) return "Linux";
     return std::string(info.sysname) + " " + info.release + " " + info.machine;
+}
+
+bool StartProgramAgain(const std::vector<std::string>& arguments)
+{
+    if (internal::headless) return false;
+    std::vector<std::string> words{"/proc/self/exe"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    std::thread([pid] {
+        PrepareThreadForFaults();
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
 }
 
 } // namespace platform
