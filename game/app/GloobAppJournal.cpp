@@ -3,6 +3,7 @@
 // plays a journal's events into a game begun exactly as the recorded one was.
 #include "app/GloobApp.h"
 
+#include "base/Translation.h"
 #include "app/CrashReport.h"
 #include "app/JournalRecorder.h"
 #include "app/StateHash.h"
@@ -342,15 +343,15 @@ void GloobApp::EndReplay(const Journal::Ending& reached, bool atUpdateStart)
     const Journal& journal = *options.replay;
     std::string verdict;
     if (!journal.hasEnding)
-        verdict = "the journal ends early (" + (journal.damage.empty() ? std::string("no ending") : journal.damage) +
-                  "); played to its last whole event";
+        verdict = Fill(Tr("the journal ends early ({1}); played to its last whole event"),
+                       journal.damage.empty() ? std::string(Tr("no ending")) : journal.damage);
     else
     {
         const Journal::Ending& want = journal.ending;
         const bool same = want.update == reached.update && want.closed == reached.closed &&
                           want.score == reached.score && want.level == reached.level && want.moves == reached.moves &&
                           want.stateHash == reached.stateHash;
-        if (same) verdict = "the same ending as the recording";
+        if (same) verdict = Tr("the same ending as the recording");
         else
         {
             char text[400];
@@ -403,10 +404,10 @@ void GloobApp::ReplayControl(uint32_t message, uint32_t wParam)
 void GloobApp::DrawReplayBanner()
 {
     Font* font = Res().GetFont("Fonts\\bauhaus9316");
-    std::string state = replayOver    ? "REPLAY ENDED - " + replayVerdict
-                        : replayPaused ? std::string("REPLAY - paused")
-                                       : "REPLAY - " + std::to_string(replaySpeed) + "x";
-    const std::string help = "Space pause   Right step   1 2 4 8 speed   Esc close";
+    std::string state = replayOver    ? std::string(Fill(Tr("REPLAY ENDED - {1}"), replayVerdict))
+                        : replayPaused ? std::string(Tr("REPLAY - paused"))
+                                       : std::string(Fill(Tr("REPLAY - {1}x"), replaySpeed));
+    const std::string help = Tr("Space pause   Right step   1 2 4 8 speed   Esc close");
     gGraphics.PushColor();
     gGraphics.SetColor(0, 0, 0, 0.6f);
     gGraphics.FillRect(0, 0, 800, 44);

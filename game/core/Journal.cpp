@@ -1,5 +1,6 @@
 #include "core/Journal.h"
 
+#include "base/Translation.h"
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -278,20 +279,21 @@ bool Journal::Read(const std::string& bytes, std::string& error)
     *this = Journal();
     if (bytes.size() < sizeof kSignature + 1 || bytes.compare(0, sizeof kSignature, kSignature, sizeof kSignature) != 0)
     {
-        error = "this is not a Gloob game journal";
+        error = Tr("this is not a Gloob game journal");
         return false;
     }
     if (uint8_t(bytes[sizeof kSignature]) != kFormat)
     {
-        error = "this journal is written in format " + std::to_string(uint8_t(bytes[sizeof kSignature])) +
-                ", which this version of Gloob does not read (it reads format " + std::to_string(kFormat) + ")";
+        error = Fill(Tr("this journal is written in format {1}, which this version of Gloob does not read (it reads "
+                        "format {2})"),
+                     int(uint8_t(bytes[sizeof kSignature])), int(kFormat));
         return false;
     }
     size_t at = sizeof kSignature + 1, bodyAt = 0, bodySize = 0, next = 0;
     uint8_t kind = 0;
     if (!NextRecord(bytes, at, kMaxRecord, kind, bodyAt, bodySize, next) || kind != kHeaderKind)
     {
-        error = "the journal is damaged: its header is cut short or does not check out";
+        error = Tr("the journal is damaged: its header is cut short or does not check out");
         return false;
     }
     BodyReader in(bytes, bodyAt, bodySize);
@@ -324,14 +326,14 @@ bool Journal::Read(const std::string& bytes, std::string& error)
         randomWhole = i < 55 ? h.sharedRandom[i] < (1u << 30) : h.sharedRandom[i] < 55;
     if (!in.ok || !in.AtEnd() || !randomWhole)
     {
-        error = "the journal is damaged: its header does not hold what a header holds";
+        error = Tr("the journal is damaged: its header does not hold what a header holds");
         return false;
     }
     if (h.rulesVersion != kRulesVersion)
     {
-        error = "this journal was recorded by Gloob " + h.programVersion + " under rules " +
-                std::to_string(h.rulesVersion) + "; this Gloob plays rules " + std::to_string(kRulesVersion) +
-                " and would play it differently";
+        error = Fill(Tr("this journal was recorded by Gloob {1} under rules {2}; this Gloob plays rules {3} and would "
+                        "play it differently"),
+                     h.programVersion, h.rulesVersion, kRulesVersion);
         return false;
     }
     // Events, up to the first record that is not whole.
@@ -340,8 +342,7 @@ bool Journal::Read(const std::string& bytes, std::string& error)
     {
         if (!NextRecord(bytes, at, kMaxEventRecord, kind, bodyAt, bodySize, next))
         {
-            damage = "the journal ends in a damaged or unfinished record after " + std::to_string(events.size()) +
-                     " events";
+            damage = Fill(Tr("the journal ends in a damaged or unfinished record after {1} events"), events.size());
             return true;
         }
         BodyReader body(bytes, bodyAt, bodySize);
@@ -360,7 +361,7 @@ bool Journal::Read(const std::string& bytes, std::string& error)
             if (body.ok && body.AtEnd())
             {
                 hasEnding = true;
-                if (next != bytes.size()) damage = "the journal goes on after its ending";
+                if (next != bytes.size()) damage = Tr("the journal goes on after its ending");
                 return true;
             }
         }
@@ -396,7 +397,7 @@ bool Journal::Read(const std::string& bytes, std::string& error)
                 continue;
             }
         }
-        damage = "the journal holds a record it cannot read after " + std::to_string(events.size()) + " events";
+        damage = Fill(Tr("the journal holds a record it cannot read after {1} events"), events.size());
         return true;
     }
     return true;
