@@ -46,6 +46,54 @@ protected:
         app->Startup();
     }
 
+    // A display of its own for a test that reads the window's picture back
+    // from the X server: a window of a test running beside it must not lie
+    // over it. Frames go in part however slowly the test runs. The
+    // application and its window go before their display does.
+    struct OwnDisplay
+    {
+        explicit OwnDisplay(std::unique_ptr<App>& owner) : app(owner)
+        {
+            if (!server.Display().empty()) setenv("DISPLAY", server.Display().c_str(), 1);
+            platform::SetSoftwareWholeFrameInterval(600000);
+        }
+        ~OwnDisplay()
+        {
+            platform::SetSoftwareWholeFrameInterval(1000);
+            app.reset();
+            platform::DestroyMainWindow();
+        }
+        bool Started() const { return !server.Display().empty(); }
+        OwnXServer server;
+        std::unique_ptr<App>& app;
+    };
+
+    // Presents the frame just drawn and expects the window system to show it
+    // whole, its outermost pixels black. False when the window's picture
+    // cannot be read back.
+    static bool PresentAndCompare()
+    {
+        Image frame;
+        EXPECT_TRUE(gGraphics.CaptureFrame(frame));
+        gGraphics.Present();
+        int width = 0, height = 0;
+        std::vector<uint32_t> shown;
+        if (!platform::ReadMainWindowPicture(width, height, shown)) return false;
+        EXPECT_EQ(width, frame.Width());
+        EXPECT_EQ(height, frame.Height());
+        if (width != frame.Width() || height != frame.Height()) return true;
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                uint32_t want = edge ? 0 : frame.PixelAt(x, y) & 0xFFFFFFu;
+                if (shown[size_t(y) * size_t(width) + size_t(x)] != want && wrong++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << ", " << firstY;
+        return true;
+    }
+
     Expected Desktop() const
     {
         int width = 0, height = 0, bits = 0;
@@ -165,22 +213,8 @@ TEST_F(WindowTest, EveryStartShowsTheWindowAndModeSwitchesResizeIt)
 // frames that change little, much, nothing, and at the window's edges.
 TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
 {
-    // A display of its own: the picture is read back from the X server, and a
-    // window of a test running beside this one must not lie over it. The
-    // application and its window go before their display does.
-    OwnXServer server;
-    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb of its own could start";
-    struct Leave
-    {
-        std::unique_ptr<App>& app;
-        ~Leave()
-        {
-            app.reset();
-            platform::DestroyMainWindow();
-        }
-    } leave{app};
-    setenv("DISPLAY", server.Display().c_str(), 1);
-
+    OwnDisplay display(app);
+    if (!display.Started()) GTEST_SKIP() << "no Xvfb of its own could start";
     Start(false, true);
     ASSERT_TRUE(gGraphics.UsesSoftwareRenderer());
     struct Step
@@ -199,12 +233,6 @@ TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
         {"a change after a big one", 200, 200, 3, 3, Color(0, 0, 0, 1)},
     };
     std::vector<std::pair<Rect, Color>> drawn;
-    // However slowly this runs, the frames after the first go in part.
-    platform::SetSoftwareWholeFrameInterval(600000);
-    struct Restore
-    {
-        ~Restore() { platform::SetSoftwareWholeFrameInterval(1000); }
-    } restore;
     const int sentInPartBefore = platform::SoftwareFramesSentInPart();
     for (const Step& step : steps)
     {
@@ -218,23 +246,7 @@ TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
         }
         gGraphics.ResetColor();
         gGraphics.EndFrame();
-        Image frame;
-        ASSERT_TRUE(gGraphics.CaptureFrame(frame));
-        gGraphics.Present();
-        int width = 0, height = 0;
-        std::vector<uint32_t> shown;
-        if (!platform::ReadMainWindowPicture(width, height, shown)) GTEST_SKIP() << "the window's picture cannot be read back";
-        ASSERT_EQ(width, frame.Width());
-        ASSERT_EQ(height, frame.Height());
-        int wrong = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-                uint32_t want = edge ? 0 : frame.PixelAt(x, y) & 0xFFFFFFu;
-                if (shown[size_t(y) * size_t(width) + size_t(x)] != want && wrong++ == 0) firstX = x, firstY = y;
-            }
-        EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << ", " << firstY;
+        if (!PresentAndCompare()) GTEST_SKIP() << "the window's picture cannot be read back";
     }
     // Every frame after the first went in part, except "most of the frame"
     // (past half the tiles the whole frame is cheaper).
@@ -243,29 +255,13 @@ TEST_F(WindowTest, FramesSentInPartLeaveTheWholePictureOnScreen)
 
 TEST_F(WindowTest, FramesRepaintedInPartReachTheWindowWhole)
 {
-    // As above, on a display of its own; the frames go through the probe as
-    // the game's loop draws them, so that the changed places are repainted
-    // alone and only they are compared and sent.
-    OwnXServer server;
-    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb of its own could start";
-    struct Leave
-    {
-        std::unique_ptr<App>& app;
-        ~Leave()
-        {
-            app.reset();
-            platform::DestroyMainWindow();
-        }
-    } leave{app};
-    setenv("DISPLAY", server.Display().c_str(), 1);
-
+    // As above; the frames go through the probe as the game's loop draws
+    // them, so that the changed places are repainted alone and only they are
+    // compared and sent.
+    OwnDisplay display(app);
+    if (!display.Started()) GTEST_SKIP() << "no Xvfb of its own could start";
     Start(false, true);
     ASSERT_TRUE(gGraphics.UsesSoftwareRenderer());
-    platform::SetSoftwareWholeFrameInterval(600000);
-    struct Restore
-    {
-        ~Restore() { platform::SetSoftwareWholeFrameInterval(1000); }
-    } restore;
     // A still background of stripes, a square that moves across tile edges,
     // and one that comes and goes.
     auto scene = [](int step) {
@@ -295,23 +291,7 @@ TEST_F(WindowTest, FramesRepaintedInPartReachTheWindowWhole)
         if (!same) scene(step);
         gGraphics.EndFrame();
         ASSERT_FALSE(same);
-        Image frame;
-        ASSERT_TRUE(gGraphics.CaptureFrame(frame));
-        gGraphics.Present();
-        int width = 0, height = 0;
-        std::vector<uint32_t> shown;
-        if (!platform::ReadMainWindowPicture(width, height, shown)) GTEST_SKIP() << "the window's picture cannot be read back";
-        ASSERT_EQ(width, frame.Width());
-        ASSERT_EQ(height, frame.Height());
-        int wrong = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-                uint32_t want = edge ? 0 : frame.PixelAt(x, y) & 0xFFFFFFu;
-                if (shown[size_t(y) * size_t(width) + size_t(x)] != want && wrong++ == 0) firstX = x, firstY = y;
-            }
-        EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << ", " << firstY;
+        if (!PresentAndCompare()) GTEST_SKIP() << "the window's picture cannot be read back";
     }
     EXPECT_EQ(gGraphics.FramesDrawnInPart() - inPartBefore, 7u) << "every frame after the first was repainted in part";
 }
