@@ -179,7 +179,7 @@ Options::Options(App* owner) : app(owner)
 Options::~Options()
 {
     for (Button* b : {&windowedBox, &cursorsBox, &hardwareBox, &colorBlindBox, &motionBox, &res640, &res800, &res1024, &res1280,
-                      &creditsButton, &updateButton, &helpButton, &doneButton})
+                      &creditsButton, &updateButton, &helpButton, &doneButton, &languageButton})
         RemoveChild(b);
     RemoveChild(effectsSlider.get());
     RemoveChild(musicSlider.get());
