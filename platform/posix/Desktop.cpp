@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -15,21 +16,34 @@ extern char** environ;
 
 namespace platform
 {
-
-bool OpenURL(const std::string& address)
+namespace
 {
-    if (address.empty() || internal::headless) return false;
-    // The address is one argv entry of xdg-open: no shell ever sees it.
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(address.c_str()), nullptr};
+// Starts a program with these arguments (argv[0] included; searched on the
+// PATH when `search`) and reaps it in the background, so that it never
+// lingers as a zombie. No shell ever sees the arguments.
+bool SpawnAndReap(const char* program, bool search, std::vector<std::string> words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    // Reap the opener in the background so it never lingers as a zombie.
+    int result = search ? posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ)
+                        : posix_spawn(&pid, program, nullptr, nullptr, argv.data(), environ);
+    if (result != 0) return false;
     std::thread([pid] {
         PrepareThreadForFaults();
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+}
+} // namespace
+
+bool OpenURL(const std::string& address)
+{
+    if (address.empty() || internal::headless) return false;
+    // The address is one argument of xdg-open.
+    return SpawnAndReap("xdg-open", true, {"xdg-open", address});
 }
 
 std::string OperatingSystemName()
@@ -44,17 +58,7 @@ bool StartProgramAgain(const std::vector<std::string>& arguments)
     if (internal::headless) return false;
     std::vector<std::string> words{"/proc/self/exe"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    std::thread([pid] {
-        PrepareThreadForFaults();
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
+    return SpawnAndReap("/proc/self/exe", false, std::move(words));
 }
 
 } // namespace platform
