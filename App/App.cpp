@@ -273,6 +273,8 @@ void App::ProcessInput()
 
 void App::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
+    // Input from anywhere (the window, a script, a replay) changes what is shown soon.
+    cadence.Wake();
     if (quitting) return;
     currentMessage = message;
     int x = LowSigned(lParam), y = HighSigned(lParam);
@@ -476,6 +478,7 @@ uint64_t App::MicrosecondsSinceBase() const
 void App::PumpWindowMessages()
 {
     platform::PumpMessages([this](const platform::Event& e) {
+        cadence.Wake();
         WindowProc(e.message, e.wParam, e.lParam);
         return !quitting;
     });
@@ -540,7 +543,18 @@ void App::Tick()
             return;
         }
         // Both drawing paths sleep until the next update falls due, to the
-        // microsecond: there is nothing to do before it.
+        // microsecond: there is nothing to do before it. A screen at rest
+        // has nothing to show before the next frame it looks at, so the loop
+        // waits for that one (the updates in between then run together)
+        // unless a message arrives first.
+        if (loaded && cadence.Resting() && platform::WaitsForMessages())
+        {
+            int ahead = cadence.NextWantedUpdate(updateCount + 1) - updateCount;
+            int64_t next = int64_t(std::ceil(msPerUpdate * 1000.0 * double(updatesSinceBase + ahead)));
+            int64_t wait = std::min(next - int64_t(MicrosecondsSinceBase()), kLongestWaitUs);
+            if (wait > 0) platform::WaitForMessages(int((wait + 999) / 1000));
+            return;
+        }
         int64_t next = int64_t(std::ceil(msPerUpdate * 1000.0 * double(updatesSinceBase + 1)));
         int64_t wait = next - int64_t(MicrosecondsSinceBase());
         if (wait > 0) platform::SleepMicroseconds(std::min(wait, kLongestWaitUs));
@@ -553,6 +567,11 @@ void App::Tick()
         if (!drawToggle) return;
     }
     if (quitting) return;
+
+    // Headless runs draw every frame they are asked for; a window looks at a
+    // frame only when it may have changed.
+    const bool paced = loaded && !platform::IsHeadless();
+    if (paced && !cadence.WantsFrame(updateCount)) return;
 
     // A software frame has no vertical sync to wait for: frames the display
     // cannot show (more than one per refresh) are not drawn at all.
@@ -567,6 +586,7 @@ void App::Tick()
     framesThisSecond++;
     bool drawn = true;
     if (!gGraphics.IsLost()) drawn = DrawFrame();
+    if (paced) cadence.Looked(updateCount, drawn);
     // A repeated frame is not presented again: the screen already shows it.
     if (drawn || gGraphics.IsLost()) gGraphics.Present();
 }

@@ -16,6 +16,7 @@
 
 #include "gui/GadgetManager.h"
 #include "gui/InputRouter.h"
+#include "base/FrameCadence.h"
 #include "base/List.h"
 #include "base/ObjectManager.h"
 #include "base/Point.h"
@@ -129,6 +130,9 @@ public:
     // Hands every pending window-system message to WindowProc.
     void PumpWindowMessages();
     void SetUpdateRate(int rate);
+    // Idle animations show new states only on updates that are multiples of
+    // `updates`: a screen left alone is looked at for changes only then.
+    void SetIdleFrameStep(int updates) { cadence.SetIdleStep(updates); }
     // Timing base = now: no catch-up for time that passed before.
     void ResetTiming() override;
     // Takes or gives back the frame lock (see render/FrameLock.h).
@@ -240,6 +244,7 @@ protected:
     uint32_t lastInputTime = 0;  // when the player last pressed, clicked or moved (Milliseconds)
     bool drawToggle = false;
     uint64_t lastFrameUs = 0;  // when the last software frame was drawn
+    FrameCadence cadence;       // when a frame is worth looking at
     uint32_t startTime = 0;
     int objectIdCounter = 0;
     CursorKind currentCursor = CursorKind::Arrow;

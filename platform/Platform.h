@@ -227,6 +227,10 @@ void PumpMessages(const std::function<bool(const Event&)>& sink);
 // the background sleeps here. Headless: advances the virtual clock by `ms`
 // unless a scripted message is waiting.
 void WaitForMessages(int ms);
+// Whether WaitForMessages wakes as soon as a message arrives; false where it
+// can only sleep (no window, a controller plugged in, headless runs), so a
+// long wait would hold input back.
+bool WaitsForMessages();
 // Headless only: queues a message as if the window system had sent it.
 void PostScriptedEvent(const Event& e);
 

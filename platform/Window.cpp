@@ -484,6 +484,8 @@ void WaitForMessages(int ms)
     SDL_WaitEventTimeout(nullptr, ms);
 }
 
+bool WaitsForMessages() { return !internal::headless && videoUp && SDL_NumJoysticks() == 0; }
+
 void PostScriptedEvent(const Event& e)
 {
     std::lock_guard<std::mutex> guard(scriptedMutex);

@@ -27,6 +27,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
 #include "app/StateHash.h"
+#include "core/IdleClock.h"
 #include "app/WindowIcon.h"
 #include "audio/Sound.h"
 #include "render/Sprite.h"
@@ -59,6 +60,9 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
     debugKeysEnabled = false;
     crashReportsEnabled = true;
     useCacheDirectory = true;
+    // Every idle animation steps on the idle clocks, the finest of which sets
+    // when a screen left alone is looked at again.
+    SetIdleFrameStep(IdleClock::kSmoothStep);
     // On a desktop a window without a title bar can be neither moved nor closed
     // with the mouse: windowed play gets the usual frame.
     windowedWithCaption = true;
