@@ -1,11 +1,14 @@
 #include "core/ResourcePicture.h"
 
 #include "App.h"
+#include "base/DiagnosticLog.h"
 #include "render/FrameLock.h"
 #include "render/Graphics.h"
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <utility>
 
 ResourcePicture::ResourcePicture(std::string pictureName, int frameCount, const std::atomic<int>& updateClock)
@@ -39,7 +42,14 @@ void ResourcePicture::Bring()
     std::lock_guard<std::recursive_mutex> frame(FrameLock());
     std::lock_guard<std::mutex> guard(loadMutex);
     if (held.load(std::memory_order_relaxed)) return;
+    const auto start = std::chrono::steady_clock::now();
     Load();
+    // For measuring what a picture costs to bring in (see Resources::TexelReport).
+    static const bool report = std::getenv("GLOOB_TEXEL_REPORT") != nullptr;
+    if (report)
+        gLog.Write("Picture %s brought in: %.1f ms, %zu KiB", name.c_str(),
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                   (strip ? strip->TexelBytes() : sprite->OwnTexelBytes()) / 1024);
     // A file that gives nothing is not looked for again at every draw (the
     // failure has been said once).
     if (strip ? strip->FrameCount() == 0 : !sprite->IsLoaded()) missing.store(true, std::memory_order_relaxed);
