@@ -4,7 +4,7 @@
 #include "base/FileUtil.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
-#include "render/TexelSource.h"
+#include "render/TexelProvider.h"
 #include "Platform.h"
 #include "render/TextureMosaic.h"
 
@@ -310,7 +310,7 @@ void Sprite::SoftwareDraw(const Matrix& matrix, bool& handled)
 void Sprite::Draw(const Matrix& matrix)
 {
     EnsureLoaded();
-    if (texelSource) texelSource->Want();
+    if (texelProvider) texelProvider->Want();
     if (!loaded) return;
     gGraphics.BeginDraw2D();
     shader.texture = tiles.empty() ? texture : tiles[0].texture.get();
@@ -392,7 +392,7 @@ void Sprite::DrawPartialVertical(float x, float y, float fraction, int direction
 float Sprite::AlphaAt(int x, int y)
 {
     EnsureLoaded();
-    if (texelSource) texelSource->Want();
+    if (texelProvider) texelProvider->Want();
     if (!loaded || x < 0 || y < 0 || x >= width || y >= height) return 0;
     if (tiles.empty() && texture && !texture->HasAlpha()) return 1;
     if (!alphaBuilt)

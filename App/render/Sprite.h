@@ -20,7 +20,7 @@
 #include <vector>
 
 class Image;
-class TexelSource;
+class TexelProvider;
 
 class Sprite
 {
@@ -49,9 +49,9 @@ public:
     // Deletes textures, tiles, spans and the alpha map; the size stays.
     void Release();
     // The owner that brings the texels back when they were let go of (see
-    // TexelSource); asked before every draw and hit test. Null for sprites that
+    // TexelProvider); asked before every draw and hit test. Null for sprites that
     // hold their texels for as long as they live.
-    void SetTexelSource(TexelSource* source) { texelSource = source; }
+    void SetTexelProvider(TexelProvider* source) { texelProvider = source; }
     // Bytes of texels held for this sprite alone (its own textures and tiles;
     // atlas regions count nothing, their pages being shared).
     size_t OwnTexelBytes() const;
@@ -129,5 +129,5 @@ protected:
     int alphaWidth = 0, alphaHeight = 0;
     bool alphaBuilt = false;
     String sourceName;
-    TexelSource* texelSource = nullptr;
+    TexelProvider* texelProvider = nullptr;
 };

@@ -37,10 +37,10 @@ void SpriteStrip::ReleaseTexels()
     for (auto& frame : frames) frame->Release();
 }
 
-void SpriteStrip::SetTexelSource(TexelSource* source)
+void SpriteStrip::SetTexelProvider(TexelProvider* source)
 {
-    texelSource = source;
-    for (auto& frame : frames) frame->SetTexelSource(source);
+    texelProvider = source;
+    for (auto& frame : frames) frame->SetTexelProvider(source);
 }
 
 size_t SpriteStrip::TexelBytes() const
@@ -98,7 +98,7 @@ bool SpriteStrip::Cut(const Image& image, int frameCount, bool vertical)
         if (!refill)
         {
             frames.push_back(std::make_unique<Sprite>());
-            frames.back()->SetTexelSource(texelSource);
+            frames.back()->SetTexelProvider(texelProvider);
         }
         Sprite& frame = *frames[size_t(i)];
         if (vertical) frame.LoadRegion(image, Rect(0, position, float(image.Width()), size));

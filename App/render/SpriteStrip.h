@@ -29,8 +29,8 @@ public:
     // Lets go of every frame's texels, keeping the frames (and their sizes):
     // a later load of an image of as many frames fills the same frame sprites.
     void ReleaseTexels();
-    // The owner that brings the frames' texels back (see Sprite::SetTexelSource).
-    void SetTexelSource(TexelSource* source);
+    // The owner that brings the frames' texels back (see Sprite::SetTexelProvider).
+    void SetTexelProvider(TexelProvider* source);
     // Bytes of the frames' texels: the atlas pages they sit on, each counted once,
     // and frames on textures of their own.
     size_t TexelBytes() const;
@@ -44,7 +44,7 @@ protected:
     bool Cut(const Image& image, int frameCount, bool vertical);
 
     std::vector<std::unique_ptr<Sprite>> frames;
-    TexelSource* texelSource = nullptr;
+    TexelProvider* texelProvider = nullptr;
     bool fromCache = false;
     Sprite none;
 };

@@ -17,12 +17,12 @@ ResourcePicture::ResourcePicture(std::string pictureName, int frameCount, const 
     if (IsStrip())
     {
         strip = std::make_unique<SpriteStrip>();
-        strip->SetTexelSource(this);
+        strip->SetTexelProvider(this);
     }
     else
     {
         sprite = std::make_unique<Sprite>();
-        sprite->SetTexelSource(this);
+        sprite->SetTexelProvider(this);
     }
 }
 

@@ -9,7 +9,7 @@
 // from the main thread between frames, when no drawing refers to the texels.
 #pragma once
 
-#include "render/TexelSource.h"
+#include "render/TexelProvider.h"
 
 #include <atomic>
 #include <cstddef>
@@ -20,7 +20,7 @@
 class Sprite;
 class SpriteStrip;
 
-class ResourcePicture final : public TexelSource
+class ResourcePicture final : public TexelProvider
 {
 public:
     // `frames` above 1 makes an animation strip of that many frames. `clock`

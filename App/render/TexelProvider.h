@@ -5,10 +5,10 @@
 // brings the texels back when they were let go.
 #pragma once
 
-class TexelSource
+class TexelProvider
 {
 public:
-    virtual ~TexelSource() = default;
+    virtual ~TexelProvider() = default;
     // Notes a use; brings the texels back first when they were let go of.
     virtual void Want() = 0;
 };
