@@ -96,6 +96,20 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 Font::~Font() { Clear(); }
 
+size_t Font::TexelBytes() const
+{
+    auto imageBytes = [](const Image& image) {
+        return image.Pixels() ? size_t(image.Width()) * size_t(image.Height()) * 4 : size_t(0);
+    };
+    size_t total = 0;
+    for (const auto& page : pages)
+        if (page && page->Texels() && !page->IsRegion()) total += size_t(page->Width()) * size_t(page->Height()) * 4;
+    for (const Image& page : unscaledPages) total += imageBytes(page);
+    for (const auto& image : images)
+        if (image) total += imageBytes(*image);
+    return total;
+}
+
 void Font::Clear()
 {
     loaded = false;

@@ -86,6 +86,8 @@ public:
     float SpaceWidth() const { return spaceWidth; }
     float LineHeight() const { return lineHeight; }
     int PageCount() const { return int(pages.size()); }
+    // Bytes of the pages' texels, of the unscaled pages and of the glyph images.
+    size_t TexelBytes() const;
     bool IsDefined(char32_t c) const
     {
         const Glyph* g = Find(c);

@@ -4,6 +4,7 @@
 #include "base/FileUtil.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
+#include "render/TexelProvider.h"
 #include "Platform.h"
 #include "render/TextureMosaic.h"
 
@@ -74,6 +75,16 @@ void Sprite::Release()
     alphaMap.clear();
     alphaBuilt = false;
     vertices.Create(0, false);
+}
+
+size_t Sprite::OwnTexelBytes() const
+{
+    auto bytes = [](const Texture* t) {
+        return t && t->Texels() && !t->IsRegion() ? size_t(t->Width()) * size_t(t->Height()) * 4 : size_t(0);
+    };
+    size_t total = bytes(ownedTexture.get());
+    for (const Tile& tile : tiles) total += bytes(tile.texture.get());
+    return total;
 }
 
 void Sprite::SetBlitMode() { blitMode = true; }
@@ -299,6 +310,7 @@ void Sprite::SoftwareDraw(const Matrix& matrix, bool& handled)
 void Sprite::Draw(const Matrix& matrix)
 {
     EnsureLoaded();
+    if (texelProvider) texelProvider->Want();
     if (!loaded) return;
     gGraphics.BeginDraw2D();
     shader.texture = tiles.empty() ? texture : tiles[0].texture.get();
@@ -380,6 +392,7 @@ void Sprite::DrawPartialVertical(float x, float y, float fraction, int direction
 float Sprite::AlphaAt(int x, int y)
 {
     EnsureLoaded();
+    if (texelProvider) texelProvider->Want();
     if (!loaded || x < 0 || y < 0 || x >= width || y >= height) return 0;
     if (tiles.empty() && texture && !texture->HasAlpha()) return 1;
     if (!alphaBuilt)

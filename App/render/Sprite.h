@@ -20,6 +20,7 @@
 #include <vector>
 
 class Image;
+class TexelProvider;
 
 class Sprite
 {
@@ -45,8 +46,15 @@ public:
     bool LoadRegion(const Image& image, const Rect& rect);
     // Safe mode only: draw by a plain copy (opaque backgrounds).
     void SetBlitMode();
-    // Deletes textures, tiles, spans and the alpha map.
+    // Deletes textures, tiles, spans and the alpha map; the size stays.
     void Release();
+    // The owner that brings the texels back when they were let go of (see
+    // TexelProvider); asked before every draw and hit test. Null for sprites that
+    // hold their texels for as long as they live.
+    void SetTexelProvider(TexelProvider* source) { texelProvider = source; }
+    // Bytes of texels held for this sprite alone (its own textures and tiles;
+    // atlas regions count nothing, their pages being shared).
+    size_t OwnTexelBytes() const;
 
     // Writes the converted image for the current path ("cached\hwmode\<name>.cached"
     // or "cached\safemode\<name>.cached" in the data folder) unless it exists, and
@@ -121,4 +129,5 @@ protected:
     int alphaWidth = 0, alphaHeight = 0;
     bool alphaBuilt = false;
     String sourceName;
+    TexelProvider* texelProvider = nullptr;
 };

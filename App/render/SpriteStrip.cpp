@@ -6,6 +6,7 @@
 #include "render/TextureSplatter.h"
 
 #include <memory>
+#include <unordered_set>
 
 bool SpriteStrip::Load(const std::string& name, int frameCount) { return Load(name, "", frameCount); }
 
@@ -31,9 +32,38 @@ bool SpriteStrip::LoadImageVertical(const Image& image, int frameCount) { return
 
 void SpriteStrip::Release() { frames.clear(); }
 
+void SpriteStrip::ReleaseTexels()
+{
+    for (auto& frame : frames) frame->Release();
+}
+
+void SpriteStrip::SetTexelProvider(TexelProvider* source)
+{
+    texelProvider = source;
+    for (auto& frame : frames) frame->SetTexelProvider(source);
+}
+
+size_t SpriteStrip::TexelBytes() const
+{
+    size_t total = 0;
+    std::unordered_set<const TextureSurface*> pages;
+    for (const auto& frame : frames)
+    {
+        total += frame->OwnTexelBytes();
+        const Texture* texture = frame->GetTexture();
+        if (texture && texture->IsRegion() && texture->Texels() && pages.insert(texture->Surface()).second)
+            total += size_t(texture->Width()) * size_t(texture->Height()) * 4;
+    }
+    return total;
+}
+
 bool SpriteStrip::Cut(const Image& image, int frameCount, bool vertical)
 {
-    Release();
+    // Cut again into as many frames, the same frame sprites take the new
+    // texels: pointers to them stay good.
+    const bool refill = frameCount > 0 && int(frames.size()) == frameCount;
+    if (refill) ReleaseTexels();
+    else Release();
     if (image.IsEmpty() || frameCount <= 0) return false;
     float size = float(vertical ? image.Height() : image.Width()) / float(frameCount);
     float position = 0;
@@ -65,11 +95,15 @@ bool SpriteStrip::Cut(const Image& image, int frameCount, bool vertical)
     }
     for (int i = 0; i < frameCount; i++)
     {
-        auto frame = std::make_unique<Sprite>();
-        if (vertical) frame->LoadRegion(image, Rect(0, position, float(image.Width()), size));
-        else frame->LoadRegion(image, Rect(position, 0, size, float(image.Height())));
-        frame->SetFromCache(fromCache);
-        frames.push_back(std::move(frame));
+        if (!refill)
+        {
+            frames.push_back(std::make_unique<Sprite>());
+            frames.back()->SetTexelProvider(texelProvider);
+        }
+        Sprite& frame = *frames[size_t(i)];
+        if (vertical) frame.LoadRegion(image, Rect(0, position, float(image.Width()), size));
+        else frame.LoadRegion(image, Rect(position, 0, size, float(image.Height())));
+        frame.SetFromCache(fromCache);
         position += size;
     }
     if (atlas)

@@ -26,6 +26,14 @@ public:
     bool LoadImageVertical(const Image& image, int frameCount);
     // Deletes every frame.
     void Release();
+    // Lets go of every frame's texels, keeping the frames (and their sizes):
+    // a later load of an image of as many frames fills the same frame sprites.
+    void ReleaseTexels();
+    // The owner that brings the frames' texels back (see Sprite::SetTexelProvider).
+    void SetTexelProvider(TexelProvider* source);
+    // Bytes of the frames' texels: the atlas pages they sit on, each counted once,
+    // and frames on textures of their own.
+    size_t TexelBytes() const;
 
     // The frame sprite; an empty sprite (draws nothing) for an index out of range.
     virtual Sprite* Frame(int index);
@@ -36,6 +44,7 @@ protected:
     bool Cut(const Image& image, int frameCount, bool vertical);
 
     std::vector<std::unique_ptr<Sprite>> frames;
+    TexelProvider* texelProvider = nullptr;
     bool fromCache = false;
     Sprite none;
 };

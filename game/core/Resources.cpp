@@ -6,7 +6,10 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "audio/SoundDynamic.h"
+#include "base/DiagnosticLog.h"
 #include "base/String.h"
+#include "core/ResourcePicture.h"
+#include "Platform.h"
 #include "render/Font.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -14,6 +17,7 @@
 #include "render/SpriteStrip.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <iterator>
 
 namespace
@@ -64,6 +68,14 @@ const SoundEntry kSounds[] = {
     {"Sounds\\TrophyEnlarge", 1}, {"Sounds\\TrophyShrink", 1},
 };
 
+// How long a picture stays after its last use, in updates (a hundred a
+// second): a backdrop, a screen of texels, a few seconds; any other picture
+// long enough that the effects of a game seldom have to come back from the file.
+constexpr int kBackdropIdleUpdates = 300;
+constexpr int kPictureIdleUpdates = 3000;
+// How often idle pictures are looked for, in updates.
+constexpr int kReleaseInterval = 100;
+
 const char* kStartupFonts[] = {"Fonts\\bauhaus9316", "Fonts\\bauhaus9310"};
 const char* kLoadedFonts[] = {"Fonts\\bauhaus9348", "Fonts\\bauhaus9336", "fonts\\harlowsoliditalic28bold",
                               "Fonts\\texasled28", "Fonts\\bauhaus9312"};
@@ -83,6 +95,15 @@ Resources::Resources()
     : emptySprite(std::make_unique<Sprite>()), emptyStrip(std::make_unique<SpriteStrip>()),
       loadTotal(int(std::size(kTextures) + std::size(kSounds) + std::size(kLoadedFonts)) + 1)
 {
+    // Every listed picture has its sprite from the start, so that a look-up
+    // made while the loader runs gets the one that stays.
+    for (const TextureEntry& t : kTextures)
+    {
+        auto picture = std::make_unique<ResourcePicture>(t.name, t.frames, updatesRun);
+        // Pictures the game reads as pixels stay whole.
+        if (t.cpu) picture->Pin();
+        pictures.emplace(Key(t.name), std::move(picture));
+    }
 }
 
 Resources::~Resources() = default;
@@ -92,8 +113,7 @@ void Resources::Clear()
     music.reset();
     sounds.clear();
     fonts.clear();
-    strips.clear();
-    sprites.clear();
+    pictures.clear();
     cpuImages.clear();
 }
 
@@ -135,36 +155,24 @@ void Resources::LoadAll(bool silent)
     for (const TextureEntry& t : kTextures)
     {
         if (gApp->IsQuitting()) return;
-        if (t.frames == 1 && !t.cpu && IsLoadedOnDemand(Key(t.name)))
+        ResourcePicture* picture = FindPicture(Key(t.name));
+        if (!t.cpu)
         {
-            // Only looked for now, so that a missing file is still reported with the others.
+            // Only looked for now, so that a missing file is still reported
+            // with the others; the texels load when the picture is first wanted.
             if (!Image::Exists(t.name))
             {
                 gApp->ReportLoadFailure(String::Format("Could not load image: %s", t.name), "Image Load Error");
-                std::lock_guard<std::mutex> guard(mutex);
-                missingPictures.insert(Key(t.name));
+                picture->MarkMissing();
             }
             loadedCount++;
             continue;
         }
-        if (t.frames > 1)
+        // Read as pixels as well as drawn: held whole from the start.
+        picture->Bring();
+        auto image = std::make_unique<Image>();
+        image->Load(t.name);
         {
-            auto strip = std::make_unique<SpriteStrip>();
-            strip->Load(t.name, t.frames);
-            std::lock_guard<std::mutex> guard(mutex);
-            strips[Key(t.name)] = std::move(strip);
-        }
-        else
-        {
-            auto sprite = std::make_unique<Sprite>();
-            LoadPicture(*sprite, t.name);
-            std::lock_guard<std::mutex> guard(mutex);
-            sprites[Key(t.name)] = std::move(sprite);
-        }
-        if (t.cpu)
-        {
-            auto image = std::make_unique<Image>();
-            image->Load(t.name);
             std::lock_guard<std::mutex> guard(mutex);
             cpuImages[Key(t.name)] = std::move(image);
         }
@@ -195,26 +203,29 @@ std::vector<std::string> Resources::CheckResources(bool silent)
     std::vector<std::string> problems;
     for (const TextureEntry& t : kTextures)
     {
+        // Each picture is brought in for the check, and let go of again unless
+        // it was held before.
+        ResourcePicture* picture = FindPicture(Key(t.name));
+        if (!picture)
+        {
+            problems.push_back(std::string("picture not listed: ") + t.name);
+            continue;
+        }
+        const bool wasHeld = picture->IsHeld();
+        picture->Bring();
         if (t.frames > 1)
         {
-            SpriteStrip* strip = Strip(t.name);
-            if (strip == emptyStrip.get()) problems.push_back(std::string("strip not loaded: ") + t.name);
-            else if (strip->FrameCount() != t.frames)
+            SpriteStrip* strip = picture->GetStrip();
+            if (strip->FrameCount() != t.frames)
                 problems.push_back(String::Format("strip %s has %d frames, not %d", t.name, strip->FrameCount(), t.frames));
             else if (!strip->Frame(0) || !strip->Frame(0)->IsLoaded())
                 problems.push_back(std::string("strip frames empty: ") + t.name);
         }
-        else if (IsLoadedOnDemand(Key(t.name)))
+        else if (!picture->GetSprite()->IsLoaded())
         {
-            Sprite probe;
-            if (!probe.Load(t.name) || !probe.IsLoaded()) problems.push_back(std::string("image does not load: ") + t.name);
+            problems.push_back(std::string("image does not load: ") + t.name);
         }
-        else
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            auto it = sprites.find(Key(t.name));
-            if (it == sprites.end() || !it->second->IsLoaded()) problems.push_back(std::string("image not loaded: ") + t.name);
-        }
+        if (!wasHeld) picture->Release();
         if (t.cpu && !CpuImage(t.name)) problems.push_back(std::string("pixels not loaded: ") + t.name);
     }
     for (const char* name : kStartupFonts)
@@ -245,45 +256,81 @@ void Resources::StopMusic()
 
 void Resources::Update()
 {
-    if (++updatesRun % 100 == 0) ReleaseIdleBackdrops();
+    if (++updatesRun % kReleaseInterval == 0) ReleaseIdlePictures();
+    static const bool report = std::getenv("GLOOB_TEXEL_REPORT") != nullptr;
+    if (report && updatesRun % 500 == 0) gLog.Write("%s", TexelReport().c_str());
+}
+
+ResourcePicture* Resources::FindPicture(const std::string& key) const
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    auto it = pictures.find(key);
+    return it != pictures.end() ? it->second.get() : nullptr;
 }
 
 Sprite* Resources::Tex(const std::string& name)
 {
     std::string key = Key(name);
-    const bool backdrop = IsLoadedOnDemand(key);
+    ResourcePicture* picture = FindPicture(key);
+    if (!picture)
     {
+        // Pictures outside the start-up list (outfits) are made on first use,
+        // once everything listed has been looked for.
+        if (!gApp->IsLoaded()) return emptySprite.get();
+        auto made = std::make_unique<ResourcePicture>(name, 1, updatesRun);
         std::lock_guard<std::mutex> guard(mutex);
-        if (backdrop) backdropUse[key] = updatesRun.load();
-        auto it = sprites.find(key);
-        if (it != sprites.end()) return it->second.get();
-        auto strip = strips.find(key);
-        if (strip != strips.end() && strip->second->FrameCount() > 0) return strip->second->Frame(0);
-        // Already reported as missing while loading: not looked for at every frame.
-        if (missingPictures.count(key)) return emptySprite.get();
+        picture = pictures.emplace(key, std::move(made)).first->second.get();
     }
-    // Images outside the start-up list (outfits, backdrops) load on first use.
-    if (!gApp->IsLoaded()) return emptySprite.get();
-    auto sprite = std::make_unique<Sprite>();
-    LoadPicture(*sprite, name);
-    Sprite* result = sprite.get();
-    std::lock_guard<std::mutex> guard(mutex);
-    sprites[key] = std::move(sprite);
-    return result;
+    // The one who asks is about to draw it (a screen being made, most often):
+    // the texels come in now rather than in the middle of a frame.
+    picture->Want();
+    return picture->GetSprite();
 }
 
-void Resources::LoadPicture(Sprite& sprite, const std::string& name)
+size_t Resources::CachedBackdrops() const
 {
-    // Where the software renderer draws a smaller frame (safe mode) every
-    // picture is scaled down as it loads; the scaled copy is kept in the image
-    // cache, so that later starts read it as it is instead of scaling again.
-    bool scaled = gGraphics.UsesSoftwareRenderer() &&
-                  (gGraphics.SoftwareScaleX() != 1 || gGraphics.SoftwareScaleY() != 1);
-    if (scaled && gApp->useCacheDirectory) sprite.LoadCached(name);
-    else sprite.Load(name);
+    std::lock_guard<std::mutex> guard(mutex);
+    size_t held = 0;
+    for (const auto& [key, picture] : pictures)
+        if (IsBackdrop(key) && picture->IsHeld()) held++;
+    return held;
 }
 
-bool Resources::IsLoadedOnDemand(const std::string& key)
+Resources::TexelUse Resources::MeasureTexels() const
+{
+    TexelUse use;
+    std::lock_guard<std::mutex> guard(mutex);
+    for (const auto& [key, picture] : pictures)
+    {
+        if (!picture->IsHeld()) continue;
+        if (picture->IsStrip())
+        {
+            use.strips++;
+            use.stripBytes += picture->TexelBytes();
+        }
+        else
+        {
+            use.pictures++;
+            use.pictureBytes += picture->TexelBytes();
+        }
+    }
+    for (const auto& [key, font] : fonts) use.fontBytes += font->TexelBytes();
+    for (const auto& [key, image] : cpuImages)
+        if (image->Pixels()) use.pixelBytes += size_t(image->Width()) * size_t(image->Height()) * 4;
+    return use;
+}
+
+std::string Resources::TexelReport() const
+{
+    const TexelUse use = MeasureTexels();
+    auto mib = [](size_t bytes) { return double(bytes) / (1024.0 * 1024.0); };
+    return String::Format("Texels held: %.1f MiB: %d pictures %.1f MiB, %d strips %.1f MiB, fonts %.1f MiB, "
+                          "pixels read by the game %.1f MiB",
+                          mib(use.Total()), use.pictures, mib(use.pictureBytes), use.strips, mib(use.stripBytes),
+                          mib(use.fontBytes), mib(use.pixelBytes));
+}
+
+bool Resources::IsBackdrop(const std::string& key)
 {
     static const char* const kScreenBackgrounds[] = {"textures\\howtoplaybg", "textures\\demoborder",
                                                      "textures\\trophyroombg", "textures\\highscorescreentop",
@@ -294,31 +341,32 @@ bool Resources::IsLoadedOnDemand(const std::string& key)
     return false;
 }
 
-void Resources::ReleaseIdleBackdrops()
+void Resources::ReleaseIdlePictures()
 {
-    // Runs between frames (from Update), so no drawing still refers to them;
-    // one wanted again later simply loads again.
+    // Runs between frames (from Update), so no drawing still refers to the
+    // texels; the sprites stay, and one drawn again later loads again.
+    // The table's lock is not held while texels go: letting go takes the frame
+    // lock, which the loader holds while it builds and looks names up.
     const int now = updatesRun.load();
-    std::lock_guard<std::mutex> guard(mutex);
-    for (auto it = backdropUse.begin(); it != backdropUse.end();)
+    std::vector<std::pair<ResourcePicture*, int>> held;
     {
-        if (now - it->second > 300)  // three seconds of play
-        {
-            sprites.erase(it->first);
-            it = backdropUse.erase(it);
-        }
-        else
-        {
-            ++it;
-        }
+        std::lock_guard<std::mutex> guard(mutex);
+        for (const auto& [key, picture] : pictures)
+            if (picture->IsHeld()) held.emplace_back(picture.get(), IsBackdrop(key) ? kBackdropIdleUpdates : kPictureIdleUpdates);
     }
+    bool released = false;
+    for (const auto& [picture, idle] : held)
+        if (picture->ReleaseIfIdle(now, idle)) released = true;
+    // The texels were big blocks: the system gets them back rather than the heap keeping them.
+    if (released) platform::ReturnFreedMemory();
 }
 
 SpriteStrip* Resources::Strip(const std::string& name)
 {
-    std::lock_guard<std::mutex> guard(mutex);
-    auto it = strips.find(Key(name));
-    return it != strips.end() ? it->second.get() : emptyStrip.get();
+    ResourcePicture* picture = FindPicture(Key(name));
+    if (!picture || !picture->IsStrip()) return emptyStrip.get();
+    picture->Want();
+    return picture->GetStrip();
 }
 
 Image* Resources::CpuImage(const std::string& name)

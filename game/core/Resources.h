@@ -2,11 +2,14 @@
 // pixels of the images the game reads, and the music. Names are asked for as
 // the game spells them; case and the path separator do not matter.
 //
-// Everything of the lists below loads on the loader thread (LoadAll) while the
-// title screen shows the bar; whole-screen pictures (backdrops and the
-// backgrounds of screens seen now and then) load on first use and are let go
-// when idle. Look-ups may come from the main thread while the loader fills
-// the tables.
+// The loader thread (LoadAll) reads the fonts and the pixels the game reads
+// while the title screen shows the bar, and looks for every other listed file.
+// Pictures are held only while wanted (see ResourcePicture): each loads when
+// first asked for, so a screen brings its pictures in as it is made, and lets
+// go of its texels when not drawn for a while (whole-screen backdrops after a
+// few seconds, the others after longer); the next draw brings them back. The
+// sprites themselves stay, so pointers to them stay good. Look-ups may come
+// from the main thread while the loader fills the tables.
 //
 // This is the narrow face the screens, dialogs, board and effects use: it
 // knows nothing of the application beyond the framework.
@@ -23,6 +26,7 @@
 
 class Font;
 class Image;
+class ResourcePicture;
 class Music;
 class Sound;
 class Sprite;
@@ -61,9 +65,8 @@ public:
     // After loading: one line for every resource of the lists that did not load
     // as listed (missing, or a strip with another frame count). Empty when all is well.
     std::vector<std::string> CheckResources(bool silent);
-    // One fixed-rate step: lets go of whole-screen pictures not drawn for a
-    // few seconds (each is a screen of texels; a long game passes through many
-    // backdrops). Runs between frames, so no drawing still refers to them.
+    // One fixed-rate step: lets go of the texels of pictures not drawn for a
+    // while. Runs between frames, so no drawing still refers to them.
     void Update();
     // Lets go of everything (the application is closing).
     void Clear();
@@ -71,30 +74,33 @@ public:
     int LoadedCount() const { return loadedCount; }
     int LoadTotal() const { return loadTotal; }
     // Whole-screen pictures held in memory now: a few seconds' worth of use at most.
-    size_t CachedBackdrops() const
+    size_t CachedBackdrops() const;
+    // Pictures whose texels are held now, and the bytes of texels by kind.
+    struct TexelUse
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        return backdropUse.size();
-    }
+        int pictures = 0, strips = 0;
+        size_t pictureBytes = 0, stripBytes = 0, fontBytes = 0, pixelBytes = 0;
+        size_t Total() const { return pictureBytes + stripBytes + fontBytes + pixelBytes; }
+    };
+    TexelUse MeasureTexels() const;
+    // The same as one line for the log.
+    std::string TexelReport() const;
 
 private:
     static std::string Key(const std::string& name);
-    // Backdrops and the backgrounds of screens seen now and then are loaded on
-    // first use and let go when idle, rather than all held from the start.
-    static bool IsLoadedOnDemand(const std::string& key);
-    // Loads one picture, through the image cache where that saves work.
-    static void LoadPicture(Sprite& sprite, const std::string& name);
-    void ReleaseIdleBackdrops();
+    // Backdrops and the backgrounds of screens seen now and then: a screen of
+    // texels each, let go of a few seconds after their last use.
+    static bool IsBackdrop(const std::string& key);
+    // The listed picture by key; null when not listed and not made yet.
+    ResourcePicture* FindPicture(const std::string& key) const;
+    void ReleaseIdlePictures();
 
-    std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
-    std::unordered_map<std::string, std::unique_ptr<SpriteStrip>> strips;
+    // Every listed picture from the start (texels come later), and unlisted
+    // ones from their first use.
+    std::unordered_map<std::string, std::unique_ptr<ResourcePicture>> pictures;
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
     std::unordered_map<std::string, std::unique_ptr<Sound>> sounds;
     std::unordered_map<std::string, std::unique_ptr<Image>> cpuImages;
-    // Pictures loaded on demand: key -> the update they were last asked for in.
-    std::unordered_map<std::string, int> backdropUse;
-    // Pictures loaded on demand whose files were missing at the start.
-    std::unordered_set<std::string> missingPictures;
     // The loader thread fills the tables while the main thread may look names up.
     mutable std::mutex mutex;
     std::unique_ptr<Sprite> emptySprite;

@@ -20,7 +20,12 @@
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
 #include "modes/TrophyAward.h"
+#include "render/Sprite.h"
+#include "render/SpriteStrip.h"
+#include "render/Texture.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -624,6 +629,10 @@ TEST_F(FlowSelfPlayTest, SelfPlayGoesThroughGameOversOnTheRealScreensAndRepeatsE
 // seconds stay in memory (they once piled up, one more at every level).
 TEST_F(FlowTest, BackdropsNotDrawnForAWhileAreLetGo)
 {
+    // On the real kit: only a picture that loads holds texels.
+    const char* program = std::getenv("GLOOB_PROGRAM_DIR");
+    ASSERT_NE(program, nullptr);
+    platform::SetBaseFolder(program);
     StartGame();
     for (int i = 1; i <= 9; i++)
     {
@@ -636,4 +645,69 @@ TEST_F(FlowTest, BackdropsNotDrawnForAWhileAreLetGo)
     // One wanted again simply comes back.
     app->resources.Tex("Textures\\Backdrops\\bkg3");
     EXPECT_EQ(app->resources.CachedBackdrops(), 1u);
+}
+
+namespace
+{
+// The texels a sprite shows (its part of its texture), row by row; empty when
+// it holds none.
+std::vector<uint32_t> ShownTexels(const Sprite& sprite)
+{
+    std::vector<uint32_t> shown;
+    const Texture* texture = sprite.GetTexture();
+    if (!sprite.IsLoaded() || !texture || !texture->Texels()) return shown;
+    const int tw = texture->Width(), th = texture->Height();
+    const int x0 = int(std::lround(sprite.TexLeft() * float(tw))), x1 = int(std::lround(sprite.TexRight() * float(tw)));
+    const int y0 = int(std::lround(sprite.TexTop() * float(th))), y1 = int(std::lround(sprite.TexBottom() * float(th)));
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) shown.push_back(texture->Texels()[size_t(y) * size_t(tw) + size_t(x)]);
+    return shown;
+}
+} // namespace
+
+// Any picture not wanted for a while lets go of its texels, but its sprites
+// stay: the pointers buttons and screens keep stay good, keep their sizes, and
+// the next draw or hit test brings back the very same texels. Pictures the
+// game reads as pixels stay whole.
+TEST_F(FlowTest, PicturesNotWantedForAWhileLetGoOfTheirTexelsAndComeBackTheSame)
+{
+    // On the real kit: only a picture that loads holds texels.
+    const char* program = std::getenv("GLOOB_PROGRAM_DIR");
+    ASSERT_NE(program, nullptr);
+    platform::SetBaseFolder(program);
+    StartGame();
+    Resources& res = app->resources;
+    SpriteStrip* strip = res.Strip("Textures\\trophies\\trophy-strip");
+    ASSERT_EQ(strip->FrameCount(), 26);
+    Sprite* frame = strip->Frame(5);
+    Sprite* single = res.Tex("Textures\\HighScore");
+    SpriteStrip* readAsPixels = res.Strip("Textures\\levelfont_color");
+    ASSERT_GT(readAsPixels->FrameCount(), 0);
+    const int frameW = frame->Width(), frameH = frame->Height(), singleW = single->Width(), singleH = single->Height();
+    const std::vector<uint32_t> frameTexels = ShownTexels(*frame), singleTexels = ShownTexels(*single);
+    ASSERT_FALSE(frameTexels.empty());
+    ASSERT_FALSE(singleTexels.empty());
+    Step(3200);  // half a minute with neither drawn: headless steps make no frames
+    EXPECT_FALSE(frame->IsLoaded());
+    EXPECT_FALSE(strip->Frame(0)->IsLoaded());
+    EXPECT_FALSE(single->IsLoaded());
+    EXPECT_TRUE(readAsPixels->Frame(0)->IsLoaded());
+    const Resources::TexelUse idle = res.MeasureTexels();
+    // The same objects, sizes kept, for whoever holds them.
+    ASSERT_EQ(strip->FrameCount(), 26);
+    EXPECT_EQ(strip->Frame(5), frame);
+    EXPECT_EQ(frame->Width(), frameW);
+    EXPECT_EQ(frame->Height(), frameH);
+    EXPECT_EQ(single->Width(), singleW);
+    EXPECT_EQ(single->Height(), singleH);
+
+    // A hit test, like a draw, brings back the whole strip, texel for texel.
+    frame->AlphaAt(frameW / 2, frameH / 2);
+    EXPECT_TRUE(strip->Frame(0)->IsLoaded());
+    EXPECT_GT(res.MeasureTexels().stripBytes, idle.stripBytes);
+    EXPECT_EQ(ShownTexels(*frame), frameTexels);
+    single->AlphaAt(0, 0);
+    EXPECT_EQ(ShownTexels(*single), singleTexels);
+    EXPECT_EQ(res.Strip("textures/trophies/TROPHY-STRIP"), strip);
+    EXPECT_EQ(res.Tex("textures/highscore"), single);
 }
