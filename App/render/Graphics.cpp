@@ -144,10 +144,14 @@ Rect Graphics::ViewedClip(const Rect& r) const
 {
     if (viewZoom == 1 || viewRotation != 0) return r;
     const float cx = float(logicalWidth) / 2, cy = float(logicalHeight) / 2;
-    return Rect(cx + (r.x - cx) * viewZoom, cy + (r.y - cy) * viewZoom, r.width * viewZoom, r.height * viewZoom);
+    return Rect(cx + (r.x - cx) * viewZoom, cy + (r.y - cy) * viewZoom, r.width * viewZoom,
+                r.height * viewZoom);
 }
 
-void Graphics::SetClip(float x, float y, float w, float h) { clip = ViewedClip(Rect(x + offsetX, y + offsetY, w, h)); }
+void Graphics::SetClip(float x, float y, float w, float h)
+{
+    clip = ViewedClip(Rect(x + offsetX, y + offsetY, w, h));
+}
 void Graphics::ClearClip() { clip = ViewedClip(Rect(0, 0, float(logicalWidth), float(logicalHeight))); }
 void Graphics::PushClip() { clipStack.push_back(clip); }
 
@@ -158,7 +162,8 @@ void Graphics::PopClip()
     clipStack.pop_back();
     // A zoomed rectangle is put back as it was (going through SetClip would zoom it again).
     if (viewZoom != 1 && viewRotation == 0) clip = r;
-    else SetClip(float(int(r.x - offsetX)), float(int(r.y - offsetY)), float(int(r.width)), float(int(r.height)));
+    else
+        SetClip(float(int(r.x - offsetX)), float(int(r.y - offsetY)), float(int(r.width)), float(int(r.height)));
 }
 
 void Graphics::SetAdditive(bool on)

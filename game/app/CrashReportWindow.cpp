@@ -219,7 +219,8 @@ String CrashReportWindow::BodyToSend() const
     if (!JournalIncluded()) return sent;
     // The update the fault came in, beside the game: where its replay should fault.
     const std::string update = ElementOf(body, "JOURNAL_UPDATE");
-    const bool number = !update.empty() && update.size() <= 9 && update.find_first_not_of("0123456789") == std::string::npos;
+    const bool number =
+        !update.empty() && update.size() <= 9 && update.find_first_not_of("0123456789") == std::string::npos;
     return sent + journalElement + (number ? "<GAMEUPDATE>" + update + "</GAMEUPDATE>" : std::string());
 }
 

@@ -280,7 +280,8 @@ void GloobApp::Update()
     if (IsReplay()) CheckReplayEnd();
     if (IsReplay()) SeedReplayLook();
     // A fault names the update of the game being recorded or replayed.
-    platform::SetCrashUpdate(recorder->Active() || (IsReplay() && replayBegun && !replayOver) ? JournalClock() : -1);
+    const bool journalPlaying = recorder->Active() || (IsReplay() && replayBegun && !replayOver);
+    platform::SetCrashUpdate(journalPlaying ? JournalClock() : -1);
     if (IsQuitting())
     {
         inUpdate = outerInUpdate;
@@ -437,7 +438,8 @@ void GloobApp::Draw()
     // final one and those a script photographs): drawing is most of the cost,
     // and nothing of play depends on it.
     bool photographed = options.script && !options.script->PendingShot().empty();
-    if (options.headless && (options.selfPlay || IsReplay()) && !finishing && !photographed && !photographing) return;
+    photographed = photographed || photographing;
+    if (options.headless && (options.selfPlay || IsReplay()) && !finishing && !photographed) return;
     App::Draw();
 }
 

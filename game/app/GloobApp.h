@@ -105,7 +105,10 @@ public:
     String GetExtraInfo() override;
     // A replay's idle animations step on the journal's clock: the same in a
     // window (which runs updates while loading and paused) as headless.
-    int IdleUpdates() const override { return IsReplay() && replayBegun ? JournalClock() : App::IdleUpdates(); }
+    int IdleUpdates() const override
+    {
+        return IsReplay() && replayBegun ? JournalClock() : App::IdleUpdates();
+    }
 
     // The textures, strips, fonts, sounds and music of the game (also Res()).
     Resources resources;

@@ -349,8 +349,7 @@ void GloobApp::EndReplay(const Journal::Ending& reached, bool atUpdateStart)
     // no ending to compare with the recording's.
     if (closingAfterShots)
     {
-        replayVerdict = "closed after its last screenshot";
-        gLog.Write("Replay: %s", replayVerdict.c_str());
+        gLog.Write("Replay: closed after its last screenshot");
         return;
     }
     const Journal& journal = *options.replay;
@@ -458,7 +457,8 @@ void GloobApp::SeedReplayLook()
 void GloobApp::TakeReplayShot()
 {
     const std::vector<int>& wanted = options.shotUpdates;
-    if (!replayBegun || nextShot >= wanted.size() || wanted[nextShot] != JournalClock() || IsQuitting()) return;
+    if (!replayBegun || nextShot >= wanted.size() || wanted[nextShot] != JournalClock() || IsQuitting())
+        return;
     // The frame as it stands after this update, drawn now whatever the
     // window's pace: a windowed replay and a headless one photograph the same.
     photographing = true;

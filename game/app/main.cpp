@@ -369,11 +369,13 @@ int main(int argc, char** argv)
             while (true)
             {
                 const size_t comma = text.find(',', start);
-                const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                const std::string item =
+                    text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
                 long long update = 0;
                 if (!ParseNumber(item.c_str(), update) || update < 0 || update > 2000000000 ||
                     (!options.shotUpdates.empty() && update <= options.shotUpdates.back()))
-                    return Usage("--shot-updates needs updates in rising order separated by commas, not '" + text + "'");
+                    return Usage("--shot-updates needs updates in rising order separated by commas, not '" + text +
+                                 "'");
                 options.shotUpdates.push_back(int(update));
                 if (comma == std::string::npos) break;
                 start = comma + 1;
@@ -435,7 +437,8 @@ int main(int argc, char** argv)
     if (options.stateHash && !options.headless) return Usage("--state-hash needs --headless");
     if (!options.shotUpdates.empty() != !options.shotFolder.empty())
         return Usage("--shot-updates and --shot-folder go together");
-    if (!options.shotUpdates.empty() && !options.replay) return Usage("--shot-updates photographs a replay: give --replay");
+    if (!options.shotUpdates.empty() && !options.replay)
+        return Usage("--shot-updates photographs a replay: give --replay");
     if (options.replay)
     {
         if (options.script || options.selfPlay || options.directPlay)
