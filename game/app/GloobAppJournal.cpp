@@ -468,6 +468,10 @@ void GloobApp::TakeReplayShot()
     std::snprintf(name, sizeof name, "update-%06d.png", wanted[nextShot]);
     const std::string path = options.shotFolder + "/" + name;
     Image frame;
+    // Which drawing path drew it: the software renderer's pictures are the same
+    // in a window as headless, to the byte; a GL's rasterise a little differently.
+    gLog.Write("Replay: update %d photographed, drawn by %s", wanted[nextShot],
+               gGraphics.UsesSoftwareRenderer() ? "the software renderer" : "GL");
     if (gGraphics.CaptureFrame(frame) && frame.SavePNG(path)) std::printf("screenshot: %s\n", path.c_str());
     else
     {

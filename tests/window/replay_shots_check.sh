@@ -7,6 +7,9 @@
 # byte-identical. The updates are chosen off the steps of the idle clocks and
 # in the middle of moves and pops; the window draws many frames between them,
 # which must change nothing of what a frame after an update shows.
+# On Xvfb the window draws with the game's software renderer (its GL test finds
+# Xvfb's GL rasterising in software), the path a headless run draws with; a
+# window that drew with a GL of its own is reported and skipped.
 #
 #   replay_shots_check.sh GLOOB WORK
 set -uo pipefail
@@ -31,6 +34,12 @@ for mode in classic zen; do
     # The window closes by itself after its last picture.
     timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$gloob" --replay "$journal" --silent --shot-updates $updates --shot-folder "$mode-window" \
         > "$mode-window.out" 2>&1 || { echo "$mode: the windowed replay failed"; cat "$mode-window.out"; exit 1; }
+    # A display with a GL of its own (not Xvfb's, which the game replaces with
+    # its software renderer) rasterises a little differently from headless.
+    if grep -q "photographed, drawn by GL" "$mode-window.out"; then
+        echo "$mode: the window drew with GL; its pictures are not expected to equal the headless ones"
+        exit 77
+    fi
     for update in ${updates//,/ }; do
         name=$(printf 'update-%06d.png' "$update")
         if [ ! -f "$mode-headless/$name" ] || [ ! -f "$mode-window/$name" ]; then
