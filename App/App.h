@@ -150,6 +150,9 @@ public:
     bool IsRestartRequested() const { return restartRequested; }
     int UpdateRate() const { return updateRate; }
     int UpdateCount() const { return updateCount; }
+    // The count the idle animations step on (core/IdleClock): the updates run,
+    // unless the application keeps a clock of its own for them.
+    virtual int IdleUpdates() const { return updateCount; }
     uint32_t CurrentMessage() const { return currentMessage; }
     const String& Name() const { return name; }
     const String& Title() const override { return title; }

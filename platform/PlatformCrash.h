@@ -43,6 +43,13 @@ void UninstallCrashHandler();
 // The application's description for the report. "%RUNTIME%" in it is replaced at
 // the fault by the time since this call's first use as "hh:mm:ss". At most 8 KB are kept.
 void SetCrashDescription(const std::string& description);
+// The update of the game's journal being played or recorded (-1: none), kept
+// for the handler: "%UPDATE%" in the description is replaced at the fault by
+// it, and the handler says it on standard error ("gloob: the fault came in
+// update N"). Cheap enough to call every update.
+void SetCrashUpdate(int update);
+// The value SetCrashUpdate gave last (-1 before it was called).
+int CrashUpdate();
 // The text the marker file gets at a fault (at most 63 bytes).
 void SetCrashMarkerText(const std::string& text);
 // Gives the calling thread an alternate signal stack of its own, so that a

@@ -73,6 +73,23 @@ if(GLOOB_ASSETS)
   set_tests_properties(gloob_replay_after_kill PROPERTIES TIMEOUT 600)
 endif()
 
+# Journals recorded by the normal build replay the same in this one. A build
+# without assets of its own (the sanitizer build, another compiler) plays them
+# with the asset kit of a normal build: -DGLOOB_TEST_ASSETS=that-build/bin.
+set(GLOOB_TEST_ASSETS "" CACHE PATH "A normal build's program folder whose assets the replay fixtures use")
+if(GLOOB_ASSETS OR GLOOB_TEST_ASSETS)
+  set(kit "")
+  if(NOT GLOOB_ASSETS)
+    get_filename_component(kit "${GLOOB_TEST_ASSETS}" ABSOLUTE)
+  endif()
+  add_test(NAME gloob_replay_fixtures
+           COMMAND ${CMAKE_COMMAND} -DGLOOB=$<TARGET_FILE:gloob> -DJOURNALS=${CMAKE_CURRENT_LIST_DIR}/game/journals
+                   -DRULES_HEADER=${PROJECT_SOURCE_DIR}/game/core/Journal.h -DASSETS=${kit}
+                   -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replay-fixtures
+                   -P ${CMAKE_CURRENT_LIST_DIR}/game/journal_fixtures_check.cmake)
+  set_tests_properties(gloob_replay_fixtures PROPERTIES TIMEOUT 600)
+endif()
+
 # Long self-play over many seeds in every mode with the board's invariants
 # checked at every settle (GLOOB_SOAK_SCALE=N for a longer run by hand).
 gloob_add_tests(gloob_soak_tests game/test_Soak.cpp)

@@ -22,4 +22,9 @@ if(GLOOB_ASSETS AND NOT WIN32)
   target_link_libraries(gloob_launch_tests PRIVATE PkgConfig::GLOOB_TEST_X11)
   target_compile_definitions(gloob_launch_tests PRIVATE GLOOB_EXE="$<TARGET_FILE:gloob>" GLOOB_APP_ID="${GLOOB_APP_ID}")
   add_dependencies(gloob_launch_tests gloob gloob_textures gloob_sounds gloob_music gloob_fonts gloob_data)
+  # A journal replayed in a window photographs the same pictures as headless.
+  add_test(NAME gloob_replay_window_shots
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/replay_shots_check.sh $<TARGET_FILE:gloob>
+                   ${CMAKE_CURRENT_BINARY_DIR}/replay-shots)
+  set_tests_properties(gloob_replay_window_shots PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

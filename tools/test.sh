@@ -23,8 +23,9 @@ cmake --build build -j"$jobs"
 run_tests build
 
 echo "== sanitizer build (address, undefined) =="
+# It plays the journals recorded by the normal build with that build's assets.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOOB_SANITIZE=ON -DGLOOB_ASSETS=OFF \
-  -DGLOOB_BENCH=OFF
+  -DGLOOB_BENCH=OFF -DGLOOB_TEST_ASSETS="$PWD/build/bin"
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -137,8 +137,22 @@ void Graphics::PopSmoothing()
 
 // ---------------------------------------------------------------- clip and state
 
-void Graphics::SetClip(float x, float y, float w, float h) { clip = Rect(x + offsetX, y + offsetY, w, h); }
-void Graphics::ClearClip() { clip = Rect(0, 0, float(logicalWidth), float(logicalHeight)); }
+// A clip is kept where it lands on the frame: under a zoomed view (and no
+// rotation, which no rectangle follows) the rectangle is zoomed as the
+// drawing is, about the middle of the logical space.
+Rect Graphics::ViewedClip(const Rect& r) const
+{
+    if (viewZoom == 1 || viewRotation != 0) return r;
+    const float cx = float(logicalWidth) / 2, cy = float(logicalHeight) / 2;
+    return Rect(cx + (r.x - cx) * viewZoom, cy + (r.y - cy) * viewZoom, r.width * viewZoom,
+                r.height * viewZoom);
+}
+
+void Graphics::SetClip(float x, float y, float w, float h)
+{
+    clip = ViewedClip(Rect(x + offsetX, y + offsetY, w, h));
+}
+void Graphics::ClearClip() { clip = ViewedClip(Rect(0, 0, float(logicalWidth), float(logicalHeight))); }
 void Graphics::PushClip() { clipStack.push_back(clip); }
 
 void Graphics::PopClip()
@@ -146,7 +160,10 @@ void Graphics::PopClip()
     if (clipStack.empty()) return;
     Rect r = clipStack.back();
     clipStack.pop_back();
-    SetClip(float(int(r.x - offsetX)), float(int(r.y - offsetY)), float(int(r.width)), float(int(r.height)));
+    // A zoomed rectangle is put back as it was (going through SetClip would zoom it again).
+    if (viewZoom != 1 && viewRotation == 0) clip = r;
+    else
+        SetClip(float(int(r.x - offsetX)), float(int(r.y - offsetY)), float(int(r.width)), float(int(r.height)));
 }
 
 void Graphics::SetAdditive(bool on)

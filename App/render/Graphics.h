@@ -145,6 +145,7 @@ public:
 
     // ---- Clip, blending, filtering, view ----
     // Clip rectangle = (x + offset x, y + offset y, w, h).
+    // Under a zoomed view the rectangle is zoomed with the drawing (see ViewedClip).
     void SetClip(float x, float y, float w, float h);
     // Clip = the whole logical space.
     void ClearClip();
@@ -438,6 +439,7 @@ private:
     // `plainDraw`: the primitive is only moved, not turned or scaled.
     void ApplyTextureState(bool plainDraw);
     void BuildViewMatrix();
+    Rect ViewedClip(const Rect& r) const;
     void DrawTransformed(const Vertex2D* vertices, int count, bool colored, bool fan);
     void DrawOnDevice(const Vertex2D* vertices, int count, bool colored, bool fan, const Matrix& world);
     void FlushTextureDeletes();

@@ -192,6 +192,14 @@ bool CrashReport::Install(App& app)
     return platform::InstallCrashHandler(setup);
 }
 
+bool CrashReport::InstallForReplay()
+{
+    platform::CrashHandlerSetup setup;
+    setup.reportPath = ReportPath();
+    platform::SetCrashDescription("<REPLAY_UPDATE>%UPDATE%</REPLAY_UPDATE>");
+    return platform::InstallCrashHandler(setup);
+}
+
 String CrashReport::EarlyReportPath()
 {
     return platform::PrivateTemporaryFile("gloob-CrashReport", ".txt");

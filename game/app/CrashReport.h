@@ -54,6 +54,10 @@ public:
     // The handler also writes the crash marker (Graphics::kCrashMarker) in the
     // data folder, which the next start reads.
     static bool Install(App& app);
+    // A headless replay: a fault writes a report into the run's own folder and
+    // says on standard error the update of the replayed game it came in (the
+    // studio's report service reads that line); no report window follows.
+    static bool InstallForReplay();
     // The handler for the first moments of a start, before the data folder is
     // known: the report goes to EarlyReportPath() and the description names
     // only the product and version.

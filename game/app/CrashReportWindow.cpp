@@ -216,7 +216,12 @@ String CrashReportWindow::BodyToSend() const
     size_t start = sent.find("<JOURNAL>"), end = sent.find("</JOURNAL>");
     if (start != std::string::npos && end != std::string::npos && end > start)
         sent.erase(start, end + std::strlen("</JOURNAL>") - start);
-    return JournalIncluded() ? sent + journalElement : sent;
+    if (!JournalIncluded()) return sent;
+    // The update the fault came in, beside the game: where its replay should fault.
+    const std::string update = ElementOf(body, "JOURNAL_UPDATE");
+    const bool number =
+        !update.empty() && update.size() <= 9 && update.find_first_not_of("0123456789") == std::string::npos;
+    return sent + journalElement + (number ? "<GAMEUPDATE>" + update + "</GAMEUPDATE>" : std::string());
 }
 
 void CrashReportWindow::PressSend()

@@ -23,6 +23,7 @@
 #include "audio/Music.h"
 #include "PartnerProperties.h"
 #include "Platform.h"
+#include "PlatformCrash.h"
 #include "base/Random.h"
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
@@ -281,6 +282,10 @@ void GloobApp::Update()
     const bool outerInUpdate = inUpdate;
     inUpdate = true;
     if (IsReplay()) CheckReplayEnd();
+    if (IsReplay()) SeedReplayLook();
+    // A fault names the update of the game being recorded or replayed.
+    const bool journalPlaying = recorder->Active() || (IsReplay() && replayBegun && !replayOver);
+    platform::SetCrashUpdate(journalPlaying ? JournalClock() : -1);
     if (IsQuitting())
     {
         inUpdate = outerInUpdate;
@@ -302,7 +307,20 @@ void GloobApp::ProcessInput()
 {
     App::ProcessInput();
     if (IsReplay() && replayBegun && !replayOver) FeedReplay();
+    if (options.crashAt >= 0 && recorder->Active() && JournalClock() == options.crashAt)
+        DispatchInput(platform::MsgKeyDown, kFaultOnPurposeKey, 0);
 }
+
+namespace
+{
+// A real invalid write in a function of its own, so that the report's first
+// frame names the place that faulted.
+[[gnu::noinline]] void FaultOnPurpose()
+{
+    static int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+} // namespace
 
 void GloobApp::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
@@ -313,6 +331,12 @@ void GloobApp::DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam)
         return;
     }
     if (recorder->Active()) RecordEvent(message, wParam, lParam);
+    if (message == platform::MsgKeyDown && wParam == kFaultOnPurposeKey)
+    {
+        // The key reaches the journal's files before the fault ends the run.
+        recorder->WriteNow();
+        FaultOnPurpose();
+    }
     App::DispatchInput(message, wParam, lParam);
 }
 
@@ -409,6 +433,7 @@ void GloobApp::GameUpdate()
     if (screens.GamesStarted() > 0 || !options.directPlay) gameUpdates++;
     if (options.updates > 0 && gameUpdates >= options.updates && !finishing) finishing = true;
     if (game && game->board) game->board->PlaceForDrawing();
+    if (IsReplay()) TakeReplayShot();
 }
 
 void GloobApp::Draw()
@@ -417,6 +442,7 @@ void GloobApp::Draw()
     // final one and those a script photographs): drawing is most of the cost,
     // and nothing of play depends on it.
     bool photographed = options.script && !options.script->PendingShot().empty();
+    photographed = photographed || photographing;
     if (options.headless && (options.selfPlay || IsReplay()) && !finishing && !photographed) return;
     App::Draw();
 }
@@ -475,11 +501,24 @@ void GloobApp::BeginFrame()
         int angle = gLookRandom.Get(k, true);
         if (!reducedMotion) gGraphics.SetViewRotation(float(angle) * 3.1415925f / 180.0f);
     }
+    // A windowed replay draws the game a little smaller, so that its banner
+    // has bands of its own above and below the picture and hides nothing.
+    if (ShowsReplayBanner())
+    {
+        gGraphics.SetViewZoom(kReplayZoom);
+        // Nothing of the game reaches the banner's bands.
+        gGraphics.ClearClip();
+    }
 }
 
 void GloobApp::EndFrame()
 {
     if (shake != 0) gGraphics.SetViewRotation(0);
+    if (gGraphics.ViewZoom() != 1)
+    {
+        gGraphics.SetViewZoom(1);
+        gGraphics.ClearClip();
+    }
     App::EndFrame();
     if (options.script && !options.script->PendingShot().empty())
     {
@@ -499,13 +538,18 @@ void GloobApp::EndFrame()
 
 void GloobApp::PreDraw()
 {
-    if (gGraphics.IsViewTransformed()) gGraphics.Clear(Color(1, 0, 0, 1));
+    // A replay's photograph starts from black, as a headless run's first frame
+    // does: nothing of the window's last frame shows through at the edges.
+    if (photographing) gGraphics.Clear(Color(0, 0, 0, 1));
+    // A shake shows red in the corners it uncovers; a replay's bands are dark.
+    if (gGraphics.ViewRotation() != 0) gGraphics.Clear(Color(1, 0, 0, 1));
+    else if (gGraphics.IsViewTransformed()) gGraphics.Clear(Color(0.05f, 0.03f, 0.1f, 1));
 }
 
 void GloobApp::PostDraw()
 {
     screens.DrawTransition();
-    if (IsReplay() && !options.headless) DrawReplayBanner();
+    if (ShowsReplayBanner()) DrawReplayBanner();
 }
 
 void GloobApp::SaveAll()

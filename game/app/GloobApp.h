@@ -61,11 +61,21 @@ struct LaunchOptions
     std::string recordFile;
     // Play this journal instead of taking input (--replay).
     std::shared_ptr<const Journal> replay;
+    // Replay: photograph the game after these updates of the journal (rising),
+    // into this folder as update-NNNNNN.png (--shot-updates, --shot-folder).
+    std::vector<int> shotUpdates;
+    std::string shotFolder;
+    // Fault on purpose in this update of the first game (-1: never; --crash-at).
+    int crashAt = -1;
 };
 
 class GloobApp final : public App, public GameState
 {
 public:
+    // The key --crash-at presses: no keyboard has it (an unassigned virtual
+    // key). It reaches the journal as any key does, and the game faults on
+    // purpose where it arrives, so that the game's replay faults there too.
+    static constexpr uint32_t kFaultOnPurposeKey = 0xE8;
     explicit GloobApp(const LaunchOptions& options);
     ~GloobApp() override;
 
@@ -93,6 +103,12 @@ public:
     bool KeepsDisplayAwake() const override;
     // The crash report's extra: the journal of the game in progress.
     String GetExtraInfo() override;
+    // A replay's idle animations step on the journal's clock: the same in a
+    // window (which runs updates while loading and paused) as headless.
+    int IdleUpdates() const override
+    {
+        return IsReplay() && replayBegun ? JournalClock() : App::IdleUpdates();
+    }
 
     // The textures, strips, fonts, sounds and music of the game (also Res()).
     Resources resources;
@@ -199,6 +215,22 @@ private:
     void EndReplay(const Journal::Ending& reached, bool atUpdateStart);
     void ReplayControl(uint32_t message, uint32_t wParam);
     void DrawReplayBanner();
+    // A windowed replay's frames (not its photographs, which show the game
+    // alone as a headless replay draws it) carry the banner.
+    bool ShowsReplayBanner() const { return IsReplay() && !options.headless && !photographing; }
+    // The size the game is drawn at under the banner: a band of 22 of the
+    // 600 logical pixels above and below the picture.
+    static constexpr float kReplayZoom = 1.0f - 44.0f / 600.0f;
+    // Replay: the next of --shot-updates to take, and a shot's frame being drawn.
+    size_t nextShot = 0;
+    bool photographing = false;
+    bool closingAfterShots = false;
+    // The look's generator of a replay starts every update afresh from the
+    // update's number, so that a frame drawn after an update looks the same
+    // however many frames were drawn before it (windowed or headless).
+    void SeedReplayLook();
+    void TakeReplayShot();
+    void SayMissingShots();
 };
 
 // The running game application.

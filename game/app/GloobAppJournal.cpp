@@ -15,7 +15,9 @@
 #include "core/JournalIndex.h"
 #include "board/Board.h"
 #include "modes/GameInterface.h"
+#include "render/Font.h"
 #include "render/Graphics.h"
+#include "render/Image.h"
 #include "Platform.h"
 #include "PlatformCrash.h"
 
@@ -63,7 +65,9 @@ String GloobApp::GetExtraInfo()
 {
     // The game in progress, for the crash report (which reads the file).
     if (!recorder || !recorder->Active()) return {};
-    return "<JOURNAL>" + platform::ResolvePath(recorder->Paths().front()) + "</JOURNAL>";
+    // The crash handler writes the update the fault came in for "%UPDATE%".
+    return "<JOURNAL>" + platform::ResolvePath(recorder->Paths().front()) +
+           "</JOURNAL><JOURNAL_UPDATE>%UPDATE%</JOURNAL_UPDATE>";
 }
 
 std::vector<std::string> GloobApp::JournalPaths() const
@@ -86,6 +90,7 @@ void GloobApp::GameStarting()
         replayBegun = true;
         replayNext = 0;
         journalStart = playedUpdates;
+        SeedReplayLook();
         return;
     }
     Journal::Header h;
@@ -340,6 +345,13 @@ void GloobApp::CheckReplayEnd()
 void GloobApp::EndReplay(const Journal::Ending& reached, bool atUpdateStart)
 {
     replayOver = true;
+    // A windowed replay asked for photographs closes after the last: that is
+    // no ending to compare with the recording's.
+    if (closingAfterShots)
+    {
+        gLog.Write("Replay: closed after its last screenshot");
+        return;
+    }
     const Journal& journal = *options.replay;
     std::string verdict;
     if (!journal.hasEnding)
@@ -366,6 +378,7 @@ void GloobApp::EndReplay(const Journal::Ending& reached, bool atUpdateStart)
         }
     }
     replayVerdict = verdict;
+    SayMissingShots();
     gLog.Write("Replay: %s", verdict.c_str());
     if (!options.headless) return;
     std::printf("replay: %s\n", verdict.c_str());
@@ -403,23 +416,87 @@ void GloobApp::ReplayControl(uint32_t message, uint32_t wParam)
 
 void GloobApp::DrawReplayBanner()
 {
+    // The game is drawn smaller (kReplayZoom): the state goes in the band
+    // above it, the keys in the band below, both drawn at full size.
+    const float zoom = gGraphics.ViewZoom(), rotation = gGraphics.ViewRotation();
+    gGraphics.SetViewZoom(1);
+    gGraphics.SetViewRotation(0);
+    gGraphics.PushClip();
+    gGraphics.ClearClip();
+    const float band = 300.0f * (1.0f - kReplayZoom);
     Font* font = Res().GetFont("Fonts\\bauhaus9316");
     std::string state = replayOver    ? std::string(Fill(Tr("REPLAY ENDED - {1}"), replayVerdict))
                         : replayPaused ? std::string(Tr("REPLAY - paused"))
                                        : std::string(Fill(Tr("REPLAY - {1}x"), replaySpeed));
     const std::string help = Tr("Space pause   Right step   1 2 4 8 speed   Esc close");
     gGraphics.PushColor();
-    gGraphics.SetColor(0, 0, 0, 0.6f);
-    gGraphics.FillRect(0, 0, 800, 44);
-    gGraphics.SetColor(1, 0.85f, 0.2f, 1);
     if (font)
     {
-        Draw::Text(font, state, 400 - Draw::TextWidth(font, state) / 2, 4);
+        // Centred in its band; a text too long for the band's width is cut short by the edges only.
+        const float top = std::max(0.0f, (band - font->LineHeight()) / 2);
+        gGraphics.SetColor(1, 0.85f, 0.2f, 1);
+        Draw::Text(font, state, 400 - Draw::TextWidth(font, state) / 2, top);
         gGraphics.SetColor(1, 1, 1, 0.85f);
-        Draw::Text(font, help, 400 - Draw::TextWidth(font, help) / 2, 24);
+        Draw::Text(font, help, 400 - Draw::TextWidth(font, help) / 2, 600 - band + top);
     }
-    else gGraphics.DrawDebugText(state, 8, 8);
+    else gGraphics.DrawDebugText(state, 8, 4);
     gGraphics.PopColor();
+    gGraphics.SetViewZoom(zoom);
+    gGraphics.SetViewRotation(rotation);
+    gGraphics.PopClip();
+}
+
+void GloobApp::SeedReplayLook()
+{
+    if (!replayBegun) return;
+    // Any fixed mix of the journal's start and the update will do.
+    const uint32_t start = uint32_t(options.replay->header.boardSeedStart);
+    gLookRandom.Seed((start * 2654435761u) ^ (uint32_t(JournalClock()) * 40503u + 0x5bd1e995u));
+}
+
+void GloobApp::TakeReplayShot()
+{
+    const std::vector<int>& wanted = options.shotUpdates;
+    if (!replayBegun || nextShot >= wanted.size() || wanted[nextShot] != JournalClock() || IsQuitting())
+        return;
+    // The frame as it stands after this update, drawn now whatever the
+    // window's pace: a windowed replay and a headless one photograph the same.
+    photographing = true;
+    DrawFrame(true);
+    photographing = false;
+    char name[40];
+    std::snprintf(name, sizeof name, "update-%06d.png", wanted[nextShot]);
+    const std::string path = options.shotFolder + "/" + name;
+    Image frame;
+    // Which drawing path drew it: the software renderer's pictures are the same
+    // in a window as headless, to the byte; a GL's rasterise a little differently.
+    gLog.Write("Replay: update %d photographed, drawn by %s", wanted[nextShot],
+               gGraphics.UsesSoftwareRenderer() ? "the software renderer" : "GL");
+    if (gGraphics.CaptureFrame(frame) && frame.SavePNG(path)) std::printf("screenshot: %s\n", path.c_str());
+    else
+    {
+        std::fprintf(stderr, "gloob: could not write the screenshot %s\n", path.c_str());
+        exitStatus = 1;
+    }
+    std::fflush(stdout);
+    nextShot++;
+    // A windowed replay that was asked for photographs closes after the last.
+    if (nextShot == wanted.size() && !options.headless)
+    {
+        closingAfterShots = true;
+        Quit();
+    }
+}
+
+void GloobApp::SayMissingShots()
+{
+    const std::vector<int>& wanted = options.shotUpdates;
+    if (nextShot >= wanted.size()) return;
+    std::fprintf(stderr, "gloob: the replay ended at update %d, before update %d: %zu screenshot(s) not taken\n",
+                 JournalClock(), wanted[nextShot], wanted.size() - nextShot);
+    exitStatus = 1;
+    nextShot = wanted.size();
+    if (!options.headless) Quit();
 }
 
 std::vector<std::string> GloobApp::KeptJournals() const

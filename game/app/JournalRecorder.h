@@ -32,6 +32,8 @@ public:
     // the events themselves.
     void Flush();
     static constexpr int kWriteEvery = 8;
+    // Hands what Add kept to the files at once (before a fault on purpose).
+    void WriteNow() { WriteOut(); }
     static constexpr size_t kWriteBytes = 2048;
     // Writes the ending and closes the files.
     void End(const Journal::Ending& ending);

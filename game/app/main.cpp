@@ -75,6 +75,7 @@ const char kUsage[] = "usage: gloob [--play classic|speed|zen|mindbender|begloob
                       "             [--selfplay classic|speed|zen|mindbender|begloobed] [--keys]\n"
                       "             [--script FILE] [--silent] [--data FOLDER] [--state-hash]\n"
                       "             [--record JOURNAL] [--replay JOURNAL]\n"
+                      "             [--shot-updates LIST --shot-folder FOLDER]\n"
                       "       gloob --help | --version\n";
 
 // Every option the game takes, in the order --help lists them. The manual
@@ -94,10 +95,13 @@ enum OptionId
     kStateHash,
     kRecord,
     kReplay,
+    kShotUpdates,
+    kShotFolder,
     kData,
     kLang,
     kHardwareTest,
     kCrash,
+    kCrashAt,
     kHelp,
     kVersion,
 };
@@ -132,6 +136,11 @@ constexpr OptionInfo kOptions[] = {
      "play a game's journal again: in a window with pause (Space), a step\n"
      "(Right) and 1, 2, 4 or 8 times the speed; headless as fast as possible,\n"
      "ending with its figures, whether it ended as recorded, and the state hash"},
+    {kShotUpdates, "shot-updates", "LIST",
+     "replay: photograph the game after each of these updates of the journal\n"
+     "(numbers in rising order, separated by commas), windowed or headless;\n"
+     "a windowed replay closes after the last"},
+    {kShotFolder, "shot-folder", "FOLDER", "replay: where --shot-updates writes update-NNNNNN.png"},
     {kData, "data", "FOLDER",
      "keep settings, profiles, scores, caches and the log in FOLDER\n"
      "(headless runs use a fresh temporary folder otherwise)"},
@@ -140,6 +149,9 @@ constexpr OptionInfo kOptions[] = {
      "the one chosen in the options or the desktop's (LC_ALL, LC_MESSAGES, LANG)"},
     {kHardwareTest, "hwtest", nullptr, "test the graphics card again (its pictures go to the cache folder)"},
     {kCrash, "crash", nullptr, "fault on purpose once started, to try the crash report"},
+    {kCrashAt, "crash-at", "UPDATE",
+     "fault on purpose in update UPDATE of the first game; its journal keeps\n"
+     "the fault, so that its replay faults there too (tries crash replays)"},
     {kHelp, "help", nullptr, "print this help and exit"},
     {kVersion, "version", nullptr, "print the name and version and exit"},
 };
@@ -348,6 +360,29 @@ int main(int argc, char** argv)
             options.updates = int(updates);
             break;
         }
+        case kShotUpdates:
+        {
+            // "120,480,900": rising, each an update of the journal's game.
+            std::string text = value;
+            options.shotUpdates.clear();
+            size_t start = 0;
+            while (true)
+            {
+                const size_t comma = text.find(',', start);
+                const std::string item =
+                    text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                long long update = 0;
+                if (!ParseNumber(item.c_str(), update) || update < 0 || update > 2000000000 ||
+                    (!options.shotUpdates.empty() && update <= options.shotUpdates.back()))
+                    return Usage("--shot-updates needs updates in rising order separated by commas, not '" + text +
+                                 "'");
+                options.shotUpdates.push_back(int(update));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            break;
+        }
+        case kShotFolder: options.shotFolder = std::filesystem::absolute(value).string(); break;
         // Relative to where the player started us, not to the program folder.
         case kScreenshot: options.screenshot = std::filesystem::absolute(value).string(); break;
         case kData: options.dataFolder = std::filesystem::absolute(value).string(); break;
@@ -376,6 +411,14 @@ int main(int argc, char** argv)
         }
         // Faults on purpose once started: tries the crash reporter end to end.
         case kCrash: crashOnPurpose = true; break;
+        case kCrashAt:
+        {
+            long long update = 0;
+            if (!ParseNumber(value, update) || update < 0 || update > 2000000000)
+                return Usage("--crash-at needs an update number, not '" + std::string(value) + "'");
+            options.crashAt = int(update);
+            break;
+        }
         // Read by the graphics start-up from the command line itself.
         case kHardwareTest: break;
         case ':': return Usage("option '" + given.substr(0, given.find('=')) + "' needs a value");
@@ -392,6 +435,10 @@ int main(int argc, char** argv)
     if (!options.headless) CrashReport::InstallEarly("Gloob", GLOOB_VERSION);
     if (options.script && !options.headless) return Usage("--script needs --headless");
     if (options.stateHash && !options.headless) return Usage("--state-hash needs --headless");
+    if (!options.shotUpdates.empty() != !options.shotFolder.empty())
+        return Usage("--shot-updates and --shot-folder go together");
+    if (!options.shotUpdates.empty() && !options.replay)
+        return Usage("--shot-updates photographs a replay: give --replay");
     if (options.replay)
     {
         if (options.script || options.selfPlay || options.directPlay)
@@ -460,6 +507,7 @@ int main(int argc, char** argv)
         app->Startup(int(canonical.size()), spelled.data());
         // The report's description now knows the display.
         if (!options.headless) CrashReport::Install(*app);
+        else if (options.replay) CrashReport::InstallForReplay();
         if (crashOnPurpose) CrashOnPurpose();
         app->Go();
         app->Quit();

@@ -543,6 +543,16 @@ void Gloob::Update()
         }
     }
 
+    // 12b. While hovered the eyes follow the mouse, and keep looking that way
+    // after it leaves.
+    if (board->hovered == this && spinTicks == 0 && !drawPositions.empty())
+    {
+        const Point& p = drawPositions.front();
+        float ey = p.y + (fat ? 71.0f : 1.0f);
+        if (!locked) ey -= 10 * previewGlow;
+        lookAngle = HoverLookAngle(p.x + (fat ? 44.0f : 0.0f), ey);
+    }
+
     // 13. No squash right after creation.
     if (squashFreezeTicks > 0)
     {
@@ -641,6 +651,15 @@ void Gloob::DrawAt(float x, float y)
     gGraphics.ResetColor();
 }
 
+float Gloob::HoverLookAngle(float ex, float ey) const
+{
+    if (!gApp) return lookAngle;
+    const Point origin = board->GetScreenPosition();
+    const float dx = gApp->router.MousePosition().x - (origin.x + ex + 40);
+    const float dy = gApp->router.MousePosition().y - (origin.y + ey + 40);
+    return dx != 0 || dy != 0 ? std::atan2(dx, -dy) * 180.0f / 3.1415925f : lookAngle;
+}
+
 void Gloob::DrawEyes(float ex, float ey, bool isFat)
 {
     float bob = SinDeg(shownPhase * 8.1825f) * (isFat ? 2.0f : 1.0f);
@@ -692,16 +711,11 @@ void Gloob::DrawEyes(float ex, float ey, bool isFat)
         return;
     }
 
-    // Eyes follow the mouse while this gloob is hovered.
-    if (board->hovered == this && spinTicks == 0 && gApp)
-    {
-        Point origin = board->GetScreenPosition();
-        float cx = origin.x + ex + 40, cy = origin.y + ey + 40;
-        float dx = gApp->router.MousePosition().x - cx, dy = gApp->router.MousePosition().y - cy;
-        if (dx != 0 || dy != 0) lookAngle = std::atan2(dx, -dy) * 180.0f / 3.1415925f;
-    }
+    // Eyes follow the mouse while this gloob is hovered. Drawing only looks:
+    // the direction is kept once an update (Update), never by a frame.
+    const float angle = board->hovered == this && spinTicks == 0 ? HoverLookAngle(ex, ey) : lookAngle;
     float reach = 1 - previewGlow;
-    Point look(SinDeg(lookAngle), -SinDeg(lookAngle + 90));
+    Point look(SinDeg(angle), -SinDeg(angle + 90));
     float px = look.x * layout.reachX * reach, py = look.y * layout.reachY * reach;
     Draw::Centered(Res().Strip("Textures\\pupils"), pupilStyle, ox + layout.lx + px, oy + layout.ly + py);
     Draw::Centered(Res().Strip("Textures\\pupils"), pupilStyle, ox + layout.rx + px, oy + layout.ry + py);
@@ -739,7 +753,7 @@ void Gloob::DrawLockOverlay()
         Draw::Centered(lockImage, cx, cy);
         if (!gGraphics.IsSafeMode())
         {
-            float angle = 360.0f * SinDeg(0.125f * float(gApp->UpdateCount())) + 90;
+            float angle = 360.0f * SinDeg(0.125f * float(gApp->IdleUpdates())) + 90;
             gGraphics.PushColor();
             gGraphics.SetAlpha(0.5f);
             gGraphics.SetAdditive(true);

@@ -133,6 +133,8 @@ private:
     void AdvanceExpression();
     void DrawAt(float x, float y);
     void DrawEyes(float ex, float ey, bool isFat);
+    // Where the eyes drawn at (ex, ey) look to follow the mouse (degrees).
+    float HoverLookAngle(float ex, float ey) const;
     // The grid cell that holds this gloob, or false.
     bool FindCell(int& column, int& row) const;
 };

@@ -4,12 +4,12 @@
 
 namespace IdleClock
 {
-bool IsStep(int step) { return !gApp || gApp->UpdateCount() % step == 0; }
+bool IsStep(int step) { return !gApp || gApp->IdleUpdates() % step == 0; }
 
 int Now(int step)
 {
     if (!gApp) return 0;
-    int count = gApp->UpdateCount();
+    int count = gApp->IdleUpdates();
     return count - count % step;
 }
 } // namespace IdleClock

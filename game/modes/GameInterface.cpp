@@ -990,7 +990,8 @@ void GameInterface::DrawBottle()
         sx = float(gLookRandom.Get(5, true));
         sy = float(gLookRandom.Get(5, true));
     }
-    float bx = bottleOffsetX + sx, by = bottleOffsetY + sy + bottleShake * Draw::SinDeg(float(app->UpdateCount()) * 40);
+    float bx = bottleOffsetX + sx;
+    float by = bottleOffsetY + sy + bottleShake * Draw::SinDeg(float(app->IdleUpdates()) * 40);
     Draw::TopLeft(Res().Tex("Textures\\bottle"), 7 + bx, 312 + by);
     float ratio = std::clamp(bottleFill / std::max(1.0f, bottleCapacity), 0.0f, 1.0f);
     float shown = bubbling ? std::min(1.0f, ratio * 5) : ratio * 0.75f;

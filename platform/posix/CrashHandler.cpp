@@ -435,8 +435,24 @@ void OnFault(int sig, siginfo_t* info, void* context)
     uint64_t seconds = uint64_t(now.tv_sec - startTime.tv_sec);
     const char* description = descriptions[currentDescription.load() & 1];
     const char* marker = "%RUNTIME%";
+    // The update as text, for "%UPDATE%" and standard error ("" when none).
+    char update[16] = {};
+    if (int at = CrashUpdate(); at >= 0)
+    {
+        char digits[16];
+        int n = 0;
+        do digits[n++] = char('0' + at % 10);
+        while ((at /= 10) > 0 && n < 15);
+        for (int i = 0; i < n; i++) update[i] = digits[n - 1 - i];
+    }
     for (const char* p = description; *p; p++)
     {
+        if (std::strncmp(p, "%UPDATE%", 8) == 0)
+        {
+            w.Add(update[0] ? update : "none");
+            p += 7;
+            continue;
+        }
         if (std::strncmp(p, marker, 9) == 0)
         {
             w.TwoDigits(seconds / 3600 % 100);
@@ -460,6 +476,7 @@ void OnFault(int sig, siginfo_t* info, void* context)
     }
     if (!written) SayOnStandardError("gloob: the crash report could not be written to ", setup.reportPath);
     else SayOnStandardError("gloob: crashed; the report is in ", setup.reportPath);
+    if (update[0]) SayOnStandardError("gloob: the fault came in update ", update);
 
     if (setup.markerPath[0])
     {

@@ -5,6 +5,11 @@
     python3 -m gloob_studio release add VERSION URL [--product NAME] | release remove VERSION | release list
     python3 -m gloob_studio prune [--days N]
     python3 -m gloob_studio migrate
+    python3 -m gloob_studio replay REPORT_ID
+
+replay plays the game a stored report carries again with the game of the
+report's version (GLOOB_STUDIO_GAMES) and stores the verdict; the service does
+that by itself for every report that arrives with a game.
 
 --data and --database (or GLOOB_STUDIO_DATA / GLOOB_STUDIO_DATABASE) choose the
 store for every command; without them the store is SQLite in the state folder.
@@ -17,6 +22,7 @@ import os
 import sys
 
 from .app import Config, create_app
+from .replay import Replayer
 from .db import Database, DatabaseError
 from .store import Store
 from .symbols import add_symbol_file
@@ -54,6 +60,8 @@ def main(argv=None) -> int:
     prune = sub.add_parser("prune", help="delete reports older than the retention age")
     prune.add_argument("--days", type=float)
     sub.add_parser("migrate", help="create or upgrade the database schema")
+    replay = sub.add_parser("replay", help="play the game a stored crash report carries again")
+    replay.add_argument("report_id", type=int)
 
     args = parser.parse_args(argv)
     config = Config(data_dir=args.data, database_url=args.database)
@@ -98,6 +106,12 @@ def main(argv=None) -> int:
             else:
                 for r in store.releases():
                     print(f"{r['product']}\t{r['version']}\t{r['download_url']}")
+        elif args.command == "replay":
+            result = Replayer(store, config.games, config.replay_seconds).run(args.report_id)
+            if result is None:
+                print(f"no report {args.report_id} carrying a game", file=sys.stderr)
+                return 1
+            print(f"report {args.report_id}: {result.verdict}: {result.detail}")
         elif args.command == "prune":
             days = args.days if args.days is not None else config.retention_days
             print(f"deleted {store.prune(days)} reports older than {days:g} days")

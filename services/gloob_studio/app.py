@@ -12,6 +12,7 @@ import time
 
 from flask import Flask, Response, abort, g, redirect, render_template, request, session, url_for
 
+from . import replay
 from . import report as report_codec
 from .db import Database, TransientError, sqlite_url
 from .ratelimit import RateLimiter
@@ -26,7 +27,8 @@ class Config:
 
     def __init__(self, data_dir: str | None = None, database_url: str | None = None, token: str | None = None,
                  report_burst: int | None = None, report_interval: float | None = None,
-                 retention_days: float | None = None, behind_proxy: bool | None = None):
+                 retention_days: float | None = None, behind_proxy: bool | None = None,
+                 games: dict[str, str] | None = None, replay_seconds: float | None = None):
         env = os.environ
         self.data_dir = data_dir or env.get("GLOOB_STUDIO_DATA") or os.path.join(
             env.get("XDG_STATE_HOME") or os.path.expanduser("~/.local/state"), "gloob-studio")
@@ -38,6 +40,11 @@ class Config:
         self.retention_days = retention_days if retention_days is not None else float(
             env.get("GLOOB_STUDIO_RETENTION_DAYS", "180"))
         self.behind_proxy = behind_proxy if behind_proxy is not None else env.get("GLOOB_STUDIO_BEHIND_PROXY") == "1"
+        # The game of each version, to replay the journals of its crash reports:
+        # "VERSION=/path/to/gloob;VERSION=..." (none: reports are kept, not replayed).
+        self.games = games if games is not None else replay.parse_games(env.get("GLOOB_STUDIO_GAMES", ""))
+        self.replay_seconds = replay_seconds if replay_seconds is not None else float(
+            env.get("GLOOB_STUDIO_REPLAY_SECONDS", str(replay.DEFAULT_TIME_LIMIT)))
 
 
 def create_app(config: Config | None = None) -> Flask:
@@ -55,7 +62,9 @@ def create_app(config: Config | None = None) -> Flask:
         SESSION_COOKIE_PATH="/studio/",
         MAX_CONTENT_LENGTH=64 * 1024,
     )
+    replayer = replay.Replayer(store, config.games, config.replay_seconds)
     app.extensions["gloob_store"] = store
+    app.extensions["gloob_replayer"] = replayer
     app.extensions["gloob_config"] = config
     if config.behind_proxy:
         from werkzeug.middleware.proxy_fix import ProxyFix
@@ -95,10 +104,13 @@ def create_app(config: Config | None = None) -> Flask:
         except report_codec.ReportError as error:
             return _plain(f"<RESULT>invalid</RESULT>\r\n{error}\r\n", 400)
         try:
-            store.add_report(parsed)
+            stored = store.add_report(parsed)
         except TransientError:
             # The game sends again at once on "retry": only for a store that is briefly unavailable.
             return _plain("<RESULT>retry</RESULT>\r\n", 503)
+        if parsed.journal:
+            # The game that crashed is played again in the background: does the fault come back?
+            replayer.submit(stored.id)
         return _plain("<RESULT>OK</RESULT>\r\n")
 
     @app.get("/healthz")

@@ -67,6 +67,14 @@ CREATE TABLE symbol_files (
 );
 CREATE INDEX symbol_files_version ON symbol_files (product, version);
 """),
+    # The replay of the journal a report carries: the update the player's game
+    # faulted in, and what playing the journal again showed.
+    (2, """
+ALTER TABLE reports ADD COLUMN fault_update BIGINT;
+ALTER TABLE reports ADD COLUMN replay_verdict TEXT NOT NULL DEFAULT '';
+ALTER TABLE reports ADD COLUMN replay_detail TEXT NOT NULL DEFAULT '';
+ALTER TABLE reports ADD COLUMN replay_update BIGINT
+"""),
 ]
 
 _ID = {

@@ -75,6 +75,17 @@ class Report:
     def version(self) -> str:
         return self.fields.get("VERSION", "")
 
+    @property
+    def journal(self) -> str:
+        """The packed journal of the game that crashed (base64), or ""."""
+        return self.extra.get("GAMEJOURNAL", "")
+
+    @property
+    def fault_update(self) -> int | None:
+        """The update of that game the fault came in, when the report says."""
+        value = self.extra.get("GAMEUPDATE", "")
+        return int(value) if value else None
+
     def module_path(self, number: int) -> str:
         return self.modules.get(number, "")
 
@@ -174,6 +185,11 @@ def decode(query: bytes) -> Report:
             journal = value.decode("latin-1")
             if len(journal) <= MAX_JOURNAL_CHARS and len(journal) % 4 == 0 and _BASE64.fullmatch(journal):
                 extra[name] = journal
+        elif name == "GAMEUPDATE":
+            # The update of the journal's game the fault came in: a number or nothing.
+            update = value.decode("latin-1")
+            if re.fullmatch(r"[0-9]{1,9}", update):
+                extra[name] = update
         elif name in KNOWN_FIELDS:
             if name in fields:
                 raise ReportError(f"{name} given twice")

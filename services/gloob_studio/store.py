@@ -98,12 +98,13 @@ class Store:
                 (signature, report.product[:64], title[:300], now, now))
             row = self.db.one(
                 "INSERT INTO reports (received_at, product, version, os, signal, fault_module, build_id, user_text,"
-                " system_json, frames_json, modules_json, symbolised_json, group_id)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+                " system_json, frames_json, modules_json, symbolised_json, group_id, fault_update)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
                 (now, report.product[:64], report.version[:64], report.fields.get("OS", "")[:300],
                  report.fields.get("SIGNAL", "")[:32], report.fields.get("MODULE", "")[:1024], build_id,
                  report.user, json.dumps(system), json.dumps(frames),
-                 json.dumps({str(k): v for k, v in report.modules.items()}), json.dumps(symbolised), group[0]))
+                 json.dumps({str(k): v for k, v in report.modules.items()}), json.dumps(symbolised), group[0],
+                 report.fault_update))
         return StoredReport(row[0], group[0], signature)
 
     def resymbolise(self, product: str, version: str) -> int:
@@ -175,12 +176,29 @@ class Store:
 
     def report(self, report_id: int):
         row = self.db.one("SELECT id, received_at, product, version, os, signal, fault_module, user_text,"
-                          " system_json, symbolised_json, group_id FROM reports WHERE id = ?", (report_id,))
+                          " system_json, symbolised_json, group_id, fault_update, replay_verdict, replay_detail,"
+                          " replay_update FROM reports WHERE id = ?", (report_id,))
         if not row:
             return None
+        system = json.loads(row[8])
         return dict(id=row[0], received_at=row[1], product=row[2], version=row[3], os=row[4], signal=row[5],
-                    fault_module=row[6], user_text=row[7], system=json.loads(row[8]),
-                    frames=json.loads(row[9]), group_id=row[10])
+                    fault_module=row[6], user_text=row[7], system=system,
+                    frames=json.loads(row[9]), group_id=row[10], fault_update=row[11], replay_verdict=row[12],
+                    replay_detail=row[13], replay_update=row[14], has_journal=bool(system.get("extra:GAMEJOURNAL")))
+
+    # ---- replays of the games that crashed ----
+
+    def journal_of(self, report_id: int) -> tuple[str, str, int | None] | None:
+        """(version, packed journal, fault update) of a report that carries a game, or None."""
+        row = self.db.one("SELECT version, system_json, fault_update FROM reports WHERE id = ?", (report_id,))
+        if not row:
+            return None
+        journal = json.loads(row[1]).get("extra:GAMEJOURNAL", "")
+        return (row[0], journal, row[2]) if journal else None
+
+    def set_replay(self, report_id: int, verdict: str, detail: str, replay_update: int | None = None) -> None:
+        self.db.execute("UPDATE reports SET replay_verdict = ?, replay_detail = ?, replay_update = ? WHERE id = ?",
+                        (verdict[:40], detail[:2000], replay_update, report_id))
 
     def count_reports(self) -> int:
         return self.db.one("SELECT COUNT(*) FROM reports")[0]

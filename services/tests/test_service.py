@@ -4,7 +4,8 @@ import pytest
 
 from conftest import TOKEN, studio
 from gamewire import report_body, report_query
-from gloob_studio.db import Database, TransientError
+from gloob_studio.db import MIGRATIONS, Database, TransientError
+from gloob_studio.store import Store
 
 INTAKE = "/cgi-bin/errorreport.cgi"
 
@@ -159,8 +160,26 @@ def test_the_schema_is_made_once_and_kept_across_starts(make_app, database_url):
     make_app()
     make_app()
     db = Database(database_url)
-    assert db.schema_version() == 1
-    assert db.one("SELECT COUNT(*) FROM schema_version")[0] == 1
+    assert db.schema_version() == MIGRATIONS[-1][0]
+    assert db.one("SELECT COUNT(*) FROM schema_version")[0] == len(MIGRATIONS)
+
+
+def test_a_database_of_the_first_schema_is_upgraded_with_its_reports(database_url, monkeypatch):
+    import gloob_studio.db as dbmodule
+    monkeypatch.setattr(dbmodule, "MIGRATIONS", MIGRATIONS[:1])
+    old = Database(database_url)
+    old.migrate()
+    # A report as the first schema stored it.
+    group = old.one("INSERT INTO crash_groups (signature, product, title, report_count, first_seen, last_seen)"
+                    " VALUES ('s', 'Gloob', 'SIGSEGV', 1, 5, 5) RETURNING id")[0]
+    old.execute("INSERT INTO reports (received_at, product, version, os, signal, fault_module, user_text,"
+                " system_json, frames_json, modules_json, group_id) VALUES (5, 'Gloob', '1.0.0', 'Linux',"
+                " 'SIGSEGV', '', '', '{}', '[]', '{}', ?)", (group,))
+    monkeypatch.setattr(dbmodule, "MIGRATIONS", MIGRATIONS)
+    db = Database(database_url)
+    assert db.migrate() == MIGRATIONS[-1][0]
+    kept = Store(db).report(1)
+    assert kept["version"] == "1.0.0" and kept["replay_verdict"] == "" and kept["fault_update"] is None
 
 
 def test_service_processes_starting_together_migrate_once(database_url, tmp_path):
@@ -180,4 +199,4 @@ def test_service_processes_starting_together_migrate_once(database_url, tmp_path
     for t in threads:
         t.join()
     assert errors == []
-    assert Database(database_url).one("SELECT COUNT(*) FROM schema_version")[0] == 1
+    assert Database(database_url).one("SELECT COUNT(*) FROM schema_version")[0] == len(MIGRATIONS)

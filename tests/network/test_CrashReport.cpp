@@ -396,7 +396,9 @@ TEST(CrashReportWindow, TheGameInProgressGoesWithTheReportUnlessLeftOut)
     std::string bytes = "GLOOBJNL\x01";
     for (int i = 0; i < 3000; i++) bytes += "M\x05\x01\x02\x03\x04\x05 some events ";
     WriteFileText(journal, bytes);
-    const std::string body = kBody + "<EXTENDED_INFO><JOURNAL>" + journal + "</JOURNAL></EXTENDED_INFO>";
+    // The crash handler wrote the update the fault came in where the description said %UPDATE%.
+    const std::string body = kBody + "<EXTENDED_INFO><JOURNAL>" + journal +
+                             "</JOURNAL><JOURNAL_UPDATE>412</JOURNAL_UPDATE></EXTENDED_INFO>";
 
     CrashReportWindow window("Gloob", body, "");
     window.SetSaveFolder(folder.path);
@@ -408,6 +410,17 @@ TEST(CrashReportWindow, TheGameInProgressGoesWithTheReportUnlessLeftOut)
     EXPECT_EQ(UnpackedJournal(saved), bytes);
     EXPECT_EQ(saved.find(journal), std::string::npos) << "the report names the journal's path";
     EXPECT_LE(saved.size(), kBody.size() + CrashReportWindow::kLongestJournal * 4 / 3 + 200);
+    EXPECT_NE(saved.find("</GAMEJOURNAL><GAMEUPDATE>412</GAMEUPDATE>"), std::string::npos);
+    // A handler that did not write the update leaves its mark: no update is sent then.
+    std::string unwritten = body;
+    unwritten.replace(unwritten.find("412"), 3, "%UPDATE%");
+    CrashReportWindow noUpdate("Gloob", unwritten, "");
+    noUpdate.SetSaveFolder(folder.path);
+    noUpdate.PressSend();
+    noUpdate.PressSend();
+    const std::string withoutUpdate = ReadFileText(noUpdate.SavedPath());
+    EXPECT_EQ(UnpackedJournal(withoutUpdate), bytes);
+    EXPECT_EQ(withoutUpdate.find("GAMEUPDATE"), std::string::npos);
 
     CrashReportWindow without("Gloob", body, "");
     without.SetSaveFolder(folder.path);
@@ -416,6 +429,7 @@ TEST(CrashReportWindow, TheGameInProgressGoesWithTheReportUnlessLeftOut)
     without.PressSend();
     const std::string plain = ReadFileText(without.SavedPath());
     EXPECT_EQ(plain.find("GAMEJOURNAL"), std::string::npos);
+    EXPECT_EQ(plain.find("GAMEUPDATE"), std::string::npos);
     EXPECT_NE(plain.find("<STACKWALK>"), std::string::npos);
 
     // A journal that packs to more than the bound, or none at all, is not offered.

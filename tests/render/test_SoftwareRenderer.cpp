@@ -18,6 +18,37 @@ TEST_F(SoftwareRendererTest, HeadlessDrawsAnUnscaledLogicalFrame)
     EXPECT_FLOAT_EQ(gGraphics.ScaleX(), 1.0f);
 }
 
+// Under a zoomed view (a windowed replay draws the game smaller) a clip
+// rectangle is zoomed with the drawing, about the middle; one pushed and
+// popped comes back as it was, not zoomed twice; a turned view keeps clips as given.
+TEST_F(SoftwareRendererTest, AZoomedViewZoomsTheClipWithTheDrawing)
+{
+    Start();
+    Frame([] {
+        gGraphics.SetViewZoom(0.5f);
+        // (0, 0) to (200, 150), outside the zoomed picture as given: (200, 150) to (300, 225) once zoomed.
+        gGraphics.SetClip(0, 0, 200, 150);
+        gGraphics.PushClip();
+        gGraphics.SetClip(400, 300, 100, 100);
+        gGraphics.PopClip();
+        gGraphics.FillRect(0, 0, 800, 600);  // white over the black background
+        gGraphics.SetViewZoom(1);
+    });
+    struct Case { int x, y; bool white; };
+    for (const Case& c : {Case{200, 150, true}, Case{299, 224, true}, Case{250, 200, true}, Case{199, 180, false},
+                          Case{250, 149, false}, Case{300, 200, false}, Case{250, 225, false}, Case{100, 100, false},
+                          Case{500, 400, false}})
+        EXPECT_EQ(Red(Pixel(c.x, c.y)) > 128, c.white) << c.x << "," << c.y;
+    gGraphics.SetViewZoom(0.5f);
+    gGraphics.SetViewRotation(0.1f);
+    gGraphics.SetClip(0, 0, 400, 300);
+    EXPECT_EQ(gGraphics.ClipRect().x, 0);
+    EXPECT_EQ(gGraphics.ClipRect().width, 400);
+    gGraphics.SetViewRotation(0);
+    gGraphics.SetViewZoom(1);
+    gGraphics.ClearClip();
+}
+
 TEST_F(SoftwareRendererTest, GradientQuadIsCutExactlyAtTheIntegerClipEdges)
 {
     Start();
