@@ -62,8 +62,10 @@ GloobApp::GloobApp(const LaunchOptions& launch) : options(launch)
     crashReportsEnabled = true;
     useCacheDirectory = true;
     // Every idle animation steps on the idle clocks, the finest of which sets
-    // when a screen left alone is looked at again.
-    SetIdleFrameStep(IdleClock::kSmoothStep);
+    // when a screen left alone is looked at again. A replay runs its idle
+    // clocks on the journal's updates, at the speed the watcher picks: it
+    // looks at every frame.
+    SetIdleFrameStep(options.replay ? 0 : IdleClock::kSmoothStep);
     // On a desktop a window without a title bar can be neither moved nor closed
     // with the mouse: windowed play gets the usual frame.
     windowedWithCaption = true;
