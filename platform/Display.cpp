@@ -565,6 +565,18 @@ std::atomic<bool> exposed{true};
 SDL_Surface* lastTarget = nullptr;
 int lastTargetWidth = 0, lastTargetHeight = 0;
 uint32_t lastWholeMs = 0;
+FrameRect lastPlace;
+
+// The picture's outermost frame pixels black, as wide as one of them is shown.
+void BlackenPictureBorder(SDL_Surface* target, const FrameRect& place, int width, int height)
+{
+    if (place.width <= 0 || place.height <= 0) return;
+    int thick = std::max(1, std::min(place.width / width, place.height / height));
+    FillBlack(target, place.x, place.y, place.width, thick);
+    FillBlack(target, place.x, place.y + place.height - thick, place.width, thick);
+    FillBlack(target, place.x, place.y, thick, place.height);
+    FillBlack(target, place.x + place.width - thick, place.y, thick, place.height);
+}
 std::atomic<int> partialFrames{0};
 
 // Copies the tiles of the frame that differ from the surface and lists their
@@ -704,23 +716,33 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
     int whole = 0;
     if (place.width % width == 0 && place.height % height == 0 && place.width / width == place.height / height)
         whole = place.width / width;
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    if (rgb32 && !wholeWindow)
+    // A frame at the window's own size, or stretched over it, goes out in
+    // part: only what changed is sent. Anything that may have spoilt the
+    // picture on screen (a new surface, size or place, the window system
+    // losing it) and the whole-frame interval send it whole.
+    const bool inPart = rgb32 && ((whole == 1 && wholeWindow) || (whole == 0 && changed));
+    const uint32_t now = SDL_GetTicks();
+    bool sendWhole = true;
+    if (inPart)
     {
-        // The bars around the picture.
+        const bool samePlace = place.x == lastPlace.x && place.y == lastPlace.y && place.width == lastPlace.width &&
+                               place.height == lastPlace.height;
+        sendWhole = exposed.exchange(false) || target != lastTarget || target->w != lastTargetWidth ||
+                    target->h != lastTargetHeight || !samePlace || now - lastWholeMs >= wholeFrameEveryMs;
+    }
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    // The bars around the picture; a picture sent in part has them already.
+    if (rgb32 && !wholeWindow && sendWhole)
+    {
         FillBlack(target, 0, 0, target->w, place.y);
         FillBlack(target, 0, place.y + place.height, target->w, target->h - place.y - place.height);
         FillBlack(target, 0, place.y, place.x, place.height);
         FillBlack(target, place.x + place.width, place.y, target->w - place.x - place.width, place.height);
     }
-    // A frame at the window's own size: only what changed is sent.
-    if (rgb32 && whole == 1 && wholeWindow)
+    static std::vector<SDL_Rect> rects;
+    if (inPart && !sendWhole && whole == 1)
     {
-        const uint32_t now = SDL_GetTicks();
-        bool sendWhole = exposed.exchange(false) || target != lastTarget || target->w != lastTargetWidth ||
-                         target->h != lastTargetHeight || now - lastWholeMs >= wholeFrameEveryMs;
-        static std::vector<SDL_Rect> rects;
-        if (!sendWhole && CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, changed, rects))
+        if (CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, changed, rects))
         {
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
             partialFrames++;
@@ -732,16 +754,52 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
             }
             return true;
         }
+    }
+    uint32_t* placed = rgb32 ? static_cast<uint32_t*>(target->pixels) + size_t(place.y) * size_t(target->pitch / 4) +
+                                   size_t(place.x)
+                             : nullptr;
+    if (inPart && !sendWhole && whole == 0)
+    {
+        // Stretched only where the frame changed, each part exactly as in a
+        // stretch of the whole frame.
+        rects.clear();
+        for (const FrameRect& r : *changed)
+        {
+            FrameRect area = StretchedArea(r, width, height, place.width, place.height);
+            if (area.width <= 0 || area.height <= 0) continue;
+            StretchFramePart(pixels, width, height, pitch, placed, place.width, place.height, target->pitch / 4, area);
+            rects.push_back(SDL_Rect{place.x + area.x, place.y + area.y, area.width, area.height});
+        }
+        if (blackBorder) BlackenPictureBorder(target, place, width, height);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        partialFrames++;
+        if (rects.empty()) return true;
+        if (SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) != 0)
+        {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    if (inPart)
+    {
         lastTarget = target;
         lastTargetWidth = target->w;
         lastTargetHeight = target->h;
+        lastPlace = place;
         lastWholeMs = now;
     }
     else
     {
         lastTarget = nullptr;
     }
-    if (rgb32 && whole > 0)
+    if (rgb32 && whole == 0)
+    {
+        StretchFramePart(pixels, width, height, pitch, placed, place.width, place.height, target->pitch / 4,
+                         FrameRect{0, 0, place.width, place.height});
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    }
+    else if (rgb32 && whole > 0)
     {
         // The window's own pixel layout: rows are copied as they are, without
         // a conversion pass (the unused top byte is ignored by the window system).
@@ -766,7 +824,6 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         SDL_Rect to{place.x, place.y, place.width, place.height};
         if (whole == 1) result = SDL_BlitSurface(source, nullptr, target, &to);
         else if (whole > 1) result = SDL_BlitScaled(source, nullptr, target, &to);  // nearest: stays sharp
-        else if (rgb32 && SDL_SoftStretchLinear(source, nullptr, target, &to) == 0) result = 0;
         else result = SDL_BlitScaled(source, nullptr, target, &to);
         if (!rgb32 && !wholeWindow)
         {
@@ -780,13 +837,8 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
     }
     if (blackBorder && place.width > 0 && place.height > 0 && target->format->BytesPerPixel == 4)
     {
-        // The picture's outermost frame pixels, as wide as one of them is shown.
-        int thick = std::max(1, std::min(place.width / width, place.height / height));
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-        FillBlack(target, place.x, place.y, place.width, thick);
-        FillBlack(target, place.x, place.y + place.height - thick, place.width, thick);
-        FillBlack(target, place.x, place.y, thick, place.height);
-        FillBlack(target, place.x + place.width - thick, place.y, thick, place.height);
+        BlackenPictureBorder(target, place, width, height);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     }
     if (result != 0 || SDL_UpdateWindowSurface(window) != 0)

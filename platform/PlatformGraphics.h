@@ -109,6 +109,14 @@ void SoftwareTargetSize(int& width, int& height);
 bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pitch, std::string& error,
                           bool blackBorder = false, const FrameRect* placement = nullptr,
                           const std::vector<FrameRect>* changed = nullptr);
+// Stretches a software frame (0x00RRGGBB, pitches in pixels) bilinearly over a
+// target of another size, writing only the target pixels in `part`: each comes
+// out as in a stretch of the whole frame (SDL's linear stretch, to the byte).
+void StretchFramePart(const uint32_t* source, int sourceWidth, int sourceHeight, int sourcePitch, uint32_t* target,
+                      int targetWidth, int targetHeight, int targetPitch, const FrameRect& part);
+// The target pixels a change in the source rectangle `changed` can reach in
+// such a stretch (a little more, never less); empty for an empty change.
+FrameRect StretchedArea(const FrameRect& changed, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 // How many software frames were sent in part, and how often a frame is sent
 // whole anyway (1000 ms; tests set it longer so that a slow run stays in part).
 int SoftwareFramesSentInPart();

@@ -3,6 +3,7 @@ gloob_add_tests(gloob_core_tests
   core/test_App.cpp
   core/test_Check.cpp
   core/test_FrameCadence.cpp
+  core/test_FrameStretch.cpp
   core/test_DataFolders.cpp
   core/test_Files.cpp
   core/test_Gadget.cpp
