@@ -1,6 +1,6 @@
 // The Windows side of the desktop functions: the web browser through the shell's
-// "open" verb, starting this program again and the system's name. Message boxes and the clipboard go through
-// SDL on both systems (platform/Desktop.cpp).
+// "open" verb, starting this program again and the system's name. Message
+// boxes and the clipboard go through SDL on both systems (platform/Desktop.cpp).
 #include "Platform.h"
 #include "PlatformInternal.h"
 #include "Win32Text.h"
