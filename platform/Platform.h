@@ -204,7 +204,9 @@ bool IsScreenSaverHeldOff();
 // first call. Headless: only the environment variable counts.
 bool DesktopPrefersReducedMotion();
 // The locale names that choose the player's language, in the order they
-// count: LC_ALL, LC_MESSAGES, LANG (unset ones empty). Headless runs read them too.
+// count: LC_ALL, LC_MESSAGES, LANG (unset ones empty); on Windows then the
+// display languages in the player's order as one colon-separated list
+// ("de_DE:en_US"). Headless runs read them too.
 std::vector<std::string> DesktopLocales();
 // Desktop mode of the display the window is on.
 void GetDesktopMode(int& width, int& height, int& bitsPerPixel);

@@ -19,6 +19,12 @@ gloob_add_tests(gloob_core_tests
   core/test_ValueTypes.cpp
   core/test_Widgets.cpp
 )
+# The Windows side's text helpers (command lines, language names): Windows only.
+if(WIN32)
+  gloob_add_tests(gloob_win32_tests
+    core/test_Win32Text.cpp
+  )
+endif()
 # The real window on a display: shown at its size on every start, resized by mode
 # switches. Its own program, since the other suites switch the process to the
 # headless backend; skips itself when no display is reachable.

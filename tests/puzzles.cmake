@@ -8,12 +8,16 @@ gloob_add_tests(gloob_puzzle_tests
 )
 
 # The real puzzle file and fonts: every puzzle of the game solved back, every
-# credit line inside its window. They come with the asset kit (or a program
-# folder that links to one).
-if(GLOOB_ASSETS OR EXISTS ${GLOOB_PROGRAM_DIR}/data/mindbenders.txt)
+# credit line inside its window. They come with the asset kit (made here,
+# laid beside the program from a Linux build's, or a program folder that
+# links to one).
+if(GLOOB_ASSETS OR GLOOB_HOST_BUILD OR EXISTS ${GLOOB_PROGRAM_DIR}/data/mindbenders.txt)
   gloob_add_tests(gloob_puzzle_file_tests game/test_PuzzleFile.cpp)
   if(TARGET gloob_data)
     add_dependencies(gloob_puzzle_file_tests gloob_data gloob_fonts)
+  endif()
+  if(TARGET gloob_windows_assets)
+    add_dependencies(gloob_puzzle_file_tests gloob_windows_assets)
   endif()
 endif()
 

@@ -3,8 +3,10 @@
 # every test: once in a normal build, once built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the studio service's tests on SQLite and
 # PostgreSQL; then every fuzz target for a short, fixed time on top of its
-# seed corpus. Any failure, sanitizer report or fuzz finding fails
-# the run. GLOOB_FUZZ_SECONDS sets the time per target (default 20, 0 skips).
+# seed corpus; then the Windows build: cross-built, its tests run under Wine,
+# its installer built and tried. Any failure, sanitizer report or fuzz finding
+# fails the run. GLOOB_FUZZ_SECONDS sets the time per target (default 20, 0
+# skips); GLOOB_SKIP_WINDOWS=1 skips the Windows build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +44,16 @@ if [ "$fuzz_seconds" != 0 ]; then
   unset ASAN_OPTIONS UBSAN_OPTIONS
   bash tools/fuzz.sh all "$fuzz_seconds"
   /usr/bin/python3 services/tests/fuzz_report.py --seconds "$fuzz_seconds" --findings build-fuzz/findings/studio_report
+fi
+
+if [ "${GLOOB_SKIP_WINDOWS:-0}" != 1 ]; then
+  echo "== Windows build: cross-built libraries and game, tests under Wine, Linux/Windows comparison, installer =="
+  # The Linux build above supplies the asset kit; Wine gets a folder of its
+  # own for this run, and no debug information keeps the links short.
+  wine_scratch="$(mktemp -d "${TMPDIR:-/tmp}/gloob-wine.XXXXXX")"
+  GLOOB_HOST_BUILD=build GLOOB_WINEPREFIX="$wine_scratch/prefix" GLOOB_WINDOWS_DEBUG_INFO=0 \
+    bash tools/windows/build.sh
+  rm -rf "$wine_scratch"
 fi
 
 echo "All tests passed."

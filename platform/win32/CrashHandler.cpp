@@ -143,29 +143,6 @@ void CopyText(char* to, size_t size, const std::string& from)
     to[n] = 0;
 }
 
-// One argument of a command line as CommandLineToArgvW and the C runtime read
-// it back: quoted, with backslashes doubled only before a quote.
-void AppendArgument(std::wstring& line, const std::wstring& argument)
-{
-    if (!line.empty()) line += L' ';
-    line += L'"';
-    size_t backslashes = 0;
-    for (wchar_t c : argument)
-    {
-        if (c == L'\\')
-        {
-            backslashes++;
-            continue;
-        }
-        if (c == L'"') line.append(backslashes * 2 + 1, L'\\');
-        else line.append(backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
-}
-
 const char* ExceptionName(DWORD code)
 {
     switch (code)
@@ -542,8 +519,8 @@ bool InstallCrashHandler(const CrashHandlerSetup& setup)
     std::wstring program = setup.program.empty() ? std::wstring() : win32::WidePath(setup.program);
     CopyWide(s.programPath, kPathSize, program);
     std::wstring line;
-    AppendArgument(line, program);
-    for (const std::string& argument : setup.arguments) AppendArgument(line, win32::Widen(argument));
+    win32::AppendArgument(line, program);
+    for (const std::string& argument : setup.arguments) win32::AppendArgument(line, win32::Widen(argument));
     CopyWide(s.commandLine, kPathSize, line);
     CopyText(s.home, kPathSize, ProfileFolder());
     currentSetup.store(next);

@@ -14,7 +14,9 @@
 #undef MessageBox
 #undef CopyFile
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace platform::win32
 {
@@ -50,6 +52,52 @@ inline std::wstring WidePath(const std::string& utf8)
     bool drive = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
     if (drive && wide.size() >= MAX_PATH - 12) wide = L"\\\\?\\" + wide;
     return wide;
+}
+
+// One argument of a command line as CommandLineToArgvW and the C runtime read
+// it back: quoted, with backslashes doubled only before a quote.
+inline void AppendArgument(std::wstring& line, const std::wstring& argument)
+{
+    if (!line.empty()) line += L' ';
+    line += L'"';
+    size_t backslashes = 0;
+    for (wchar_t c : argument)
+    {
+        if (c == L'\\')
+        {
+            backslashes++;
+            continue;
+        }
+        if (c == L'"') line.append(backslashes * 2 + 1, L'\\');
+        else line.append(backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+// A Windows language name ("pt-BR", "sr-Latn-RS", "es-419", "de") in the form
+// the locale variables use on Linux ("pt_BR", "sr_RS", "es_419", "de"): the
+// script subtag (four letters) names no language of its own and is left out.
+inline std::string LocaleFromLanguageName(const std::string& name)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t dash = std::min(name.find_first_of("-_", start), name.size());
+        parts.push_back(name.substr(start, dash - start));
+        start = dash + 1;
+    }
+    std::string locale = parts[0];
+    for (size_t i = 1; i < parts.size(); i++)
+        if (parts[i].size() == 2 || parts[i].size() == 3)
+        {
+            locale += "_" + parts[i];
+            break;
+        }
+    return locale;
 }
 
 // Sets errno from the thread's last Win32 error, for callers that report why a

@@ -335,12 +335,19 @@ private:
 TEST_F(DisplaySettingsTest, FatalGraphicsErrorSavesEverythingBeforeItEnds)
 {
     Start();
-    const std::filesystem::path marker = data / "saved-before-fatal";
+    // The death test's child is a fork on Linux but a new run of this program
+    // on Windows, with a data folder of its own: the marker's path reaches it
+    // through the environment, which it inherits.
+    const char* inherited = std::getenv("GLOOB_TEST_FATAL_MARKER");
+    if (inherited && !*inherited) inherited = nullptr;
+    const std::filesystem::path marker = inherited ? std::string(inherited) : data / "saved-before-fatal";
+    if (!inherited) SetEnvironment("GLOOB_TEST_FATAL_MARKER", marker.string().c_str());
     SavingHost host(marker);
     GraphicsHost* before = gGraphics.Host();
     gGraphics.SetHost(&host);
     EXPECT_EXIT(gGraphics.Fatal("The device was lost.", "Graphics Error"), testing::ExitedWithCode(EXIT_FAILURE),
                 "The device was lost");
     gGraphics.SetHost(before);
+    SetEnvironment("GLOOB_TEST_FATAL_MARKER", "");
     EXPECT_EQ(ReadFileText(marker), "saved");
 }

@@ -16,7 +16,9 @@
 # "current" in the cache folder names the prefix built or checked last; the
 # toolchain file falls back to it.
 #
-# Everything is built as static libraries (see tools/windows/README.md).
+# Everything is built as static libraries (see tools/windows/README.md), with
+# -O2 and no debug information (the game's own code carries that), and only
+# the parts the game links: a fresh CI machine builds all of it from nothing.
 # Each build runs with at most two jobs.
 set -euo pipefail
 
@@ -187,9 +189,12 @@ export PKG_CONFIG_LIBDIR="$STAGE/lib/pkgconfig:/usr/$TRIPLE/lib/pkgconfig"
 export PKG_CONFIG_PATH=
 export CC="$TRIPLE-gcc-posix" CXX="$TRIPLE-g++-posix" AR="$TRIPLE-ar" RANLIB="$TRIPLE-ranlib"
 export RC="$TRIPLE-windres" WINDRES="$TRIPLE-windres" STRIP="$TRIPLE-strip"
-export CFLAGS="-O2 -g" CXXFLAGS="-O2 -g" CPPFLAGS="-I$STAGE/include" LDFLAGS="-L$STAGE/lib"
+export CFLAGS="-O2 -g0" CXXFLAGS="-O2 -g0" CPPFLAGS="-I$STAGE/include" LDFLAGS="-L$STAGE/lib"
+# Release with the same -O2 -g0 as the configure builds (CMake's own Release
+# flags would be -O3).
 CMAKE_COMMON=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake"
-              -DGLOOB_WINDOWS_DEPS="$STAGE" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+              -DGLOOB_WINDOWS_DEPS="$STAGE" -DCMAKE_BUILD_TYPE=Release
+              -DCMAKE_C_FLAGS_RELEASE="-O2 -g0 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g0 -DNDEBUG"
               -DCMAKE_INSTALL_PREFIX="$STAGE" -DBUILD_SHARED_LIBS=OFF)
 CONFIGURE_COMMON=(--host="$TRIPLE" --prefix="$STAGE" --libdir="$STAGE/lib"
                   --disable-shared --enable-static)
@@ -235,9 +240,14 @@ configure_build() {
 }
 
 build_libsdl2() {
-    # Window, input, audio output, controllers and the GL context; no test library.
+    # Window, input, audio output, controllers and the GL context; the
+    # software renderer of the report window. Not built: the Direct3D, Vulkan
+    # and GLES renderers, haptics, sensors, power, locale and the misc
+    # functions (none is called), the test library and the tests.
     local src; src="$(fetch libsdl2)"
-    cmake_build "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+    cmake_build "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+        -DSDL_RENDER_D3D=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
+        -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 }
 build_libpng1_6() {
     local src; src="$(fetch libpng1.6)"
@@ -263,7 +273,7 @@ build_libopenmpt() {
 }
 build_googletest() {
     local src; src="$(fetch googletest)"
-    cmake_build "$src" -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
+    cmake_build "$src" -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=OFF
 }
 
 for s in "${SOURCES[@]}"; do

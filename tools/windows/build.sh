@@ -15,6 +15,14 @@
 #
 # Wine keeps its folder in $GLOOB_WINEPREFIX (default
 # ${XDG_CACHE_HOME:-~/.cache}/gloob-wine). Each stage's time is printed at the end.
+# Every Wine run has a time limit (wine-run, ctest --timeout), and Wine's
+# server is ended when the script ends, however it ends.
+#
+# Knobs (environment):
+#   GLOOB_WINDOWS_TESTS=0       no test programs (built or run)
+#   GLOOB_WINDOWS_COMPARE=0     no Linux/Windows comparison
+#   GLOOB_WINDOWS_DEBUG_INFO=0  the cross build without debug information
+#                               (smaller, much faster to link; the CI's choice)
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,6 +32,7 @@ WIN_BUILD="$TOP/build-windows"
 JOBS=2
 
 source "$HERE/wine-env.sh"
+trap wine_stop EXIT
 
 times=()
 stage_start=$SECONDS
@@ -49,7 +58,15 @@ cmake --build "$HOST_BUILD" -j"$JOBS" --target gloob gloob_textures gloob_sounds
 stage_done "Linux assets"
 
 echo "== Windows: cross build"
-cmake -S "$TOP" -B "$WIN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The same optimisation either way (-O2, as the Linux build), so that the
+# comparison with Linux holds for both.
+debug_flags=()
+if [ "${GLOOB_WINDOWS_DEBUG_INFO:-1}" = 0 ]; then
+    debug_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g0 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g0 -DNDEBUG")
+else
+    debug_flags=(-UCMAKE_C_FLAGS_RELWITHDEBINFO -UCMAKE_CXX_FLAGS_RELWITHDEBINFO)
+fi
+cmake -S "$TOP" -B "$WIN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${debug_flags[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$TOP/cmake/mingw-w64-x86_64.cmake" -DGLOOB_WINDOWS_DEPS="$PREFIX" \
     -DGLOOB_HOST_BUILD="$HOST_BUILD" -DGLOOB_ASSETS=OFF -DGLOOB_BENCH=OFF -DGLOOB_DEV_TOOLS=OFF \
     -DGLOOB_TESTS="${GLOOB_WINDOWS_TESTS:-1}" >/dev/null
@@ -59,13 +76,19 @@ stage_done "cross build"
 if [ "${GLOOB_WINDOWS_TESTS:-1}" != 0 ]; then
     echo "== Windows: test programs under Wine"
     wine_start_server
-    on_display ctest --test-dir "$WIN_BUILD" --output-on-failure -j"$JOBS" --timeout 600
+    # A first Wine program with no output of its own starts Wine's server, so
+    # that the server does not hold the first test's output pipe open (ctest
+    # would take that test for a running one until the server ends).
+    on_display sh -c '"$1" cmd /c exit </dev/null >/dev/null 2>&1; ctest --test-dir "$2" --output-on-failure -j"$3" --timeout 600' \
+        sh "$WINE" "$WIN_BUILD" "$JOBS"
     stage_done "tests under Wine"
 fi
 
-echo "== Windows: Linux and Windows agree"
-bash "$HERE/compare.sh" "$HOST_BUILD/bin/gloob" "$WIN_BUILD/bin/gloob.exe"
-stage_done "Linux/Windows comparison"
+if [ "${GLOOB_WINDOWS_COMPARE:-1}" != 0 ]; then
+    echo "== Windows: Linux and Windows agree"
+    bash "$HERE/compare.sh" "$HOST_BUILD/bin/gloob" "$WIN_BUILD/bin/gloob.exe"
+    stage_done "Linux/Windows comparison"
+fi
 
 echo "== Windows: installer and zip"
 cmake --build "$WIN_BUILD" --target gloob_installer gloob_zip

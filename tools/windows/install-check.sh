@@ -32,7 +32,7 @@ rm -rf "$installed"
 
 echo "-- silent install"
 "$WINE" "$setup" /S
-"$WINESERVER" -w
+wine_wait
 [ -f "$installed/gloob.exe" ] || fail "gloob.exe is not in $installed"
 [ -f "$installed/uninstall.exe" ] || fail "no uninstaller in $installed"
 [ -f "$start_menu/Gloob.lnk" ] || fail "no Start-menu entry in $start_menu"
@@ -55,7 +55,7 @@ diff <(cd "$unpacked/Gloob" && find . -type f | sort) \
 
 echo "-- silent uninstall"
 "$WINE" "$installed/uninstall.exe" /S
-"$WINESERVER" -w
+wine_wait
 # The uninstaller copies itself away and runs from there; give it a moment to finish.
 for _ in $(seq 1 30); do [ -e "$installed" ] || break; sleep 1; done
 [ ! -e "$installed" ] || { find "$installed" | head; fail "files are left in $installed"; }
