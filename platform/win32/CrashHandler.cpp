@@ -301,6 +301,16 @@ void SayOnStandardError(const char* first, const wchar_t* second)
     WriteFile(error, "\n", 1, &ignored, nullptr);
 }
 
+void SayOnStandardError(const char* first, const char* second)
+{
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+    DWORD ignored = 0;
+    WriteFile(error, first, DWORD(std::strlen(first)), &ignored, nullptr);
+    WriteFile(error, second, DWORD(std::strlen(second)), &ignored, nullptr);
+    WriteFile(error, "\n", 1, &ignored, nullptr);
+}
+
 // Writes the report, the marker and starts the report window, then ends the
 // process with the exception's code. Never returns.
 [[noreturn]] void ReportAndEnd(DWORD code, uintptr_t faultAddress, const CONTEXT& context)
@@ -364,8 +374,24 @@ void SayOnStandardError(const char* first, const wchar_t* second)
 
     uint64_t seconds = (GetTickCount64() - startTicks) / 1000;
     const char* description = descriptions[currentDescription.load() & 1];
+    // The update as text, for "%UPDATE%" and standard error ("" when none).
+    char update[16] = {};
+    if (int at = CrashUpdate(); at >= 0)
+    {
+        char digits[16];
+        int n = 0;
+        do digits[n++] = char('0' + at % 10);
+        while ((at /= 10) > 0 && n < 15);
+        for (int i = 0; i < n; i++) update[i] = digits[n - 1 - i];
+    }
     for (const char* p = description; *p; p++)
     {
+        if (std::strncmp(p, "%UPDATE%", 8) == 0)
+        {
+            w.Add(update[0] ? update : "none");
+            p += 7;
+            continue;
+        }
         if (std::strncmp(p, "%RUNTIME%", 9) == 0)
         {
             w.TwoDigits(seconds / 3600 % 100);
@@ -389,6 +415,7 @@ void SayOnStandardError(const char* first, const wchar_t* second)
     }
     if (!written) SayOnStandardError("gloob: the crash report could not be written to ", setup.reportPath);
     else SayOnStandardError("gloob: crashed; the report is in ", setup.reportPath);
+    if (update[0]) SayOnStandardError("gloob: the fault came in update ", update);
 
     if (setup.markerPath[0])
     {
