@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Linux and the Windows game must play alike: the same self-play figures
 # and state digest, and byte-identical screenshots, for the same seeds in
-# Classic, Speed and Zen. Any difference means the rules or the random draws
-# depend on the compiler or the C library.
+# Classic, Speed and Zen, and the same endings of the recorded games the
+# tests keep. Any difference means the rules or the random draws depend on the
+# compiler or the C library.
 #
 #   bash tools/windows/compare.sh LINUX_GLOOB WINDOWS_GLOOB.exe [WORK_FOLDER]
 set -euo pipefail
@@ -59,6 +60,18 @@ check script --headless --play classic --seed 5 --script "$HERE/compare-script.t
 for f in "$work"/linux/script/*.png; do
     [ -e "$f" ] || continue
     cmp -s "$f" "$work/windows/script/$(basename "$f")" || { echo "DIFFERENT screenshot: script $(basename "$f")"; failures=$((failures + 1)); }
+done
+
+# The recorded games the tests keep, played again: the same figures, verdict
+# and state hash as the Linux build (whose own test holds them to the
+# recording), so a journal plays alike in both builds.
+for journal in "$HERE"/../../tests/game/journals/*.journal; do
+    [ -e "$journal" ] || continue
+    name="replay-$(basename "$journal" .journal)"
+    mkdir -p "$work/linux/$name" "$work/windows/$name"
+    cp "$journal" "$work/linux/$name/game.journal"
+    cp "$journal" "$work/windows/$name/game.journal"
+    check "$name" --headless --replay game.journal --state-hash
 done
 
 echo "$runs runs compared, $failures different (outputs in $work)"
