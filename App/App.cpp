@@ -322,6 +322,7 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
 
     if (message == MsgNotify)
     {
+        gLog.Write("Another copy of the program asked this one to come forward");
         if (platform::IsMainWindowMinimised()) platform::RestoreMainWindow();
         platform::BringMainWindowToFront();
         return 0;

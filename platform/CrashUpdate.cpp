@@ -16,4 +16,17 @@ void SetCrashUpdate(int update) { crashUpdate.store(update, std::memory_order_re
 
 int CrashUpdate() { return crashUpdate.load(std::memory_order_relaxed); }
 
+void CrashUpdateText(char (&text)[16])
+{
+    text[0] = 0;
+    int at = CrashUpdate();
+    if (at < 0) return;
+    char digits[16];
+    int n = 0;
+    do digits[n++] = char('0' + at % 10);
+    while ((at /= 10) > 0 && n < 15);
+    for (int i = 0; i < n; i++) text[i] = digits[n - 1 - i];
+    text[n] = 0;
+}
+
 } // namespace platform

@@ -740,21 +740,17 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         FillBlack(target, place.x + place.width, place.y, target->w - place.x - place.width, place.height);
     }
     static std::vector<SDL_Rect> rects;
-    if (inPart && !sendWhole && whole == 1)
-    {
-        if (CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, changed, rects))
-        {
-            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-            partialFrames++;
-            if (rects.empty()) return true;
-            if (SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) != 0)
-            {
-                error = SDL_GetError();
-                return false;
-            }
-            return true;
-        }
-    }
+    // A frame sent in part: the surface is complete, the rectangles go out.
+    auto sendRects = [&] {
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        partialFrames++;
+        if (rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0) return true;
+        error = SDL_GetError();
+        return false;
+    };
+    if (inPart && !sendWhole && whole == 1 &&
+        CopyChangedTiles(pixels, width, height, pitch, target, blackBorder, changed, rects))
+        return sendRects();
     uint32_t* placed = rgb32 ? static_cast<uint32_t*>(target->pixels) + size_t(place.y) * size_t(target->pitch / 4) +
                                    size_t(place.x)
                              : nullptr;
@@ -771,15 +767,7 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
             rects.push_back(SDL_Rect{place.x + area.x, place.y + area.y, area.width, area.height});
         }
         if (blackBorder) BlackenPictureBorder(target, place, width, height);
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        partialFrames++;
-        if (rects.empty()) return true;
-        if (SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) != 0)
-        {
-            error = SDL_GetError();
-            return false;
-        }
-        return true;
+        return sendRects();
     }
     if (inPart)
     {

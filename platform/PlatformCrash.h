@@ -50,6 +50,8 @@ void SetCrashDescription(const std::string& description);
 void SetCrashUpdate(int update);
 // The value SetCrashUpdate gave last (-1 before it was called).
 int CrashUpdate();
+// That value as decimal text ("" when none); safe inside a fault handler.
+void CrashUpdateText(char (&text)[16]);
 // The text the marker file gets at a fault (at most 63 bytes).
 void SetCrashMarkerText(const std::string& text);
 // Gives the calling thread an alternate signal stack of its own, so that a

@@ -436,15 +436,8 @@ void OnFault(int sig, siginfo_t* info, void* context)
     const char* description = descriptions[currentDescription.load() & 1];
     const char* marker = "%RUNTIME%";
     // The update as text, for "%UPDATE%" and standard error ("" when none).
-    char update[16] = {};
-    if (int at = CrashUpdate(); at >= 0)
-    {
-        char digits[16];
-        int n = 0;
-        do digits[n++] = char('0' + at % 10);
-        while ((at /= 10) > 0 && n < 15);
-        for (int i = 0; i < n; i++) update[i] = digits[n - 1 - i];
-    }
+    char update[16];
+    CrashUpdateText(update);
     for (const char* p = description; *p; p++)
     {
         if (std::strncmp(p, "%UPDATE%", 8) == 0)
