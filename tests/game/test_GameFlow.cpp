@@ -625,13 +625,25 @@ TEST_F(FlowSelfPlayTest, SelfPlayGoesThroughGameOversOnTheRealScreensAndRepeatsE
     EXPECT_EQ(a.classicList, b.classicList);
 }
 
+namespace
+{
+// The program's folder when the build laid the game's assets beside it (a
+// build without them, such as the sanitizer build, has none): null otherwise.
+const char* ProgramWithAssetKit()
+{
+    const char* program = std::getenv("GLOOB_PROGRAM_DIR");
+    if (!program || !std::filesystem::exists(std::filesystem::path(program) / "data" / "gamedata.cfg")) return nullptr;
+    return program;
+}
+} // namespace
+
 // A long game passes through many backdrops; only those drawn in the last few
 // seconds stay in memory (they once piled up, one more at every level).
 TEST_F(FlowTest, BackdropsNotDrawnForAWhileAreLetGo)
 {
     // On the real kit: only a picture that loads holds texels.
-    const char* program = std::getenv("GLOOB_PROGRAM_DIR");
-    ASSERT_NE(program, nullptr);
+    const char* program = ProgramWithAssetKit();
+    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
     platform::SetBaseFolder(program);
     StartGame();
     for (int i = 1; i <= 9; i++)
@@ -672,8 +684,8 @@ std::vector<uint32_t> ShownTexels(const Sprite& sprite)
 TEST_F(FlowTest, PicturesNotWantedForAWhileLetGoOfTheirTexelsAndComeBackTheSame)
 {
     // On the real kit: only a picture that loads holds texels.
-    const char* program = std::getenv("GLOOB_PROGRAM_DIR");
-    ASSERT_NE(program, nullptr);
+    const char* program = ProgramWithAssetKit();
+    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
     platform::SetBaseFolder(program);
     StartGame();
     Resources& res = app->resources;
