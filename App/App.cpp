@@ -324,7 +324,7 @@ int App::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
     {
         gLog.Write("Another copy of the program asked this one to come forward");
         if (platform::IsMainWindowMinimised()) platform::RestoreMainWindow();
-        platform::BringMainWindowToFront();
+        platform::BringMainWindowToFront(true);
         return 0;
     }
 

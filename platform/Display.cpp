@@ -720,7 +720,9 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
     // part: only what changed is sent. Anything that may have spoilt the
     // picture on screen (a new surface, size or place, the window system
     // losing it) and the whole-frame interval send it whole.
-    const bool inPart = rgb32 && ((whole == 1 && wholeWindow) || (whole == 0 && changed));
+    // Paths that can send in part; the stretched one needs word of what changed.
+    const bool partCapable = rgb32 && ((whole == 1 && wholeWindow) || whole == 0);
+    const bool inPart = partCapable && (whole == 1 || changed);
     const uint32_t now = SDL_GetTicks();
     bool sendWhole = true;
     if (inPart)
@@ -769,7 +771,8 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
         if (blackBorder) BlackenPictureBorder(target, place, width, height);
         return sendRects();
     }
-    if (inPart)
+    // The whole picture goes out now: later frames may go in part on top of it.
+    if (partCapable)
     {
         lastTarget = target;
         lastTargetWidth = target->w;

@@ -167,7 +167,10 @@ bool IsMainWindowMinimised();
 // Whether the main window has been shown (and not hidden since).
 bool IsMainWindowShown();
 // Shows the window, raises it above others and gives it the input focus.
-void BringMainWindowToFront();
+// `askedByPlayer`: the player asked for it (by starting the program again),
+// so a system that guards the foreground against programs (Windows) raises it
+// all the same.
+void BringMainWindowToFront(bool askedByPlayer = false);
 // Client-area size in pixels.
 void SetMainWindowSize(int width, int height);
 void GetMainWindowSize(int& width, int& height);

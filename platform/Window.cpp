@@ -368,11 +368,13 @@ bool IsMainWindowMinimised() { return window && (SDL_GetWindowFlags(window) & SD
 
 bool IsMainWindowShown() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN); }
 
-void BringMainWindowToFront()
+void BringMainWindowToFront(bool askedByPlayer)
 {
     if (!window) return;
     SDL_ShowWindow(window);
+    if (askedByPlayer) SDL_SetHint(SDL_HINT_FORCE_RAISEWINDOW, "1");
     SDL_RaiseWindow(window);
+    if (askedByPlayer) SDL_SetHint(SDL_HINT_FORCE_RAISEWINDOW, "0");
     // A window manager hands the focus over on the raise; without one nobody
     // does, and a fullscreen game without the focus would never draw.
     SDL_SetWindowInputFocus(window);
