@@ -5,7 +5,8 @@
 // renderer (the headless path), (b) our GL path (needs a display; skipped
 // without one), (c) SDL's own software renderer drawing the same triangles
 // with SDL_RenderGeometry. Prints milliseconds per frame and the ratios a/c and
-// b/c. Limits: wall-clock figures on whatever machine runs it; never fails.
+// b/c. Then the frame stretched to fullscreen on a 4K screen by our stretch and
+// by SDL's. Limits: wall-clock figures on whatever machine runs it; never fails.
 #include "base/FileUtil.h"
 #include "render/Graphics.h"
 #include "render/Image.h"
@@ -156,6 +157,40 @@ double SdlRenderer()
     SDL_FreeSurface(frame);
     return ms;
 }
+// The 800 x 600 frame stretched over a 3840 x 2160 screen's 2880 x 2160
+// picture, as fullscreen shows it: our stretch (wide and narrow loops) and
+// SDL's linear stretch, which it matches to the byte.
+struct StretchTimes
+{
+    double wide = -1, narrow = -1, sdl = -1;
+};
+
+StretchTimes Stretches()
+{
+    constexpr int kWidth = 800, kHeight = 600, kTargetWidth = 2880, kTargetHeight = 2160;
+    std::vector<uint32_t> source(size_t(kWidth) * kHeight), target(size_t(kTargetWidth) * kTargetHeight);
+    uint32_t seed = 3;
+    for (uint32_t& p : source) p = (seed = seed * 1664525u + 1013904223u) >> 8;
+    const platform::FrameRect whole{0, 0, kTargetWidth, kTargetHeight};
+    auto ours = [&] {
+        platform::StretchFramePart(source.data(), kWidth, kHeight, kWidth, target.data(), kTargetWidth, kTargetHeight,
+                                   kTargetWidth, whole);
+    };
+    StretchTimes times;
+    platform::AllowWideStretchLoops(true);
+    if (platform::StretchUsesWideLoops()) times.wide = TimeFrames(ours);
+    platform::AllowWideStretchLoops(false);
+    times.narrow = TimeFrames(ours);
+    platform::AllowWideStretchLoops(true);
+    SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(source.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                         SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(target.data(), kTargetWidth, kTargetHeight, 32,
+                                                          kTargetWidth * 4, SDL_PIXELFORMAT_XRGB8888);
+    if (in && out) times.sdl = TimeFrames([&] { SDL_SoftStretchLinear(in, nullptr, out, nullptr); });
+    SDL_FreeSurface(in);
+    SDL_FreeSurface(out);
+    return times;
+}
 } // namespace
 
 int main()
@@ -196,6 +231,7 @@ int main()
     gGraphics.Shutdown();
 
     double sdl = SdlRenderer();
+    const StretchTimes stretch = Stretches();
 
     std::printf("scene: %d rotated, scaled, tinted 80x80 alpha sprites + %d additive 16x16 particles, 800x600\n",
                 kSprites, kParticles);
@@ -210,5 +246,9 @@ int main()
         std::printf("a/c = %.3f\n", software / sdl);
         if (gl >= 0) std::printf("b/c = %.3f\n", gl / sdl);
     }
+    std::printf("stretch 800x600 -> 2880x2160 (fullscreen on 3840x2160), ms per whole frame:\n");
+    if (stretch.wide >= 0) std::printf("    ours, wide loops:        %8.3f\n", stretch.wide);
+    std::printf("    ours, narrow loops:      %8.3f\n", stretch.narrow);
+    if (stretch.sdl >= 0) std::printf("    SDL_SoftStretchLinear:   %8.3f\n", stretch.sdl);
     return 0;
 }

@@ -114,6 +114,11 @@ bool PresentSoftwareFrame(const uint32_t* pixels, int width, int height, int pit
 // out as in a stretch of the whole frame (SDL's linear stretch, to the byte).
 void StretchFramePart(const uint32_t* source, int sourceWidth, int sourceHeight, int sourcePitch, uint32_t* target,
                       int targetWidth, int targetHeight, int targetPitch, const FrameRect& part);
+// Whether the stretch runs its wide loops (AVX2, where the processor has it),
+// and a switch to keep it on the narrow ones, for tests and benchmarks: both
+// give the same pixels.
+bool StretchUsesWideLoops();
+void AllowWideStretchLoops(bool allowed);
 // The target pixels a change in the source rectangle `changed` can reach in
 // such a stretch (a little more, never less); empty for an empty change.
 FrameRect StretchedArea(const FrameRect& changed, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);

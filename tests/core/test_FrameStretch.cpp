@@ -26,6 +26,22 @@ std::vector<uint32_t> Noise(Size s, uint32_t seed)
     return pixels;
 }
 
+// The loop widths this processor runs: the narrow loops always, the wide ones
+// where it has them. Each test below holds for every width.
+std::vector<bool> LoopWidths()
+{
+    platform::AllowWideStretchLoops(true);
+    std::vector<bool> widths{false};
+    if (platform::StretchUsesWideLoops()) widths.push_back(true);
+    return widths;
+}
+
+struct WideLoops
+{
+    explicit WideLoops(bool wide) { platform::AllowWideStretchLoops(wide); }
+    ~WideLoops() { platform::AllowWideStretchLoops(true); }
+};
+
 std::vector<uint32_t> Whole(const std::vector<uint32_t>& source, Size from, Size to)
 {
     std::vector<uint32_t> target(size_t(to.width) * size_t(to.height), 0xDEADBEEFu);
@@ -41,9 +57,11 @@ TEST(FrameStretch, GivesTheSamePixelsAsSDLsLinearStretch)
         {{800, 600}, {1000, 750}},  {{800, 600}, {2880, 2160}}, {{800, 600}, {1440, 1080}},
         {{640, 480}, {1366, 768}},  {{800, 600}, {700, 525}},   {{7, 5}, {23, 19}},
     };
+    for (bool wide : LoopWidths())
     for (const auto& [from, to] : cases)
     {
-        SCOPED_TRACE(testing::Message() << from.width << "x" << from.height << " -> " << to.width << "x" << to.height);
+        WideLoops loops(wide);
+        SCOPED_TRACE(testing::Message() << (wide ? "wide loops, " : "narrow loops, ") << from.width << "x" << from.height << " -> " << to.width << "x" << to.height);
         std::vector<uint32_t> source = Noise(from, uint32_t(to.width));
         std::vector<uint32_t> ours = Whole(source, from, to);
         std::vector<uint32_t> theirs(ours.size(), 0);
@@ -76,9 +94,11 @@ TEST(FrameStretch, APartStretchedAloneComesOutAsInTheWholeStretch)
         {{800, 600}, {700, 525}, {401, 299, 1, 1}},        // one pixel, shrunk
         {{800, 600}, {1366, 768}, {0, 300, 800, 3}},       // a band across
     };
+    for (bool wide : LoopWidths())
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.to.width << "x" << c.to.height << " changed at " << c.changed.x << ","
+        WideLoops loops(wide);
+        SCOPED_TRACE(testing::Message() << (wide ? "wide loops, " : "narrow loops, ") << c.to.width << "x" << c.to.height << " changed at " << c.changed.x << ","
                                         << c.changed.y << " " << c.changed.width << "x" << c.changed.height);
         std::vector<uint32_t> before = Noise(c.from, 1), after = before;
         std::vector<uint32_t> fresh = Noise(c.from, 2);
