@@ -18,8 +18,9 @@
 #     the start of the drag that worked, so it is an upper bound, good to about
 #     a quarter of a second
 #   - CPU of the process over the sample window (% of one core) on that board
-#     left alone, on the title screen once loading is done, and with the game
-#     paused (the P key)
+#     left alone, on the title screen once loading is done, with the game
+#     paused (the P key), and while playing: a drag of one cell a second, on a
+#     row or a column in turn, each released (it pops, or slides back)
 #   - peak resident memory (VmHWM, MiB), the largest of the three scenes
 # and prints every run, then the medians.
 #
@@ -59,10 +60,11 @@ trap 'rm -rf "$work"' EXIT
 
 # The prep step run by the measuring tool once the first frame is up: drags the
 # board's bottom row until it follows, writes the launch -> board time, then
-# optionally pauses the game.
+# pauses the game or starts playing it (a drag a second, in the background, for
+# longer than the settle and sample windows).
 cat > "$work/board.sh" <<'EOF'
 #!/bin/bash
-# args: result file, "pause" or ""
+# args: result file, "pause", "play SECONDS" or ""
 out=$1; action=${2:-}
 hz=$(getconf CLK_TCK)
 start=$(awk '{print $22}' "/proc/$GAME_PID/stat")
@@ -92,13 +94,35 @@ echo "${board_ms:-none}" > "$out"
 # Let the released move settle before anything is measured.
 sleep 2
 if [ "$action" = pause ]; then xdotool key p; fi
+if [ "$action" = play ]; then
+  # The first cell's centre (logical 295,97) and a cell's size (80) on screen.
+  setsid "$work_dir/play.sh" "$(at "$X" 295 "$sx")" "$(at "$Y" 97 "$sy")" "$(at 0 80 "$sx")" "$(at 0 80 "$sy")" \
+    "${3:-30}" > /dev/null 2>&1 < /dev/null &
+fi
 EOF
 chmod +x "$work/board.sh"
+
+# Plays for a while: each second drags row k one cell right or column k one
+# cell down, k going round the board, and lets go.
+cat > "$work/play.sh" <<'EOF'
+#!/bin/bash
+# args: first cell's centre x y on screen, cell width height, seconds
+x0=$1; y0=$2; w=$3; h=$4; seconds=$5
+for i in $(seq "$seconds"); do
+  k=$(( i % 6 ))
+  if [ $(( i % 2 )) = 0 ]; then fx=$x0; fy=$(( y0 + k * h )); tx=$(( x0 + w )); ty=$fy
+  else fx=$(( x0 + k * w )); fy=$y0; tx=$fx; ty=$(( y0 + h )); fi
+  xdotool mousemove "$fx" "$fy" mousedown 1 mousemove $(( (fx + tx) / 2 )) $(( (fy + ty) / 2 )) sleep 0.05 \
+    mousemove "$tx" "$ty" sleep 0.05 mouseup 1
+  sleep 0.9
+done
+EOF
+chmod +x "$work/play.sh"
 
 median() { sort -n | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" "$2"; }
 
-# One scene of one run: path, scene (board, paused, title), run number.
+# One scene of one run: path, scene (board, paused, playing, title), run number.
 scene() {
   local path=$1 what=$2 run=$3
   local data=$work/data-$path log=$work/$path-$what-$run.txt
@@ -114,6 +138,7 @@ scene() {
   case "$what" in
     board) args+=(--settle 1 --prep "work_dir=$work $work/board.sh $work/board-$path-$run.ms") ;;
     paused) args+=(--settle 1 --prep "work_dir=$work $work/board.sh $work/paused-$path-$run.ms pause") ;;
+    playing) args+=(--settle 2 --prep "work_dir=$work $work/board.sh $work/playing-$path-$run.ms play $(( sample + 6 ))") ;;
     title) args+=(--settle 4) ;;
   esac
   local game=("$gloob" --data "$data")
@@ -127,7 +152,7 @@ for path in $paths; do
   echo "first start ($path):"
   scene "$path" board 0
   for run in $(seq "$runs"); do
-    for what in board title paused; do scene "$path" "$what" "$run"; done
+    for what in board title paused playing; do scene "$path" "$what" "$run"; done
     echo "board_ms: $path run $run: $(cat "$work/board-$path-$run.ms" 2>/dev/null)"
   done
 done
@@ -142,9 +167,10 @@ for path in $paths; do
   cb=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-board-$r.txt"; done | median)
   ct=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-title-$r.txt"; done | median)
   cp=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-paused-$r.txt"; done | median)
-  m=$(for r in $(seq "$runs"); do for s in board title paused; do field rss_peak_mib "$work/$path-$s-$r.txt"; done | sort -n | tail -1; done | median)
-  printf '%-7s launch->window %s  first frame >=%s <=%s  launch->board %s  cpu board %s  title %s  paused %s  peak rss %s\n' \
-    "$path" "$w" "$fa" "$f" "$b" "$cb" "$ct" "$cp" "$m"
+  cg=$(for r in $(seq "$runs"); do field cpu_pct "$work/$path-playing-$r.txt"; done | median)
+  m=$(for r in $(seq "$runs"); do for s in board title paused playing; do field rss_peak_mib "$work/$path-$s-$r.txt"; done | sort -n | tail -1; done | median)
+  printf '%-7s launch->window %s  first frame >=%s <=%s  launch->board %s  cpu board %s  title %s  paused %s  playing %s  peak rss %s\n' \
+    "$path" "$w" "$fa" "$f" "$b" "$cb" "$ct" "$cp" "$cg" "$m"
 done
 if [ -n "$compare" ]; then
   for run in $(seq "$runs"); do
