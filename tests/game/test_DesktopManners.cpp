@@ -144,3 +144,36 @@ TEST_F(DesktopMannersTest, AGameInTheBackgroundIsPausedAndDrawsNothingAtAll)
     EXPECT_EQ(app->GameUpdates(), updates);
     EXPECT_FALSE(platform::IsScreenSaverHeldOff());
 }
+
+TEST_F(DesktopMannersTest, APausedGameRunsNothingUntilTheKeyThatResumesIt)
+{
+    app->ResetTiming();
+    auto tickFor = [&](int ticks) {
+        for (int i = 0; i < ticks; i++)
+        {
+            platform::AdvanceClock(50);
+            app->Tick();
+        }
+    };
+    tickFor(2);
+    game->SetPaused(1);
+    tickFor(1);
+    ASSERT_TRUE(game->IsPaused());
+    ASSERT_TRUE(app->StandsStill());
+    int presents = gGraphics.FrameCounter(), updates = app->GameUpdates();
+    tickFor(200);
+    EXPECT_EQ(gGraphics.FrameCounter(), presents) << "no frames while paused";
+    EXPECT_EQ(app->GameUpdates(), updates) << "no updates while paused";
+
+    // Any key resumes: the game goes on from there, ten seconds later, without a burst of updates.
+    Post(platform::MsgKeyDown, 'X');
+    Post(platform::MsgChar, 'x');
+    Post(platform::MsgKeyUp, 'X');
+    tickFor(3);
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_LE(app->GameUpdates() - updates, 16);
+    EXPECT_GT(gGraphics.FrameCounter(), presents);
+    updates = app->GameUpdates();
+    tickFor(10);
+    EXPECT_GE(app->GameUpdates() - updates, 45) << "the game runs again";
+}
