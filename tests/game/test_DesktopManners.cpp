@@ -145,35 +145,22 @@ TEST_F(DesktopMannersTest, AGameInTheBackgroundIsPausedAndDrawsNothingAtAll)
     EXPECT_FALSE(platform::IsScreenSaverHeldOff());
 }
 
-TEST_F(DesktopMannersTest, APausedGameRunsNothingUntilTheKeyThatResumesIt)
+// The loop's still wait (tests/core/test_App.cpp) is for the pause screen of
+// a game being played, and nothing else.
+TEST_F(DesktopMannersTest, OnlyThePauseScreenOfAGameBeingPlayedStandsStill)
 {
-    app->ResetTiming();
-    auto tickFor = [&](int ticks) {
-        for (int i = 0; i < ticks; i++)
-        {
-            platform::AdvanceClock(50);
-            app->Tick();
-        }
-    };
-    tickFor(2);
+    EXPECT_FALSE(app->StandsStill()) << "a game being played";
     game->SetPaused(1);
-    tickFor(1);
-    ASSERT_TRUE(game->IsPaused());
-    ASSERT_TRUE(app->StandsStill());
-    int presents = gGraphics.FrameCounter(), updates = app->GameUpdates();
-    tickFor(200);
-    EXPECT_EQ(gGraphics.FrameCounter(), presents) << "no frames while paused";
-    EXPECT_EQ(app->GameUpdates(), updates) << "no updates while paused";
+    EXPECT_TRUE(app->StandsStill()) << "its pause screen";
+    app->game = nullptr;
+    EXPECT_FALSE(app->StandsStill()) << "no game on screen";
+    app->game = game;
+    game->SetPaused(0);
+    EXPECT_FALSE(app->StandsStill()) << "resumed";
 
-    // Any key resumes: the game goes on from there, ten seconds later, without a burst of updates.
-    Post(platform::MsgKeyDown, 'X');
-    Post(platform::MsgChar, 'x');
-    Post(platform::MsgKeyUp, 'X');
-    tickFor(3);
-    EXPECT_FALSE(game->IsPaused());
-    EXPECT_LE(app->GameUpdates() - updates, 16);
-    EXPECT_GT(gGraphics.FrameCounter(), presents);
-    updates = app->GameUpdates();
-    tickFor(10);
-    EXPECT_GE(app->GameUpdates() - updates, 45) << "the game runs again";
+    // A game that plays itself never waits for a player.
+    app.reset();
+    StartGame(GameMode::Classic, Difficulty::Casual, 1234, false, true);
+    game->SetPaused(1);
+    EXPECT_FALSE(app->StandsStill()) << "self-play";
 }
