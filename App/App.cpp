@@ -87,10 +87,10 @@ void App::ClaimInstance()
     // touched its data folder. Headless runs (tests, tools, self-play) never
     // block each other.
     if (platform::IsHeadless() || ownsInstanceLock) return;
-    String lockName = String::Format("%sMutex", name.c_str());
-    if (!platform::AcquireInstanceLock(lockName))
+    // The platform names the lock and the call after the program ("<name>Mutex", "<name>Notify").
+    if (!platform::AcquireInstanceLock(name))
     {
-        if (platform::NotifyRunningInstance(lockName))
+        if (platform::NotifyRunningInstance(name))
             std::printf("%s is already running: the running game was brought forward.\n", name.c_str());
         else
             std::printf("%s is already running, but it did not answer the call to come forward.\n", name.c_str());
@@ -466,6 +466,8 @@ constexpr uint32_t kAwakeWithoutInputMs = 5 * 60 * 1000;
 // The longest single wait for the next update, so that a changed update rate or
 // timing base is seen soon.
 constexpr int64_t kLongestWaitUs = 100000;
+// How often the loop asks whether the sound output may rest (see Audio::RestIfQuiet).
+constexpr uint32_t kAudioRestCheckMs = 250;
 } // namespace
 
 uint64_t App::MicrosecondsSinceBase() const
@@ -480,6 +482,7 @@ void App::PumpWindowMessages()
 {
     platform::PumpMessages([this](const platform::Event& e) {
         cadence.Wake();
+        newsArrived = true;
         WindowProc(e.message, e.wParam, e.lParam);
         return !quitting;
     });
@@ -495,12 +498,18 @@ void App::Tick()
         nextSample = now + 1000;
     }
 
+    newsArrived = false;
     PumpWindowMessages();
 
     if (quitting)
     {
         platform::SleepMs(1);
         return;
+    }
+    if (int32_t(now - nextAudioRestCheck) >= 0)
+    {
+        gAudio.RestIfQuiet();
+        nextAudioRestCheck = now + kAudioRestCheckMs;
     }
     if (IsInBackground())
     {
@@ -513,6 +522,20 @@ void App::Tick()
     {
         // Back in front: the time spent behind is not caught up.
         inBackground = false;
+        ResetTiming();
+    }
+    if (stillShown)
+    {
+        if (!newsArrived && StandsStill())
+        {
+            // The still screen is on show: nothing to update or draw until the
+            // player or the window system does something.
+            platform::HoldOffScreenSaver(false);
+            platform::WaitForMessages(platform::IsHeadless() ? 1 : kBackgroundWaitMs);
+            return;
+        }
+        // Woken: the game moves on from now, without catching up the wait.
+        stillShown = false;
         ResetTiming();
     }
     platform::HoldOffScreenSaver(KeepsDisplayAwake() && platform::Milliseconds() - lastInputTime < kAwakeWithoutInputMs);
@@ -590,6 +613,9 @@ void App::Tick()
     if (paced) cadence.Looked(updateCount, drawn);
     // A repeated frame is not presented again: the screen already shows it.
     if (drawn || gGraphics.IsLost()) gGraphics.Present();
+    // A still screen rests once a frame of it is shown and, in a window, the
+    // frames have settled (nothing went on moving under it).
+    if (loaded && !gGraphics.IsLost() && StandsStill() && (!paced || cadence.Resting())) stillShown = true;
 }
 
 bool App::IsInBackground() const

@@ -102,6 +102,12 @@ public:
     // five minutes after the last key, click or pointer move, the screensaver
     // is the desktop's.
     virtual bool KeepsDisplayAwake() const { return false; }
+    // Hook: whether the screen stays as it is until input arrives (a paused
+    // game: nothing moves or sounds of itself). Once a frame of it is shown,
+    // and in a window the frames have settled, the loop runs neither updates
+    // nor frames and sleeps until the window system has news; then it moves on
+    // from that moment, without catching up the wait.
+    virtual bool StandsStill() const { return false; }
     // Unfocused or minimised: nothing is updated or drawn (repaints the window
     // system asks for aside) and the loop sleeps until the window system has news.
     bool IsInBackground() const;
@@ -244,6 +250,9 @@ protected:
     bool cheatsEnabled = false;
     bool togglingFullscreen = false;
     bool inBackground = false;  // the last tick found the window in the background
+    bool stillShown = false;    // a frame of the still screen is shown: the loop waits for news
+    bool newsArrived = false;   // this tick's pump handed over at least one message
+    uint32_t nextAudioRestCheck = 0;  // when the loop next asks whether the sound output may rest
     uint32_t lastInputTime = 0;  // when the player last pressed, clicked or moved (Milliseconds)
     bool drawToggle = false;
     uint64_t lastFrameUs = 0;  // when the last software frame was drawn

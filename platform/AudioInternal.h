@@ -65,6 +65,12 @@ struct Mixer
     bool nullOutput = false;
     bool nullRequested = false;
     bool outputPaused = true;
+    // The device is closed because nothing was heard for a while (see
+    // AudioRestIfQuiet); the next sound or module to play opens it again.
+    bool resting = false;
+    // When the output was last found silent, counted from; false after anything played.
+    bool quietCounting = false;
+    uint32_t quietSinceMs = 0;
 
     std::array<Voice, kMaxVoices> voices;
     std::array<ModuleSlot, kMaxModules> modules;
@@ -89,5 +95,12 @@ uint32_t MakeHandle(Mixer& m, int index, int slotBits);
 void MixLocked(Mixer& m, int16_t* out, int frames);
 // Adds the playing modules' next `frames` frames to the block (lock held).
 void MixModulesLocked(Mixer& m, float* block, int frames);
+// Whether any voice or module is playing into the output (lock held).
+bool AnythingPlayingLocked(const Mixer& m);
+// Something was just started (lock held): the quiet spell is over. True when
+// the output rests and must be woken by WakeOutput once the lock is free.
+bool HeardLocked(Mixer& m);
+// Opens the device again after a rest (lock not held); nothing when it does not rest.
+void WakeOutput();
 
 } // namespace platform::audio

@@ -190,6 +190,16 @@ void MixLocked(Mixer& m, int16_t* out, int frames)
     }
 }
 
+bool AnythingPlayingLocked(const Mixer& m)
+{
+    for (const Voice& v : m.voices)
+        if (v.handle && v.playing) return true;
+    if (!m.musicStarted || !m.musicOnOutput) return false;
+    for (const ModuleSlot& s : m.modules)
+        if (s.handle && s.status == MusicStatus::Playing) return true;
+    return false;
+}
+
 } // namespace audio
 
 using namespace audio;
@@ -301,11 +311,15 @@ bool SoundBufferUnlock(uint32_t buffer)
 bool SoundBufferPlay(uint32_t buffer, bool looping)
 {
     Mixer& m = TheMixer();
-    std::lock_guard<std::mutex> guard(m.lock);
-    Voice* v = Find(m, buffer);
-    if (!v) return false;
-    v->playing = true;
-    v->looping = looping;
+    {
+        std::lock_guard<std::mutex> guard(m.lock);
+        Voice* v = Find(m, buffer);
+        if (!v) return false;
+        v->playing = true;
+        v->looping = looping;
+        if (!HeardLocked(m)) return true;
+    }
+    WakeOutput();
     return true;
 }
 

@@ -32,6 +32,16 @@ bool Succeed()
     return true;
 }
 
+// A module started playing: the quiet spell is over. A resting output wakes
+// with the lock given up first, since the reopened device's thread takes it.
+bool Heard(Mixer& m, std::unique_lock<std::mutex>& held)
+{
+    bool wake = HeardLocked(m) && m.musicOnOutput;
+    held.unlock();
+    if (wake) WakeOutput();
+    return Succeed();
+}
+
 // The slot behind a handle, or null (lock held).
 ModuleSlot* Find(Mixer& m, uint32_t handle)
 {
@@ -168,14 +178,14 @@ void MusicRelease(uint32_t handle)
 bool MusicPlay(uint32_t handle, int position, bool useLoopFlag)
 {
     Mixer& m = TheMixer();
-    std::lock_guard<std::mutex> guard(m.lock);
+    std::unique_lock<std::mutex> guard(m.lock);
     ModuleSlot* s = Find(m, handle);
     if (!s) return Fail(MusicErrorHandle);
     if (position < 0 || position >= openmpt_module_get_num_orders(s->module)) return Fail(MusicErrorPosition);
     openmpt_module_set_repeat_count(s->module, useLoopFlag && s->loop ? -1 : 0);
     openmpt_module_set_position_order_row(s->module, position, 0);
     s->status = MusicStatus::Playing;
-    return Succeed();
+    return Heard(m, guard);
 }
 
 bool MusicStop(uint32_t handle)
@@ -202,12 +212,12 @@ bool MusicPause(uint32_t handle)
 bool MusicResume(uint32_t handle)
 {
     Mixer& m = TheMixer();
-    std::lock_guard<std::mutex> guard(m.lock);
+    std::unique_lock<std::mutex> guard(m.lock);
     ModuleSlot* s = Find(m, handle);
     if (!s) return Fail(MusicErrorHandle);
     if (s->status != MusicStatus::Paused) return Fail(MusicErrorNotPlaying);
     s->status = MusicStatus::Playing;
-    return Succeed();
+    return Heard(m, guard);
 }
 
 bool MusicSetVolume(uint32_t handle, int volume)

@@ -263,7 +263,7 @@ void WarpMouse(int x, int y);
 
 // ---- Single instance ----
 
-// Takes the per-name lock standing for the program's instance mutex. Returns false
+// Takes the program's instance lock, "<name>Mutex" (the call is "<name>Notify"). Returns false
 // when another process holds it; that process then gets MsgNotify from NotifyRunningInstance.
 bool AcquireInstanceLock(const std::string& name);
 void ReleaseInstanceLock();

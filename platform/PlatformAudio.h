@@ -35,6 +35,15 @@ bool AudioHasOutput();
 bool AudioIsNullOutput();
 // Pauses (true) or starts (false) the whole output stream; the null output mixes silence while paused.
 void AudioPauseOutput(bool paused);
+// Quiet time after which AudioRestIfQuiet lets the output's thread sleep.
+constexpr uint32_t kOutputQuietMs = 3000;
+// Asked now and then with the program's clock (Milliseconds): once nothing has played for kOutputQuietMs,
+// closes the device so that its thread sleeps; the next buffer or module to play opens it again before it
+// returns, from its first frame. True while the output rests.
+bool AudioRestIfQuiet(uint32_t nowMs);
+// True while the output rests for lack of anything to play; the null output rests too (AudioMix then renders
+// silence and advances nothing).
+bool AudioIsResting();
 // Renders `frames` frames of the mix (interleaved left/right) and advances every voice and module; null
 // output only.
 void AudioMix(int16_t* out, int frames);

@@ -160,6 +160,11 @@ void Audio::StopAllSounds()
         instance->Stop();
 }
 
+void Audio::RestIfQuiet()
+{
+    if (soundDevice) platform::AudioRestIfQuiet(platform::Milliseconds());
+}
+
 void Audio::Update()
 {
     for (Music* music : musics)

@@ -52,6 +52,10 @@ class Audio
     void StopAllSounds();
     // Once per update: every registered music object runs its fade step.
     void Update();
+    // Asked by the main loop now and then, also while it waits: once nothing
+    // has played for a few seconds the output device closes so that its
+    // thread sleeps; the next sound or song opens it again.
+    void RestIfQuiet();
     // Device volume in hundredths of a decibel for a volume 0..1: logarithmic, -10000 for silence.
     int VolumeToDecibels(float volume) const;
 

@@ -608,6 +608,12 @@ void GloobApp::SetActive(bool value)
 
 bool GloobApp::KeepsDisplayAwake() const { return game && !game->IsPaused() && !game->GameOverShown(); }
 
+bool GloobApp::StandsStill() const
+{
+    if (options.script || options.selfPlay || IsReplay()) return false;
+    return game && game->IsPaused() && game->pauseOverlay;
+}
+
 void GloobApp::CheatKeys()
 {
     if (game) game->CheatKeys();

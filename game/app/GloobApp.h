@@ -101,6 +101,9 @@ public:
     void DispatchInput(uint32_t message, uint32_t wParam, uint32_t lParam) override;
     // A game is being played: on screen, neither paused nor over.
     bool KeepsDisplayAwake() const override;
+    // The pause screen of a game the player is playing (not a script, a
+    // replay or self-play, which never wait for a player).
+    bool StandsStill() const override;
     // The crash report's extra: the journal of the game in progress.
     String GetExtraInfo() override;
     // A replay's idle animations step on the journal's clock: the same in a

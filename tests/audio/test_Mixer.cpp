@@ -207,3 +207,51 @@ TEST_F(MixerTest, MasterVolumeScalesEveryInstanceOnceAndZeroSilencesPlays)
     EXPECT_FALSE(sound.IsAnyPlaying());
     gAudio.SetSoundVolume(1.0f, true);
 }
+
+// After a quiet spell the output rests (its device closed, nothing moves);
+// a sound asked then wakes it and is heard whole, from its first frame.
+TEST_F(MixerTest, AfterAQuietSpellTheOutputRestsAndTheNextSoundWakesItWhole)
+{
+    const int frames = 2000;
+    uint32_t sound = SineBuffer(1, 16, 44100, 1000, frames);
+    uint32_t loop = platform::SoundBufferDuplicate(sound);
+    ASSERT_NE(loop, 0u);
+    const uint32_t t = 5000, quiet = platform::kOutputQuietMs;
+
+    // A looping sound keeps it awake however long it plays.
+    platform::SoundBufferPlay(loop, true);
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t));
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t + 10 * quiet));
+    platform::SoundBufferStop(loop);
+
+    // Silence shorter than the quiet time, or broken by a sound, does not count.
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t + 11 * quiet));
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t + 12 * quiet - 1));
+    platform::SoundBufferPlay(sound, false);
+    Render(frames);
+    EXPECT_FALSE(platform::SoundBufferIsPlaying(sound));
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t + 12 * quiet));
+    EXPECT_FALSE(platform::AudioIsResting());
+    EXPECT_TRUE(platform::AudioRestIfQuiet(t + 13 * quiet));
+    EXPECT_TRUE(platform::AudioIsResting());
+
+    // At rest the output renders silence.
+    EXPECT_LT(Rms(Render(500), 0), 1e-6);
+
+    // The sound asked now is heard from its first sample to its last.
+    ASSERT_TRUE(platform::SoundBufferPlay(sound, false));
+    EXPECT_FALSE(platform::AudioIsResting());
+    std::vector<int16_t> heard = Render(frames + 100);
+    void* data = nullptr;
+    uint32_t bytes = 0;
+    ASSERT_TRUE(platform::SoundBufferLock(sound, data, bytes));
+    const auto* samples = static_cast<const int16_t*>(data);
+    int differing = 0;
+    for (int i = 0; i < frames; i++)
+        differing += std::abs(heard[size_t(2 * i)] - samples[i]) > 1;
+    platform::SoundBufferUnlock(sound);
+    EXPECT_EQ(differing, 0) << "the sound after the rest is not its own data from the start";
+    EXPECT_LT(Rms(heard, 0, size_t(frames)), 1e-6) << "and ends where it ends";
+    platform::SoundBufferRelease(sound);
+    platform::SoundBufferRelease(loop);
+}

@@ -100,6 +100,24 @@ TEST_F(MusicTest, SongsPlayFromTheirPositionOnceOrLoopingAndReportTheirStatus)
     EXPECT_FALSE(music.IsPlaying());
 }
 
+TEST_F(MusicTest, PlayingMusicKeepsTheOutputAwakeAndResumedMusicWakesIt)
+{
+    Music music;
+    music.LoadJukebox("music\\jukebox");
+    music.PlaySong("Tune", true);
+    const uint32_t t = 1000, quiet = platform::kOutputQuietMs;
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t));
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t + 10 * quiet)) << "a song plays on";
+
+    // The game's pause pauses the song: then the output may rest.
+    music.Pause(true);
+    EXPECT_FALSE(platform::AudioRestIfQuiet(t + 11 * quiet));
+    EXPECT_TRUE(platform::AudioRestIfQuiet(t + 12 * quiet));
+    music.Pause(false);
+    EXPECT_FALSE(platform::AudioIsResting());
+    EXPECT_GT(Level(2205), 0.02) << "the song is heard again at once";
+}
+
 TEST_F(MusicTest, VolumesScaleTheModuleOutput)
 {
     Music music;

@@ -135,6 +135,65 @@ TEST_F(AppTest, InTheBackgroundNothingIsUpdatedDrawnOrPresented)
     EXPECT_EQ(app.frames, frames + 1);
 }
 
+TEST_F(AppTest, AStillScreenRunsNothingUntilNewsAndThenMovesOnWithoutCatchingUp)
+{
+    // A screen that stands still until a key comes; the key may end it.
+    struct StillApp : CountingApp
+    {
+        bool still = false, keyEndsStillness = false;
+        bool StandsStill() const override { return still; }
+        void KeyDown(int) override
+        {
+            if (keyEndsStillness) still = false;
+        }
+    } app;
+    app.Startup();
+    app.MarkLoaded();
+    app.ResetTiming();
+    auto tickFor = [&](int ticks) {
+        for (int i = 0; i < ticks; i++)
+        {
+            platform::AdvanceClock(50);
+            app.Tick();
+        }
+    };
+    tickFor(2);
+    int frames = app.frames;
+    app.still = true;
+    tickFor(1);
+    ASSERT_GT(app.frames, frames) << "the still screen is shown once";
+
+    struct Case
+    {
+        const char* what;
+        bool keyEndsStillness;
+    } cases[] = {{"news that leaves the screen still", false}, {"news that ends the stillness", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int updates = app.updates, presents = gGraphics.FrameCounter();
+        frames = app.frames;
+        tickFor(200);  // ten seconds
+        EXPECT_EQ(app.updates, updates);
+        EXPECT_EQ(app.frames, frames);
+        EXPECT_EQ(gGraphics.FrameCounter(), presents);
+
+        app.keyEndsStillness = c.keyEndsStillness;
+        Post(platform::MsgKeyDown, 'A');
+        tickFor(2);
+        // The input is handled and shown; the ten seconds are not caught up.
+        EXPECT_GT(app.updates, updates);
+        EXPECT_LE(app.updates - updates, 11);
+        EXPECT_GT(app.frames, frames);
+        updates = app.updates;
+        tickFor(20);
+        if (c.keyEndsStillness)
+            EXPECT_GE(app.updates - updates, 90) << "the game runs again";
+        else
+            EXPECT_EQ(app.updates, updates) << "still again after one frame";
+    }
+}
+
 TEST_F(AppTest, TheScreensaverIsHeldOffOnlyWhileTheAppAsksWithTheWindowInFront)
 {
     struct PlayingApp : CountingApp

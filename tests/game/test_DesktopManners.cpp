@@ -144,3 +144,23 @@ TEST_F(DesktopMannersTest, AGameInTheBackgroundIsPausedAndDrawsNothingAtAll)
     EXPECT_EQ(app->GameUpdates(), updates);
     EXPECT_FALSE(platform::IsScreenSaverHeldOff());
 }
+
+// The loop's still wait (tests/core/test_App.cpp) is for the pause screen of
+// a game being played, and nothing else.
+TEST_F(DesktopMannersTest, OnlyThePauseScreenOfAGameBeingPlayedStandsStill)
+{
+    EXPECT_FALSE(app->StandsStill()) << "a game being played";
+    game->SetPaused(1);
+    EXPECT_TRUE(app->StandsStill()) << "its pause screen";
+    app->game = nullptr;
+    EXPECT_FALSE(app->StandsStill()) << "no game on screen";
+    app->game = game;
+    game->SetPaused(0);
+    EXPECT_FALSE(app->StandsStill()) << "resumed";
+
+    // A game that plays itself never waits for a player.
+    app.reset();
+    StartGame(GameMode::Classic, Difficulty::Casual, 1234, false, true);
+    game->SetPaused(1);
+    EXPECT_FALSE(app->StandsStill()) << "self-play";
+}

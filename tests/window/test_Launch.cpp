@@ -225,6 +225,9 @@ TEST_F(LaunchTest, ASecondCopyBringsTheFirstForwardSaysSoAndLeavesItsDataAlone)
     pid_t first = Start(data, "first");
     ASSERT_GT(first, 0);
     ASSERT_GT(WaitForWindow(first).first, 0) << Output("first", "err");
+    // The lock and the call's socket carry the game's name once, each with its own word.
+    EXPECT_TRUE(fs::exists(runtime / "GloobMutex.lock"));
+    EXPECT_TRUE(fs::exists(runtime / "GloobNotify.sock"));
     struct Case
     {
         const char* name;
