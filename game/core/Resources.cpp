@@ -134,8 +134,7 @@ void Resources::LoadStartupFonts()
     {
         auto font = std::make_unique<Font>();
         font->Load(name);
-        // The loading screen draws these at once: their pages stay until idle.
-        font->SetUseClock(&updatesRun);
+        HoldPagesWhileDrawn(*font);
         std::lock_guard<std::mutex> guard(mutex);
         fonts[Key(name)] = std::move(font);
     }

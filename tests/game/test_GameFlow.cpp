@@ -20,6 +20,7 @@
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
 #include "modes/TrophyAward.h"
+#include "render/Font.h"
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
 #include "render/Texture.h"
@@ -722,4 +723,42 @@ TEST_F(FlowTest, PicturesNotWantedForAWhileLetGoOfTheirTexelsAndComeBackTheSame)
     EXPECT_EQ(ShownTexels(*single), singleTexels);
     EXPECT_EQ(res.Strip("textures/trophies/TROPHY-STRIP"), strip);
     EXPECT_EQ(res.Tex("textures/highscore"), single);
+}
+
+// A font's pages come in with the first draw of one of their glyphs, page by
+// page, and go again when not drawn for a while; the glyph sprites stay, and a
+// page brought back gives them the same texels.
+TEST_F(FlowTest, FontPagesComeWithTheirGlyphsAndGoWhenNotDrawnForAWhile)
+{
+    const char* program = ProgramWithAssetKit();
+    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
+    platform::SetBaseFolder(program);
+    StartGame();
+    app->Load();  // the loader thread's work: the fonts
+    Font* font = app->resources.GetFont("Fonts\\bauhaus9348");
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->PageCount(), 1);
+    Sprite* latin = font->CharSprite('A');
+    Sprite* cyrillic = font->CharSprite(U'\u0416');
+    ASSERT_NE(latin, nullptr);
+    ASSERT_NE(cyrillic, nullptr);
+    ASSERT_NE(latin->GetTexture(), cyrillic->GetTexture()) << "the kit's big font keeps each script on its own page";
+    Step(3200);  // half a minute with nothing drawn: headless steps make no frames
+    EXPECT_EQ(font->HeldPageCount(), 0);
+    EXPECT_TRUE(ShownTexels(*latin).empty());
+
+    latin->AlphaAt(0, 0);
+    EXPECT_EQ(font->HeldPageCount(), 1);
+    const std::vector<uint32_t> latinTexels = ShownTexels(*latin);
+    ASSERT_FALSE(latinTexels.empty());
+    cyrillic->AlphaAt(0, 0);
+    EXPECT_EQ(font->HeldPageCount(), 2);
+    const size_t twoPages = app->resources.MeasureTexels().fontBytes;
+
+    Step(3200);
+    EXPECT_EQ(font->HeldPageCount(), 0);
+    EXPECT_LT(app->resources.MeasureTexels().fontBytes, twoPages);
+    EXPECT_EQ(font->CharSprite('A'), latin);
+    latin->AlphaAt(0, 0);
+    EXPECT_EQ(ShownTexels(*latin), latinTexels);
 }
