@@ -48,7 +48,8 @@ void FontPage::Build(Image& page, bool keepUnscaled)
     if (scaled)
     {
         if (keepUnscaled) unscaled = page;
-        page.Resize(std::max(1, int(float(page.Width()) * fx + 0.5f)), std::max(1, int(float(page.Height()) * fy + 0.5f)));
+        page.Resize(std::max(1, int(float(page.Width()) * fx + 0.5f)),
+                    std::max(1, int(float(page.Height()) * fy + 0.5f)));
         texture->SetReportedScale(fx, fy);
     }
     // A texture of its own, never a region of whatever atlas is being filled

@@ -94,8 +94,8 @@ TEST_F(FontPageTest, ReleasedPagesComeBackDrawingTheSamePixels)
     for (bool safeMode : {false, true})
     {
         SCOPED_TRACE(safeMode ? "safe mode" : "full frame");
-        WriteConfig(std::string("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\nDX::Fullscreen=0\r\n") +
-                    (safeMode ? "DX::SafeMode=1\r\n" : ""));
+        WriteConfig(std::string("DX::ScreenWidth=800\r\nDX::ScreenHeight=600\r\nDX::ColorDepth=32\r\n") +
+                    "DX::Fullscreen=0\r\n" + (safeMode ? "DX::SafeMode=1\r\n" : ""));
         Start();
         ASSERT_EQ(gGraphics.IsSafeMode(), safeMode);
         WriteTwoPageFont("Fonts/paged");
