@@ -2,6 +2,7 @@
 # textures, fonts, display settings, the XML reader. Headless throughout.
 gloob_add_tests(gloob_render_tests
   render/test_Font.cpp
+  render/test_FontPage.cpp
   render/test_Image.cpp
   render/test_Settings.cpp
   render/test_SoftwarePixels.cpp

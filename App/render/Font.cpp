@@ -2,6 +2,7 @@
 
 #include "base/DiagnosticLog.h"
 #include "render/FXImage.h"
+#include "render/FontPage.h"
 #include "render/Graphics.h"
 #include "base/IOBuffer.h"
 #include "base/Utf8.h"
@@ -94,20 +95,40 @@ String Keyword(const String& line, size_t& rest)
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 } // namespace
 
+Font::Font() = default;
+
 Font::~Font() { Clear(); }
 
 size_t Font::TexelBytes() const
 {
-    auto imageBytes = [](const Image& image) {
-        return image.Pixels() ? size_t(image.Width()) * size_t(image.Height()) * 4 : size_t(0);
-    };
     size_t total = 0;
-    for (const auto& page : pages)
-        if (page && page->Texels() && !page->IsRegion()) total += size_t(page->Width()) * size_t(page->Height()) * 4;
-    for (const Image& page : unscaledPages) total += imageBytes(page);
+    for (const auto& page : pages) total += page->TexelBytes();
     for (const auto& image : images)
-        if (image) total += imageBytes(*image);
+        if (image && image->Pixels()) total += size_t(image->Width()) * size_t(image->Height()) * 4;
     return total;
+}
+
+int Font::HeldPageCount() const
+{
+    return int(std::count_if(pages.begin(), pages.end(), [](const auto& page) { return page->IsHeld(); }));
+}
+
+void Font::SetUseClock(const std::atomic<int>* clock)
+{
+    for (const auto& page : pages) page->SetUseClock(clock);
+}
+
+void Font::ReleasePages()
+{
+    for (const auto& page : pages) page->Release();
+}
+
+int Font::ReleaseIdlePages(int now, int idleUpdates)
+{
+    int released = 0;
+    for (const auto& page : pages)
+        if (page->ReleaseIfIdle(now, idleUpdates)) released++;
+    return released;
 }
 
 void Font::Clear()
@@ -116,10 +137,10 @@ void Font::Clear()
     for (Glyph& g : glyphs) g = Glyph();
     wide.clear();
     savedMetrics.clear();
+    // The glyph sprites first: they point into the pages.
     sprites.clear();
     images.clear();
     pages.clear();
-    unscaledPages.clear();
     spaceWidth = lineHeight = 0;
 }
 
@@ -135,37 +156,6 @@ bool Font::Load(const std::string& name, bool keepColours)
     loaded = true;
     fontName = name;
     return true;
-}
-
-void Font::AddPage(const Image& loadedPage, bool keepColours)
-{
-    Image page(loadedPage);
-    if (!keepColours && !page.IsEmpty())
-    {
-        uint32_t* p = page.Pixels();
-        for (int i = 0; i < page.Width() * page.Height(); i++)
-        {
-            uint32_t red = (p[i] >> 16) & 0xFF, alpha = p[i] >> 24;
-            uint32_t coverage = uint32_t(255.0 * (double(red) / 255.0) * (double(alpha) / 255.0));
-            p[i] = (coverage << 24) | 0x00FFFFFFu;
-        }
-    }
-    auto texture = std::make_unique<Texture>();
-    float fx = gGraphics.SoftwareScaleX(), fy = gGraphics.SoftwareScaleY();
-    if (!page.IsEmpty() && gGraphics.UsesSoftwareRenderer() && (fx != 1 || fy != 1))
-    {
-        unscaledPages.push_back(page);
-        int w = page.Width(), h = page.Height();
-        page.Resize(std::max(1, int(float(w) * fx + 0.5f)), std::max(1, int(float(h) * fy + 0.5f)));
-        texture->Upload(page);
-        texture->SetReportedScale(fx, fy);
-    }
-    else
-    {
-        unscaledPages.emplace_back();
-        if (!page.IsEmpty()) texture->Upload(page);
-    }
-    pages.push_back(std::move(texture));
 }
 
 void Font::DefineGlyph(char32_t c, int page, float x, float y, float wMinus1, float hMinus1, float advance,
@@ -185,9 +175,9 @@ void Font::DefineGlyph(char32_t c, int page, float x, float y, float wMinus1, fl
     g.xOffset = xOffset;
     g.yOffset = yOffset;
     g.rect = Rect(x, y, wMinus1 + 1, hMinus1 + 1);
-    if (page >= 0 && page < int(pages.size()) && !pages[size_t(page)]->IsEmpty())
+    if (page >= 0 && page < int(pages.size()) && pages[size_t(page)]->IsHeld())
     {
-        const Image* unscaled = size_t(page) < unscaledPages.size() ? &unscaledPages[size_t(page)] : nullptr;
+        const Image* unscaled = &pages[size_t(page)]->Unscaled();
         int gx = int(std::lround(x)), gy = int(std::lround(y));
         int gw = int(std::lround(wMinus1)) + 1, gh = int(std::lround(hMinus1)) + 1;
         if (unscaled && !unscaled->IsEmpty() && gx >= 0 && gy >= 0 && gw > 0 && gh > 0 &&
@@ -209,7 +199,9 @@ void Font::DefineGlyph(char32_t c, int page, float x, float y, float wMinus1, fl
         }
         else
         {
-            sprites.push_back(std::make_unique<Sprite>(pages[size_t(page)].get(), g.rect));
+            // The glyph is a part of the page: the page is wanted whenever it is drawn.
+            sprites.push_back(std::make_unique<Sprite>(pages[size_t(page)]->GetTexture(), g.rect));
+            sprites.back()->SetTexelProvider(pages[size_t(page)].get());
         }
         g.sprite = sprites.back().get();
     }
@@ -271,9 +263,8 @@ bool Font::LoadBinary(const std::string& name, bool keepColours)
     }
     for (int i = 0; i < pageCount; i++)
     {
-        Image page;
-        page.Load(String::Format("%s\\data%d", name.c_str(), i));
-        AddPage(page, keepColours);
+        pages.push_back(std::make_unique<FontPage>(String::Format("%s\\data%d", name.c_str(), i), keepColours));
+        pages.back()->Load();
     }
     // The line height is the cell height most glyphs share (the taller one on a
     // tie): each cell spans the line, and only a glyph whose ink reaches beyond
@@ -297,6 +288,8 @@ bool Font::LoadBinary(const std::string& name, bool keepColours)
             most = count;
             lineHeight = height;
         }
+    // Glyphs cut from unscaled pages hold their own texels.
+    for (const auto& page : pages) page->DropUnscaled();
     return true;
 }
 

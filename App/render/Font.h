@@ -10,6 +10,11 @@
 // value, so 8-bit names written by earlier versions still show as they were.
 // The binary description holds the glyphs of 0-255 in one-byte records and,
 // after them, a section "WIDE" with the glyphs beyond 255 by code point.
+//
+// The pages of a binary font may hold their texels only while drawn (see
+// FontPage): ReleasePages lets every page go, the next draw of one of its
+// glyphs brings that page back, and ReleaseIdlePages lets go of the pages not
+// drawn for a while. Glyph sprites, metrics and every pointer handed out stay.
 #pragma once
 
 #include "render/Image.h"
@@ -20,10 +25,13 @@
 #include "base/String.h"
 #include "render/Texture.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
 #include <vector>
+
+class FontPage;
 
 class Font
 {
@@ -40,7 +48,7 @@ public:
     // False when the file is missing or damaged beyond its header.
     static bool ReadDescription(const std::string& name, int& pageCount, std::vector<GlyphRecord>& records);
 
-    Font() = default;
+    Font();
     // Deletes the glyph sprites and images, the page textures and the unscaled pages.
     virtual ~Font();
     Font(const Font&) = delete;
@@ -86,8 +94,19 @@ public:
     float SpaceWidth() const { return spaceWidth; }
     float LineHeight() const { return lineHeight; }
     int PageCount() const { return int(pages.size()); }
-    // Bytes of the pages' texels, of the unscaled pages and of the glyph images.
+    // Pages whose texels are held now.
+    int HeldPageCount() const;
+    // Bytes of the pages' texels held now and of the glyph images.
     size_t TexelBytes() const;
+    // The counter a page's use is noted from (the game's updates), for
+    // ReleaseIdlePages; without one every use is noted as 0.
+    void SetUseClock(const std::atomic<int>* clock);
+    // Lets go of every page's texels; each comes back when one of its glyphs
+    // is next drawn. Only between frames, or before the font is handed out.
+    void ReleasePages();
+    // Lets go of the texels of the pages not drawn for more than `idleUpdates`
+    // updates before `now`. Only between frames. The number of pages let go.
+    int ReleaseIdlePages(int now, int idleUpdates);
     bool IsDefined(char32_t c) const
     {
         const Glyph* g = Find(c);
@@ -122,13 +141,11 @@ private:
 
     bool LoadBinary(const std::string& name, bool keepColours);
     bool LoadText(const std::string& name, bool keepColours);
-    void AddPage(const Image& page, bool keepColours);
     void DefineGlyph(char32_t c, int page, float x, float y, float wMinus1, float hMinus1, float advance,
                      float xOffset, float yOffset);
     void Clear();
 
-    std::vector<std::unique_ptr<Texture>> pages;
-    std::vector<Image> unscaledPages;
+    std::vector<std::unique_ptr<FontPage>> pages;
     std::deque<Metrics> savedMetrics;
     std::vector<std::unique_ptr<Sprite>> sprites;
     std::vector<std::unique_ptr<Image>> images;

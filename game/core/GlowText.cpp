@@ -72,47 +72,87 @@ struct Coverage
 // glyph's page and rectangle, the pages hold the pixels (coverage is red times
 // alpha, as the font makes its pages white). Drawn glyphs live in textures
 // whose texels the renderers may keep scaled or not at all, so the pictures
-// are made from the files.
+// are made from the files. Only the glyphs some text has asked for are kept,
+// each read once: glowing texts are titles and figures of a few letters,
+// while a font holds hundreds in several scripts over several pages.
 using GlyphSet = std::map<char32_t, Coverage>;
 
-const GlyphSet& FontGlyphs(const std::string& fontName)
+struct FontGlyphFile
 {
-    static std::map<std::string, GlyphSet> cache;
-    std::string key = fontName;
-    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-    auto found = cache.find(key);
-    if (found != cache.end()) return found->second;
-    GlyphSet& glyphs = cache[key];
+    bool described = false;
     int pageCount = 0;
-    std::vector<Font::GlyphRecord> records;
-    if (!Font::ReadDescription(fontName, pageCount, records) || pageCount > 64) return glyphs;
-    std::vector<Image> pages(static_cast<size_t>(pageCount));
-    for (int i = 0; i < pageCount; i++) pages[size_t(i)].Load(String::Format("%s\\data%d", fontName.c_str(), i));
-    for (const Font::GlyphRecord& r : records)
-    {
-        // advance and the offsets are left out: the font's own metrics place the glyphs.
-        if (r.page < 0 || r.page >= pageCount || pages[size_t(r.page)].IsEmpty() || glyphs.count(r.codePoint)) continue;
-        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.wMinus1) || !std::isfinite(r.hMinus1))
-            continue;
-        int w = int(r.wMinus1) + 1, h = int(r.hMinus1) + 1;
-        if (w <= 0 || h <= 0 || w > 1024 || h > 1024) continue;
-        const Image& source = pages[size_t(r.page)];
-        Coverage& glyph = glyphs[r.codePoint];
-        glyph.width = w;
-        glyph.height = h;
-        glyph.alpha.assign(size_t(w) * size_t(h), 0.0f);
-        for (int gy = 0; gy < h; gy++)
-            for (int gx = 0; gx < w; gx++)
-            {
-                uint32_t pixel = source.PixelAt(int(r.x) + gx, int(r.y) + gy);
-                float red = float((pixel >> 16) & 0xFF) / 255.0f, alpha = float(pixel >> 24) / 255.0f;
-                glyph.alpha[size_t(gy) * size_t(w) + size_t(gx)] = red * alpha;
-            }
-    }
-    return glyphs;
+    // Each character's records in the description's order; the first whose
+    // page reads gives the glyph.
+    std::map<char32_t, std::vector<Font::GlyphRecord>> records;
+    GlyphSet glyphs;
+};
+
+Coverage CutCoverage(const Image& source, const Font::GlyphRecord& r)
+{
+    const int w = int(r.wMinus1) + 1, h = int(r.hMinus1) + 1;
+    Coverage glyph;
+    glyph.width = w;
+    glyph.height = h;
+    glyph.alpha.assign(size_t(w) * size_t(h), 0.0f);
+    for (int gy = 0; gy < h; gy++)
+        for (int gx = 0; gx < w; gx++)
+        {
+            uint32_t pixel = source.PixelAt(int(r.x) + gx, int(r.y) + gy);
+            float red = float((pixel >> 16) & 0xFF) / 255.0f, alpha = float(pixel >> 24) / 255.0f;
+            glyph.alpha[size_t(gy) * size_t(w) + size_t(gx)] = red * alpha;
+        }
+    return glyph;
 }
 
-Coverage GlyphCoverage(Font* font, const std::string& fontName, char32_t c)
+// The font's glyphs, with every character of `needed` read (a character
+// without a glyph reads as empty). Only the pages holding characters not yet
+// read are decoded, and let go of again once those are cut.
+const GlyphSet& FontGlyphs(const std::string& fontName, const std::u32string& needed)
+{
+    static std::map<std::string, FontGlyphFile> cache;
+    std::string key = fontName;
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    FontGlyphFile& file = cache[key];
+    if (!file.described)
+    {
+        file.described = true;
+        std::vector<Font::GlyphRecord> records;
+        if (Font::ReadDescription(fontName, file.pageCount, records) && file.pageCount <= 64)
+            for (const Font::GlyphRecord& r : records)
+            {
+                // advance and the offsets are left out: the font's own metrics place the glyphs.
+                if (r.page < 0 || r.page >= file.pageCount) continue;
+                if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.wMinus1) || !std::isfinite(r.hMinus1))
+                    continue;
+                int w = int(r.wMinus1) + 1, h = int(r.hMinus1) + 1;
+                if (w <= 0 || h <= 0 || w > 1024 || h > 1024) continue;
+                file.records[r.codePoint].push_back(r);
+            }
+    }
+    std::map<int, Image> pages;
+    for (char32_t c : needed)
+    {
+        if (file.glyphs.count(c)) continue;
+        Coverage& glyph = file.glyphs[c];
+        auto found = file.records.find(c);
+        if (found == file.records.end()) continue;
+        for (const Font::GlyphRecord& r : found->second)
+        {
+            auto page = pages.find(r.page);
+            if (page == pages.end())
+            {
+                page = pages.emplace(r.page, Image()).first;
+                page->second.Load(String::Format("%s\\data%d", fontName.c_str(), r.page));
+            }
+            if (page->second.IsEmpty()) continue;
+            glyph = CutCoverage(page->second, r);
+            break;
+        }
+    }
+    return file.glyphs;
+}
+
+Coverage GlyphCoverage(Font* font, const GlyphSet& fromFiles, char32_t c)
 {
     // Fonts described in text keep their glyph images; the others are read from their files.
     if (const Image* image = font->CharImage(c); image && !image->IsEmpty())
@@ -126,9 +166,8 @@ Coverage GlyphCoverage(Font* font, const std::string& fontName, char32_t c)
                 out.alpha[size_t(y) * size_t(out.width) + size_t(x)] = float(image->AlphaAt(x, y)) / 255.0f;
         return out;
     }
-    const GlyphSet& glyphs = FontGlyphs(fontName);
-    auto found = glyphs.find(c);
-    return found == glyphs.end() ? Coverage() : found->second;
+    auto found = fromFiles.find(c);
+    return found == fromFiles.end() ? Coverage() : found->second;
 }
 } // namespace
 
@@ -156,6 +195,7 @@ void GlowText::Render(const std::string& fontName, const std::string& value, con
     std::vector<Point> positions;
     font->GetCharPositions(value, positions);
     const std::u32string characters = Font::CodePoints(value);
+    const GlyphSet& fromFiles = FontGlyphs(fontName, characters);
     std::vector<Coverage> glyphs(characters.size());
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
@@ -163,7 +203,7 @@ void GlowText::Render(const std::string& fontName, const std::string& value, con
     {
         const char32_t c = characters[i];
         if (c == ' ' || c == '\n') continue;
-        glyphs[i] = GlyphCoverage(font, fontName, c);
+        glyphs[i] = GlyphCoverage(font, fromFiles, c);
         const Coverage& glyph = glyphs[i];
         if (glyph.width <= 0 || glyph.height <= 0) continue;
         float x0 = positions[i].x, y0 = positions[i].y;

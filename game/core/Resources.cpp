@@ -134,9 +134,19 @@ void Resources::LoadStartupFonts()
     {
         auto font = std::make_unique<Font>();
         font->Load(name);
+        HoldPagesWhileDrawn(*font);
         std::lock_guard<std::mutex> guard(mutex);
         fonts[Key(name)] = std::move(font);
     }
+}
+
+void Resources::HoldPagesWhileDrawn(Font& font)
+{
+    // Not handed out yet, so nothing draws from the pages: all go now, and each
+    // comes back with the first draw of one of its glyphs. A language's text
+    // draws from a few of a font's pages; the rest are other scripts' letters.
+    font.SetUseClock(&updatesRun);
+    font.ReleasePages();
 }
 
 void Resources::LoadAll(bool silent)
@@ -148,6 +158,7 @@ void Resources::LoadAll(bool silent)
         auto font = std::make_unique<Font>();
         font->Load(name);
         if (EqualsNoCase(name, "fonts\\harlowsoliditalic28bold")) font->AdjustSpacing(-4, -15);
+        HoldPagesWhileDrawn(*font);
         std::lock_guard<std::mutex> guard(mutex);
         fonts[Key(name)] = std::move(font);
         loadedCount++;
@@ -357,6 +368,14 @@ void Resources::ReleaseIdlePictures()
     bool released = false;
     for (const auto& [picture, idle] : held)
         if (picture->ReleaseIfIdle(now, idle)) released = true;
+    // Font pages as the pictures: a page of letters not drawn for a while goes.
+    std::vector<Font*> fontsHeld;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (const auto& [key, font] : fonts) fontsHeld.push_back(font.get());
+    }
+    for (Font* font : fontsHeld)
+        if (font->ReleaseIdlePages(now, kPictureIdleUpdates) > 0) released = true;
     // The texels were big blocks: the system gets them back rather than the heap keeping them.
     if (released) platform::ReturnFreedMemory();
 }

@@ -8,7 +8,9 @@
 // first asked for, so a screen brings its pictures in as it is made, and lets
 // go of its texels when not drawn for a while (whole-screen backdrops after a
 // few seconds, the others after longer); the next draw brings them back. The
-// sprites themselves stay, so pointers to them stay good. Look-ups may come
+// sprites themselves stay, so pointers to them stay good. Font pages do the
+// same (see Font): a page's texels come with the first draw of one of its
+// glyphs and go after the pictures' longer idle time. Look-ups may come
 // from the main thread while the loader fills the tables.
 //
 // This is the narrow face the screens, dialogs, board and effects use: it
@@ -93,6 +95,9 @@ private:
     static bool IsBackdrop(const std::string& key);
     // The listed picture by key; null when not listed and not made yet.
     ResourcePicture* FindPicture(const std::string& key) const;
+    // A font just loaded holds its pages' texels only while they are drawn.
+    void HoldPagesWhileDrawn(Font& font);
+    // Lets go of the pictures and the font pages not drawn for a while.
     void ReleaseIdlePictures();
 
     // Every listed picture from the start (texels come later), and unlisted

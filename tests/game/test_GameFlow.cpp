@@ -20,6 +20,8 @@
 #include "app/ScriptRunner.h"
 #include "app/SelfPlay.h"
 #include "modes/TrophyAward.h"
+#include "core/GlowText.h"
+#include "render/Font.h"
 #include "render/Sprite.h"
 #include "render/SpriteStrip.h"
 #include "render/Texture.h"
@@ -722,4 +724,82 @@ TEST_F(FlowTest, PicturesNotWantedForAWhileLetGoOfTheirTexelsAndComeBackTheSame)
     EXPECT_EQ(ShownTexels(*single), singleTexels);
     EXPECT_EQ(res.Strip("textures/trophies/TROPHY-STRIP"), strip);
     EXPECT_EQ(res.Tex("textures/highscore"), single);
+}
+
+// A font's pages come in with the first draw of one of their glyphs, page by
+// page, and go again when not drawn for a while; the glyph sprites stay, and a
+// page brought back gives them the same texels.
+TEST_F(FlowTest, FontPagesComeWithTheirGlyphsAndGoWhenNotDrawnForAWhile)
+{
+    const char* program = ProgramWithAssetKit();
+    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
+    platform::SetBaseFolder(program);
+    StartGame();
+    app->Load();  // the loader thread's work: the fonts
+    Font* font = app->resources.GetFont("Fonts\\bauhaus9348");
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->PageCount(), 1);
+    Sprite* latin = font->CharSprite('A');
+    Sprite* cyrillic = font->CharSprite(U'\u0416');
+    ASSERT_NE(latin, nullptr);
+    ASSERT_NE(cyrillic, nullptr);
+    ASSERT_NE(latin->GetTexture(), cyrillic->GetTexture()) << "the kit's big font keeps each script on its own page";
+    Step(3200);  // half a minute with nothing drawn: headless steps make no frames
+    EXPECT_EQ(font->HeldPageCount(), 0);
+    EXPECT_TRUE(ShownTexels(*latin).empty());
+
+    latin->AlphaAt(0, 0);
+    EXPECT_EQ(font->HeldPageCount(), 1);
+    const std::vector<uint32_t> latinTexels = ShownTexels(*latin);
+    ASSERT_FALSE(latinTexels.empty());
+    cyrillic->AlphaAt(0, 0);
+    EXPECT_EQ(font->HeldPageCount(), 2);
+    const size_t twoPages = app->resources.MeasureTexels().fontBytes;
+
+    Step(3200);
+    EXPECT_EQ(font->HeldPageCount(), 0);
+    EXPECT_LT(app->resources.MeasureTexels().fontBytes, twoPages);
+    EXPECT_EQ(font->CharSprite('A'), latin);
+    latin->AlphaAt(0, 0);
+    EXPECT_EQ(ShownTexels(*latin), latinTexels);
+}
+
+// Glowing titles read from the font's files only the glyphs they show, page by
+// page as texts ask for them: letters from every page come out whole (the
+// letters span at least the text's advance), and a text made again, from what
+// was read before, is the same picture.
+TEST_F(FlowTest, GlowingTextsReadTheLettersOfEveryPageTheyShow)
+{
+    const char* program = ProgramWithAssetKit();
+    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
+    platform::SetBaseFolder(program);
+    StartGame();
+    app->Load();  // the loader thread's work: the fonts
+    struct Case
+    {
+        const char* font;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Fonts\\bauhaus9348", "Level 7"},
+        {"Fonts\\bauhaus9348", "\xD0\xA3\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xBD\xD1\x8C 7"},  // Cyrillic, later pages
+        {"Fonts\\bauhaus9348", "\xC3\x89t\xC3\xA9 \xC5\x81\xC3\xB3d\xC5\xBA"},  // Latin-1 and Extended-A
+        {"Fonts\\bauhaus9336", "\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xBE\xD1\x80\xD0\xB4\xD1\x8B"},
+        {"Fonts\\bauhaus9336", "Scores"},
+    };
+    auto pixels = [](const GlowText& glow) {
+        const Image& picture = glow.Picture();
+        return std::vector<uint32_t>(picture.Pixels(), picture.Pixels() + size_t(picture.Width()) * size_t(picture.Height()));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        GlowText first;
+        first.Render(c.font, c.text, GlowText::Style());
+        ASSERT_FALSE(first.IsEmpty());
+        EXPECT_GE(float(first.Width()), first.TextWidth());
+        GlowText again;
+        again.Render(c.font, c.text, GlowText::Style());
+        EXPECT_EQ(pixels(again), pixels(first));
+    }
 }
