@@ -783,7 +783,7 @@ TEST_F(FlowTest, GlowingTextsReadTheLettersOfEveryPageTheyShow)
     const Case cases[] = {
         {"Fonts\\bauhaus9348", "Level 7"},
         {"Fonts\\bauhaus9348", "\xD0\xA3\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB5\xD0\xBD\xD1\x8C 7"},  // Cyrillic, later pages
-        {"Fonts\\bauhaus9348", "\xC3\x89t\xC3\xA9 \xC5\x81\xC3\xB3d\xC5\xBA"},  // Latin-1 and Extended-A
+        {"Fonts\\bauhaus9348", "\xC3\x89t\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA"},  // Latin-1 and Extended-A
         {"Fonts\\bauhaus9336", "\xD0\xA0\xD0\xB5\xD0\xBA\xD0\xBE\xD1\x80\xD0\xB4\xD1\x8B"},
         {"Fonts\\bauhaus9336", "Scores"},
     };
@@ -791,15 +791,16 @@ TEST_F(FlowTest, GlowingTextsReadTheLettersOfEveryPageTheyShow)
         const Image& picture = glow.Picture();
         return std::vector<uint32_t>(picture.Pixels(), picture.Pixels() + size_t(picture.Width()) * size_t(picture.Height()));
     };
+    const GlowText::Style style;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         GlowText first;
-        first.Render(c.font, c.text, GlowText::Style());
+        first.Render(c.font, c.text, style);
         ASSERT_FALSE(first.IsEmpty());
         EXPECT_GE(float(first.Width()), first.TextWidth());
         GlowText again;
-        again.Render(c.font, c.text, GlowText::Style());
+        again.Render(c.font, c.text, style);
         EXPECT_EQ(pixels(again), pixels(first));
     }
 }
