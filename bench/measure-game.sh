@@ -93,7 +93,20 @@ done
 echo "${board_ms:-none}" > "$out"
 # Let the released move settle before anything is measured.
 sleep 2
-if [ "$action" = pause ]; then xdotool key p; fi
+# The pause dims the whole board. A tip or message that has the keyboard
+# takes the key instead, so the key is pressed again until the board dims.
+if [ "$action" = pause ]; then
+  for _ in 1 2 3 4 5; do
+    import -window root -crop "$crop" +repage "$work_dir/before.png" 2>/dev/null
+    xdotool key p
+    sleep 0.5
+    import -window root -crop "$crop" +repage "$work_dir/after.png" 2>/dev/null
+    dimmed=$(compare -metric AE -fuzz 20% "$work_dir/before.png" "$work_dir/after.png" null: 2>&1 | awk '{print int($1)}')
+    [ "${dimmed:-0}" -gt $(( area / 2 )) ] && break
+    # Not paused: whatever took the key may need a click to go.
+    sleep 1
+  done
+fi
 if [ "$action" = play ]; then
   # The first cell's centre (logical 295,97) and a cell's size (80) on screen.
   setsid "$work_dir/play.sh" "$(at "$X" 295 "$sx")" "$(at "$Y" 97 "$sy")" "$(at 0 80 "$sx")" "$(at 0 80 "$sy")" \
