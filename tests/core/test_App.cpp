@@ -22,6 +22,15 @@ public:
     void GameUpdate() override { updates++; }
     void PostDraw() override { frames++; }
     void MarkLoaded() { loaded = true; }
+    // Runs the loop `ticks` times, 50 ms of the clock apart.
+    void TickFor(int ticks)
+    {
+        for (int i = 0; i < ticks; i++)
+        {
+            platform::AdvanceClock(50);
+            Tick();
+        }
+    }
 };
 
 struct Recorder : Gadget
@@ -81,14 +90,7 @@ TEST_F(AppTest, InTheBackgroundNothingIsUpdatedDrawnOrPresented)
     app.Startup();
     app.MarkLoaded();
     app.ResetTiming();
-    auto tickFor = [&](int ticks) {
-        for (int i = 0; i < ticks; i++)
-        {
-            platform::AdvanceClock(50);
-            app.Tick();
-        }
-    };
-    tickFor(2);
+    app.TickFor(2);
     ASSERT_GT(app.frames, 0) << "a window in front draws";
 
     // Unfocused, then minimised with the focus kept (no window manager moves
@@ -108,30 +110,30 @@ TEST_F(AppTest, InTheBackgroundNothingIsUpdatedDrawnOrPresented)
     {
         SCOPED_TRACE(c.what);
         c.leave(app);
-        tickFor(1);
+        app.TickFor(1);
         ASSERT_TRUE(app.IsInBackground());
         int frames = app.frames, presents = gGraphics.FrameCounter(), updates = app.updates;
-        tickFor(100);
+        app.TickFor(100);
         EXPECT_EQ(app.frames, frames);
         EXPECT_EQ(gGraphics.FrameCounter(), presents);
         EXPECT_EQ(app.updates, updates);
 
         c.back(app);
-        tickFor(1);
+        app.TickFor(1);
         EXPECT_FALSE(app.IsInBackground());
         // Back in front the game moves on without catching up the time behind.
         EXPECT_LE(app.updates - updates, 6);
-        tickFor(2);
+        app.TickFor(2);
         EXPECT_GT(app.frames, frames);
         EXPECT_GT(gGraphics.FrameCounter(), presents);
     }
 
     // A repaint the window system asks for in the background is drawn, once.
     Post(platform::MsgActivateApp, 0);
-    tickFor(1);
+    app.TickFor(1);
     int frames = app.frames;
     Post(platform::MsgPaint);
-    tickFor(5);
+    app.TickFor(5);
     EXPECT_EQ(app.frames, frames + 1);
 }
 
@@ -150,17 +152,10 @@ TEST_F(AppTest, AStillScreenRunsNothingUntilNewsAndThenMovesOnWithoutCatchingUp)
     app.Startup();
     app.MarkLoaded();
     app.ResetTiming();
-    auto tickFor = [&](int ticks) {
-        for (int i = 0; i < ticks; i++)
-        {
-            platform::AdvanceClock(50);
-            app.Tick();
-        }
-    };
-    tickFor(2);
+    app.TickFor(2);
     int frames = app.frames;
     app.still = true;
-    tickFor(1);
+    app.TickFor(1);
     ASSERT_GT(app.frames, frames) << "the still screen is shown once";
 
     struct Case
@@ -173,20 +168,20 @@ TEST_F(AppTest, AStillScreenRunsNothingUntilNewsAndThenMovesOnWithoutCatchingUp)
         SCOPED_TRACE(c.what);
         int updates = app.updates, presents = gGraphics.FrameCounter();
         frames = app.frames;
-        tickFor(200);  // ten seconds
+        app.TickFor(200);  // ten seconds
         EXPECT_EQ(app.updates, updates);
         EXPECT_EQ(app.frames, frames);
         EXPECT_EQ(gGraphics.FrameCounter(), presents);
 
         app.keyEndsStillness = c.keyEndsStillness;
         Post(platform::MsgKeyDown, 'A');
-        tickFor(2);
+        app.TickFor(2);
         // The input is handled and shown; the ten seconds are not caught up.
         EXPECT_GT(app.updates, updates);
         EXPECT_LE(app.updates - updates, 11);
         EXPECT_GT(app.frames, frames);
         updates = app.updates;
-        tickFor(20);
+        app.TickFor(20);
         if (c.keyEndsStillness)
             EXPECT_GE(app.updates - updates, 90) << "the game runs again";
         else

@@ -77,3 +77,20 @@ protected:
 
     std::unique_ptr<App> app;
 };
+
+// A render test whose expected failures (missing files, broken pictures) keep
+// the log quiet.
+class QuietRenderTest : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        gLog.SetQuiet(true);
+    }
+    void TearDown() override
+    {
+        gLog.SetQuiet(false);
+        RenderTest::TearDown();
+    }
+};

@@ -14,20 +14,9 @@ struct GlyphRecord
 };
 } // namespace
 
-class FontTest : public RenderTest
+class FontTest : public QuietRenderTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        gLog.SetQuiet(true);
-    }
-    void TearDown() override
-    {
-        gLog.SetQuiet(false);
-        RenderTest::TearDown();
-    }
-
     // A binary font: every listed character an 8 x 12 white box, advance 10,
     // offsets (1, 2); the space advances 10 too.
     void WriteBinaryFont(const std::string& folder, const std::string& characters, std::vector<GlyphRecord> extra = {},

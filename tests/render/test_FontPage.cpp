@@ -25,20 +25,9 @@ struct Cell
 constexpr Cell kCells[] = {{'A', 0, 17, 5}, {'B', 1, 3, 40}, {'C', 1, 30, 40}};
 } // namespace
 
-class FontPageTest : public RenderTest
+class FontPageTest : public QuietRenderTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        gLog.SetQuiet(true);
-    }
-    void TearDown() override
-    {
-        gLog.SetQuiet(false);
-        RenderTest::TearDown();
-    }
-
     void WriteTwoPageFont(const std::string& folder)
     {
         IOBuffer out;

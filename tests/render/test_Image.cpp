@@ -189,19 +189,8 @@ uint32_t Hash(uint32_t x)
 }
 } // namespace
 
-class ImageTest : public RenderTest
+class ImageTest : public QuietRenderTest
 {
-protected:
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        gLog.SetQuiet(true);
-    }
-    void TearDown() override
-    {
-        gLog.SetQuiet(false);
-        RenderTest::TearDown();
-    }
 };
 
 TEST_F(ImageTest, GifOfSeveralCodeSizesDecodesExactly)

@@ -9,19 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
-class SpriteTest : public RenderTest
+class SpriteTest : public QuietRenderTest
 {
 protected:
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        gLog.SetQuiet(true);
-    }
-    void TearDown() override
-    {
-        gLog.SetQuiet(false);
-        RenderTest::TearDown();
-    }
     static Image Solid(int w, int h, uint32_t colour)
     {
         return MakeImage(w, h, [=](int, int) { return colour; });
