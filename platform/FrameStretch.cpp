@@ -92,32 +92,32 @@ void MixDown(const uint32_t* upper, const uint32_t* lower, int count, uint32_t f
             sums[4 * c + k] = uint16_t(((upper[c] >> (8 * k)) & 0xFF) * g + ((lower[c] >> (8 * k)) & 0xFF) * f);
 }
 
-// The target pixel between the sums of a source column and the next one.
-inline uint32_t MixAcross(const uint16_t* pair, uint32_t f)
+// The weights of one target pixel across, as the 16-bit pair (left, right).
+inline int32_t PairWeights(uint32_t f) { return int32_t((kFracOne - f) | (f << 16)); }
+
+// The target pixel between the sums of a source column and the next one,
+// with the pixel's PairWeights.
+inline uint32_t MixAcross(const uint16_t* pair, int32_t pairWeights)
 {
 #if defined(__SSE2__)
     const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
     const __m128i lanes = _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));  // left, right per byte
-    const __m128i weights = _mm_set1_epi32(int((kFracOne - f) | (f << 16)));
-    const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(lanes, weights), 2 * kPrecision);
+    const __m128i mixed = _mm_srli_epi32(_mm_madd_epi16(lanes, _mm_set1_epi32(pairWeights)), 2 * kPrecision);
     const __m128i bytes = _mm_packs_epi32(mixed, mixed);
     return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
 #else
-    const uint32_t g = kFracOne - f;
+    const uint32_t g = uint32_t(pairWeights) & 0xFFFF, f = uint32_t(pairWeights) >> 16;
     uint32_t out = 0;
     for (int k = 0; k < 4; k++) out |= ((uint32_t(pair[k]) * g + uint32_t(pair[4 + k]) * f) >> (2 * kPrecision)) << (8 * k);
     return out;
 #endif
 }
 
-// The weights of one target pixel across, as the 16-bit pair (left, right).
-inline int32_t PairWeights(uint32_t f) { return int32_t((kFracOne - f) | (f << 16)); }
-
 // One target row across, from the row's sums: `offsets[i]` is where the sums
 // of pixel i's left column start, `weights[i]` its weights.
 void AcrossRow(const uint16_t* sums, const int32_t* offsets, const int32_t* weights, int count, uint32_t* out)
 {
-    for (int i = 0; i < count; i++) out[i] = MixAcross(sums + offsets[i], uint32_t(weights[i]) >> 16);
+    for (int i = 0; i < count; i++) out[i] = MixAcross(sums + offsets[i], weights[i]);
 }
 
 std::atomic<bool> wideAllowed{true};
