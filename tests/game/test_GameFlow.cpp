@@ -629,13 +629,14 @@ TEST_F(FlowSelfPlayTest, SelfPlayGoesThroughGameOversOnTheRealScreensAndRepeatsE
 
 namespace
 {
-// The program's folder when the build laid the game's assets beside it (a
-// build without them, such as the sanitizer build, has none): null otherwise.
-const char* ProgramWithAssetKit()
+// Takes the game's assets from the program's folder when the build laid them
+// beside it; false for a build without them, such as the sanitizer build.
+bool UseAssetKit()
 {
     const char* program = std::getenv("GLOOB_PROGRAM_DIR");
-    if (!program || !std::filesystem::exists(std::filesystem::path(program) / "data" / "gamedata.cfg")) return nullptr;
-    return program;
+    if (!program || !std::filesystem::exists(std::filesystem::path(program) / "data" / "gamedata.cfg")) return false;
+    platform::SetBaseFolder(program);
+    return true;
 }
 } // namespace
 
@@ -644,9 +645,7 @@ const char* ProgramWithAssetKit()
 TEST_F(FlowTest, BackdropsNotDrawnForAWhileAreLetGo)
 {
     // On the real kit: only a picture that loads holds texels.
-    const char* program = ProgramWithAssetKit();
-    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
-    platform::SetBaseFolder(program);
+    if (!UseAssetKit()) GTEST_SKIP() << "this build has no asset kit of its own";
     StartGame();
     for (int i = 1; i <= 9; i++)
     {
@@ -686,9 +685,7 @@ std::vector<uint32_t> ShownTexels(const Sprite& sprite)
 TEST_F(FlowTest, PicturesNotWantedForAWhileLetGoOfTheirTexelsAndComeBackTheSame)
 {
     // On the real kit: only a picture that loads holds texels.
-    const char* program = ProgramWithAssetKit();
-    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
-    platform::SetBaseFolder(program);
+    if (!UseAssetKit()) GTEST_SKIP() << "this build has no asset kit of its own";
     StartGame();
     Resources& res = app->resources;
     SpriteStrip* strip = res.Strip("Textures\\trophies\\trophy-strip");
@@ -731,9 +728,7 @@ TEST_F(FlowTest, PicturesNotWantedForAWhileLetGoOfTheirTexelsAndComeBackTheSame)
 // page brought back gives them the same texels.
 TEST_F(FlowTest, FontPagesComeWithTheirGlyphsAndGoWhenNotDrawnForAWhile)
 {
-    const char* program = ProgramWithAssetKit();
-    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
-    platform::SetBaseFolder(program);
+    if (!UseAssetKit()) GTEST_SKIP() << "this build has no asset kit of its own";
     StartGame();
     app->Load();  // the loader thread's work: the fonts
     Font* font = app->resources.GetFont("Fonts\\bauhaus9348");
@@ -770,9 +765,7 @@ TEST_F(FlowTest, FontPagesComeWithTheirGlyphsAndGoWhenNotDrawnForAWhile)
 // was read before, is the same picture.
 TEST_F(FlowTest, GlowingTextsReadTheLettersOfEveryPageTheyShow)
 {
-    const char* program = ProgramWithAssetKit();
-    if (!program) GTEST_SKIP() << "this build has no asset kit of its own";
-    platform::SetBaseFolder(program);
+    if (!UseAssetKit()) GTEST_SKIP() << "this build has no asset kit of its own";
     StartGame();
     app->Load();  // the loader thread's work: the fonts
     struct Case
